@@ -1,0 +1,96 @@
+// The C boundary: the plug-in's exports. Each working export forwards to the one
+// Processor and turns any exception into its documented failure result.
+#include <cstring>
+#include <exception>
+
+#include "plugin/PluginExports.h"
+#include "plugin/Processor.h"
+#include "protocol/FixedBufferStream.h"
+
+namespace {
+
+constexpr char kPluginName[] = "K_7091";
+constexpr char kPluginKind[] = "Processor";
+constexpr char kProtocolFormat[] = "JSON";
+constexpr char kDescription[] = "Payment Vantrel 2023-24";
+constexpr int32_t kVersionMajor = 1;
+constexpr int32_t kVersionMinor = 0;
+constexpr int32_t kInterfaceVersion = 11;
+
+// The answer when grouping itself failed (for example, memory ran out): a well-formed
+// response that says so, written without allocating.
+constexpr char kFailureResponse[] =
+    "{\"Success\":false,\"Errors\":[{\"Field\":\"PLUGIN\",\"Message\":\"Internal grouping "
+    "processor error\",\"Value\":\"\",\"Index\":\"\",\"Section\":\"episode\"}],\"Episodes\":[]}";
+
+uint32_t WriteFailureResponse(char* buffer, uint32_t size) {
+  grouper::FixedBufferStream stream(buffer, size);
+  for (const char* c = kFailureResponse; *c != '\0'; ++c) stream.Put(*c);
+  return stream.Finish();
+}
+
+}  // namespace
+
+extern "C" {
+
+PluginInfo* GROUPER_CALL Info(PluginInfo* info) {
+  if (info == nullptr) return nullptr;
+  info->versionMajor = kVersionMajor;
+  info->versionMinor = kVersionMinor;
+  info->name = kPluginName;
+  info->kind = kPluginKind;
+  info->protocol = kProtocolFormat;
+  info->description = kDescription;
+  return info;
+}
+
+int32_t GROUPER_CALL GetVersion() { return kInterfaceVersion; }
+
+IProcessor* GROUPER_CALL GetPlugin() {
+  // Constructed once, thread-safely, on first use; destroyed when the library is unloaded.
+  // A construction that throws leaves it unconstructed, and the next call tries again.
+  static grouper::Processor processor;
+  return &processor;
+}
+
+const char* GROUPER_CALL CS_PluginName() { return kPluginName; }
+const char* GROUPER_CALL CS_ProtocolFormat() { return kProtocolFormat; }
+const char* GROUPER_CALL CS_Description() { return kDescription; }
+int32_t GROUPER_CALL CS_VersionMjr() { return kVersionMajor; }
+int32_t GROUPER_CALL CS_VersionMnr() { return kVersionMinor; }
+
+bool GROUPER_CALL CS_Prepare(const char* path) {
+  try {
+    return GetPlugin()->Prepare(path);
+  } catch (...) {
+    return false;
+  }
+}
+
+uint32_t GROUPER_CALL CS_GetSchema(char* buffer, uint32_t size) {
+  try {
+    return GetPlugin()->GetSchema(buffer, size);
+  } catch (...) {
+    return 0;
+  }
+}
+
+uint32_t GROUPER_CALL CS_Process(int32_t reserved, const char* request, char* buffer,
+                                 uint32_t size) {
+  try {
+    return GetPlugin()->Process(reserved, request, buffer, size);
+  } catch (...) {
+    if (buffer == nullptr || size < 256) return 0;
+    return WriteFailureResponse(buffer, size);
+  }
+}
+
+const char* GROUPER_CALL CS_LastPrepareError() {
+  try {
+    return static_cast<grouper::Processor*>(GetPlugin())->LastPrepareError().c_str();
+  } catch (...) {
+    return "";
+  }
+}
+
+}  // extern "C"

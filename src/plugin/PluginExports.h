@@ -1,0 +1,38 @@
+// The C interface of the plug-in: what a host looks up by name after loading it.
+#ifndef GROUPER_PLUGIN_PLUGINEXPORTS_H_
+#define GROUPER_PLUGIN_PLUGINEXPORTS_H_
+
+#include <cstdint>
+
+#include "plugin/ExportMacros.h"
+#include "plugin/IProcessor.h"
+
+// Filled by Info. The texts are constants of the library.
+struct PluginInfo {
+  int32_t versionMajor;     // 1
+  int32_t versionMinor;     // 0
+  const char* name;         // "K_7091"
+  const char* kind;         // "Processor"
+  const char* protocol;     // "JSON"
+  const char* description;  // "Payment Vantrel 2023-24"
+};
+
+extern "C" {
+GROUPER_EXPORT PluginInfo* GROUPER_CALL Info(PluginInfo* info);
+GROUPER_EXPORT int32_t GROUPER_CALL GetVersion();
+GROUPER_EXPORT IProcessor* GROUPER_CALL GetPlugin();
+GROUPER_EXPORT const char* GROUPER_CALL CS_PluginName();
+GROUPER_EXPORT const char* GROUPER_CALL CS_ProtocolFormat();
+GROUPER_EXPORT const char* GROUPER_CALL CS_Description();
+GROUPER_EXPORT int32_t GROUPER_CALL CS_VersionMjr();
+GROUPER_EXPORT int32_t GROUPER_CALL CS_VersionMnr();
+GROUPER_EXPORT bool GROUPER_CALL CS_Prepare(const char* path);
+GROUPER_EXPORT uint32_t GROUPER_CALL CS_GetSchema(char* buffer, uint32_t size);
+GROUPER_EXPORT uint32_t GROUPER_CALL CS_Process(int32_t reserved, const char* request, char* buffer,
+                                                uint32_t size);
+// An extension of the contract: why the last CS_Prepare returned false, as a NUL-terminated
+// text that stays valid until the next CS_Prepare; "" when it succeeded or was never called.
+GROUPER_EXPORT const char* GROUPER_CALL CS_LastPrepareError();
+}
+
+#endif  // GROUPER_PLUGIN_PLUGINEXPORTS_H_

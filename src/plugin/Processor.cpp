@@ -1,0 +1,135 @@
+#include "plugin/Processor.h"
+
+#include <exception>
+#include <vector>
+
+#include "protocol/JsonWriter.h"
+#include "protocol/RequestParser.h"
+#include "protocol/ResponseWriter.h"
+#include "protocol/SchemaWriter.h"
+#include "records/ItemNames.h"
+
+namespace grouper {
+namespace {
+
+constexpr uint32_t kMinimumResponseBuffer = 256;
+
+constexpr std::string_view kUnknownMode =
+    "Unknown grouping method, please use APC/ACC/PCC/NAC/EM/NCC/RENAL";
+constexpr std::string_view kInternalError = "Internal grouping processor error";
+
+// The schema describes the modes in this order, whatever the mode table's order.
+constexpr std::string_view kSchemaModeOrder[] = {"APC", "NAC", "EM", "ACC", "NCC", "PCC", "NRD"};
+
+void AddPluginError(GroupingRequest& request, std::string_view message) {
+  request.spell.AddError(GroupingError(items::kPluginField, message));
+}
+
+// Runs the request's mode and says which output lists the response writes: none when the
+// request is malformed, names no registered mode, or its mode failed.
+OutputFields RunMode(const IModeProcessor* mode, GroupingRequest& request,
+                     const RequestHeader& header) {
+  if (!header.faults.empty()) {
+    for (const std::string& fault : header.faults) AddPluginError(request, fault);
+    return {};
+  }
+  if (mode == nullptr) {
+    AddPluginError(request, kUnknownMode);
+    return {};
+  }
+  const OutputFields fields{&mode->GetOutputSpellFields(), &mode->GetOutputEpisodeFields()};
+  bool grouped = false;
+  try {
+    grouped = mode->Process(request);
+  } catch (const std::exception&) {
+    grouped = false;
+  }
+  if (!grouped) {
+    AddPluginError(request, kInternalError);
+    return {};
+  }
+  return fields;
+}
+
+}  // namespace
+
+bool Processor::Prepare(const char* path) {
+  lastPrepareError_.clear();
+  try {
+    if (path == nullptr) {
+      modes_.clear();
+      lastPrepareError_ = "No reference data folder was given";
+      return false;
+    }
+    if (!referenceData_.Load(path)) {
+      // The tables the modes looked up are gone: unregister them until a load succeeds.
+      modes_.clear();
+      lastPrepareError_ = referenceData_.LastFailure();
+      return false;
+    }
+    RegisterModes();
+    return InitialiseModes();
+  } catch (const std::exception& failure) {
+    modes_.clear();
+    lastPrepareError_ = std::string("Preparation failed: ") + failure.what();
+    return false;
+  }
+}
+
+void Processor::RegisterModes() {
+  for (IModeProcessor* mode : std::initializer_list<IModeProcessor*>{
+           &renal_, &nac_, &apc_, &ncc_, &acc_, &em_, &pcc_}) {
+    modes_.emplace(mode->GetName(), mode);  // an existing entry is kept
+  }
+}
+
+bool Processor::InitialiseModes() {
+  bool result = true;
+  for (auto& [name, mode] : modes_) {  // ascending order of names
+    if (!mode->Initialise(referenceData_)) {
+      if (!lastPrepareError_.empty()) lastPrepareError_ += "; ";
+      lastPrepareError_ += "The " + name + " mode did not find all it needs in the reference data";
+      result = false;
+    }
+  }
+  return result;
+}
+
+const IModeProcessor* Processor::FindMode(std::string_view name) const {
+  auto found = modes_.find(name);
+  return found == modes_.end() ? nullptr : found->second;
+}
+
+uint32_t Processor::Process(int32_t /*reserved*/, const char* request, char* buffer,
+                            uint32_t size) {
+  if (buffer == nullptr || size < kMinimumResponseBuffer) return 0;
+  GroupingRequest grouping;
+  RequestHeader header;
+  const bool hasBody = ParseRequest(request, grouping, header) == ParseOutcome::kParsed;
+
+  FixedBufferStream stream(buffer, size);
+  JsonWriter writer(stream);
+  writer.StartObject();
+  if (hasBody) {
+    const OutputFields fields = RunMode(FindMode(header.group), grouping, header);
+    WriteResponseBody(writer, grouping, header, fields);
+  }
+  writer.EndObject();
+  return stream.Finish();
+}
+
+uint32_t Processor::GetSchema(char* buffer, uint32_t size) {
+  std::vector<ModeDescription> modes;
+  for (std::string_view name : kSchemaModeOrder) {
+    // A mode that is not registered (no successful preparation yet) is left out.
+    const IModeProcessor* mode = FindMode(name);
+    if (mode == nullptr) continue;
+    modes.push_back(ModeDescription{mode->GetName(), mode->GetDescription(),
+                                    mode->GetMaxEpisodes(), mode->GetHideSpellOutput(),
+                                    &mode->GetInputEpisodeFields(), &mode->GetOutputSpellFields(),
+                                    &mode->GetOutputEpisodeFields()});
+  }
+  return WriteSchema(modes, buffer, size);
+}
+
+}  // namespace grouper

@@ -1,0 +1,59 @@
+// The root object of the plug-in: it owns the reference data and the seven mode
+// processors, keeps the mode table, and carries out Prepare, Process and GetSchema.
+#ifndef GROUPER_PLUGIN_PROCESSOR_H_
+#define GROUPER_PLUGIN_PROCESSOR_H_
+
+#include <map>
+#include <string>
+
+#include "modes/ACCProcessor.h"
+#include "modes/EMProcessor.h"
+#include "modes/NACProcessor.h"
+#include "modes/NCCProcessor.h"
+#include "modes/PCCProcessor.h"
+#include "modes/RenalProcessor.h"
+#include "modes/apc/APCProcessor.h"
+#include "plugin/IProcessor.h"
+#include "refdata/ReferenceData.h"
+
+namespace grouper {
+
+class Processor : public IProcessor {
+ public:
+  Processor() = default;
+  Processor(const Processor&) = delete;
+  Processor& operator=(const Processor&) = delete;
+
+  // Loads the reference data of `path` and, when that succeeds, registers and initialises
+  // every mode. A failed load unregisters the modes until the next successful Prepare, so
+  // that no mode groups with references into the emptied tables.
+  // REQUIRES: no other call overlaps it.
+  bool Prepare(const char* path) override;
+  // Groups one request. Reads shared state only, so calls may overlap each other.
+  uint32_t Process(int32_t reserved, const char* request, char* buffer, uint32_t size) override;
+  // Writes the schema of the registered modes.
+  uint32_t GetSchema(char* buffer, uint32_t size) override;
+
+  // Why the last Prepare returned false; "" after a successful one.
+  const std::string& LastPrepareError() const { return lastPrepareError_; }
+
+ private:
+  void RegisterModes();
+  bool InitialiseModes();
+  const IModeProcessor* FindMode(std::string_view name) const;
+
+  ReferenceData referenceData_;                              // owned; refilled by Prepare
+  std::map<std::string, IModeProcessor*, std::less<>> modes_;  // short name -> mode; owns nothing
+  RenalProcessor renal_;
+  NCCProcessor ncc_;
+  NACProcessor nac_;
+  ACCProcessor acc_;
+  APCProcessor apc_;
+  EMProcessor em_;
+  PCCProcessor pcc_;
+  std::string lastPrepareError_;  // reason of the last failed Prepare
+};
+
+}  // namespace grouper
+
+#endif  // GROUPER_PLUGIN_PROCESSOR_H_

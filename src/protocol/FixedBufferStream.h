@@ -1,0 +1,47 @@
+// The output sink of the response and the schema: it stores what fits into the host's
+// buffer, counts every character, and on Finish terminates the text with a NUL.
+#ifndef GROUPER_PROTOCOL_FIXEDBUFFERSTREAM_H_
+#define GROUPER_PROTOCOL_FIXEDBUFFERSTREAM_H_
+
+#include <cstdint>
+
+namespace grouper {
+
+class FixedBufferStream {
+ public:
+  using Ch = char;  // for the JSON writer
+
+  // REQUIRES: `buffer` holds `size` bytes, or is null.
+  FixedBufferStream(char* buffer, uint32_t size) : buffer_(buffer), size_(buffer ? size : 0) {}
+
+  // Stores the character when it fits; counts it either way.
+  void Put(char c) {
+    if (count_ < size_) buffer_[count_] = c;
+    ++count_;
+  }
+  void Flush() {}
+
+  // Terminates the text and returns the final count: the length plus one when the text
+  // and its NUL fit; otherwise the NUL replaces the last byte and the count is the length
+  // that a complete answer needs. A missing or empty buffer gets nothing written.
+  uint32_t Finish() {
+    if (count_ < size_) {
+      buffer_[count_] = '\0';
+      ++count_;
+    } else if (size_ > 0) {
+      buffer_[size_ - 1] = '\0';
+    }
+    return count_;
+  }
+
+  uint32_t count() const { return count_; }
+
+ private:
+  char* const buffer_;   // the host's buffer; not owned
+  const uint32_t size_;  // its size in bytes; 0 when the buffer is missing
+  uint32_t count_ = 0;   // characters put so far, stored or not
+};
+
+}  // namespace grouper
+
+#endif  // GROUPER_PROTOCOL_FIXEDBUFFERSTREAM_H_

@@ -1,0 +1,21 @@
+// The item-type table: for every field name, whether it is a single text item or a
+// list item of a DataRecord. Names outside the table have kind kNone.
+#ifndef GROUPER_RECORDS_ITEMTYPETABLE_H_
+#define GROUPER_RECORDS_ITEMTYPETABLE_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace grouper {
+
+enum class ItemKind : int32_t { kNone = 0, kSingle = 1, kList = 2 };
+
+// The kind of a field name; kNone when the table does not hold it.
+ItemKind KindOfItem(std::string_view name);
+
+// The number of names in the table (87).
+int ItemTypeTableSize();
+
+}  // namespace grouper
+
+#endif  // GROUPER_RECORDS_ITEMTYPETABLE_H_

@@ -1,0 +1,16 @@
+// Reading numbers that travel as decimal text.
+#ifndef GROUPER_RECORDS_NUMBERTEXT_H_
+#define GROUPER_RECORDS_NUMBERTEXT_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace grouper {
+
+// The lenient reading used for item values: optional blanks and a sign, then digits up
+// to the first other character; no digits read as 0. Saturates at the int64 range.
+int64_t ReadLenientInteger(std::string_view text);
+
+}  // namespace grouper
+
+#endif  // GROUPER_RECORDS_NUMBERTEXT_H_

@@ -1,0 +1,35 @@
+// Transparent hashing and equality for hash maps keyed by text, so that lookups take a
+// std::string_view without building a std::string.
+#ifndef GROUPER_RECORDS_TEXTKEY_H_
+#define GROUPER_RECORDS_TEXTKEY_H_
+
+#include <boost/container_hash/hash.hpp>
+#include <boost/unordered_map.hpp>
+#include <boost/unordered_set.hpp>
+#include <string>
+#include <string_view>
+
+namespace grouper {
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return boost::hash_range(text.begin(), text.end());
+  }
+};
+
+struct TextEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+};
+
+// A hash map from exact, case-sensitive byte text to T.
+template <typename T>
+using TextMap = boost::unordered_map<std::string, T, TextHash, TextEqual>;
+
+// A hash set of exact, case-sensitive byte texts.
+using TextSet = boost::unordered_set<std::string, TextHash, TextEqual>;
+
+}  // namespace grouper
+
+#endif  // GROUPER_RECORDS_TEXTKEY_H_

@@ -1,0 +1,58 @@
+// The in-memory reference data: the six tables filled from the enciphered data files at
+// every preparation, and the lookups that the modes make at Initialise.
+#ifndef GROUPER_REFDATA_REFERENCEDATA_H_
+#define GROUPER_REFDATA_REFERENCEDATA_H_
+
+#include <string>
+#include <string_view>
+
+#include "refdata/ReferenceTypes.h"
+
+namespace grouper {
+
+class ReferenceData {
+ public:
+  ReferenceData();
+  ~ReferenceData();
+  ReferenceData(const ReferenceData&) = delete;
+  ReferenceData& operator=(const ReferenceData&) = delete;
+
+  // Empties and refills every table from the six files of `folder`, which must end with
+  // its own path separator. True only when all six files could be opened and no load
+  // error stopped the load. Every reference handed out earlier is invalid afterwards.
+  bool Load(std::string_view folder);
+
+  // Why the last Load returned false: the file that could not be opened, or the load
+  // error's text with its file. "" after a successful Load.
+  const std::string& LastFailure() const { return lastFailure_; }
+
+  // A list of the list table, or null.
+  const CodeList* FindList(std::string_view name) const;
+  // The whole validation list table.
+  const TextMap<ValidationList>& ValidationLists() const { return validationLists_; }
+  // A rule of the rule table, or null.
+  const Rule* FindRule(std::string_view name) const;
+  // The trigger table of one grouping and trigger field, or null when either is missing.
+  const TriggerTable* FindTriggerTable(std::string_view grouping, std::string_view field) const;
+  // The combination table.
+  const CombinationTable& Combinations() const { return combinations_; }
+
+  // Read-only views for the data check and the tests.
+  const TextMap<CodeList>& Lists() const { return lists_; }
+  const TextMap<Rule>& Rules() const { return rules_; }
+  const TextMap<TextMap<TriggerTable>>& Triggers() const { return triggers_; }
+  const TextMap<std::string>& CodeTexts() const { return codeTexts_; }
+
+ private:
+  TextMap<std::string> codeTexts_;             // error HRG code -> text ("HRG6" rows)
+  TextMap<ValidationList> validationLists_;    // validation list name -> codes
+  TextMap<CodeList> lists_;                    // list name -> code -> value
+  TextMap<Rule> rules_;                        // rule name -> conditions
+  TextMap<TextMap<TriggerTable>> triggers_;    // grouping -> trigger field -> value -> entry
+  CombinationTable combinations_;              // key code -> candidates
+  std::string lastFailure_;                    // reason of the last failed Load
+};
+
+}  // namespace grouper
+
+#endif  // GROUPER_REFDATA_REFERENCEDATA_H_

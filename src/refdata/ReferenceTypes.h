@@ -1,0 +1,69 @@
+// The definitions loaded from the reference data: lists, validation lists, rule
+// conditions, rules, trigger candidates, groups, entries and tables.
+#ifndef GROUPER_REFDATA_REFERENCETYPES_H_
+#define GROUPER_REFDATA_REFERENCETYPES_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records/TextKey.h"
+
+namespace grouper {
+
+// A list: code -> integer value (membership, level, amount or rank, by use).
+using CodeList = TextMap<int32_t>;
+
+// A validation list: the set of accepted codes.
+using ValidationList = TextSet;
+
+// The condition types, numbered by their position in the type table.
+enum class ConditionType : int32_t {
+  kDataItemInList = 0,
+  kNestedDataItemInList = 1,
+  kDgvpInList = 2,
+  kNestedDgvpInList = 3,
+  kTrue = 4,
+  kSumListValues = 5,
+  kSumDistinctValues = 6,
+  kRelDataItemInList = 7,
+  kAllDataItemInList = 8,
+  kNextDataItemInList = 9,
+};
+
+// One condition of a rule: a test of one item of a record against one list.
+struct RuleCondition {
+  ConditionType type = ConditionType::kTrue;
+  std::string item;                 // name of the item tested
+  const CodeList* list = nullptr;   // into the list table; not owned
+  int32_t from = 0;                 // first position tested, counting from 1
+  int32_t to = 0;                   // last position tested
+  int16_t threshold = 0;            // sum threshold or nesting depth
+};
+
+// A rule holds when all its conditions hold, in order.
+using Rule = std::vector<RuleCondition>;
+
+struct TriggerCandidate {
+  std::string result;          // the HRG, or the replacement code in the combination table
+  std::string secondText;      // the error code that goes with an error HRG; "" for combinations
+  const Rule* rule = nullptr;  // into the rule table; not owned
+};
+
+struct TriggerGroup {
+  const Rule* triggerRule = nullptr;         // into the rule table; not owned
+  std::vector<TriggerCandidate> candidates;  // in file order
+};
+
+// The groups of one trigger value, in file order.
+using TriggerEntry = std::vector<TriggerGroup>;
+
+// Trigger value -> entry, for one grouping and trigger field.
+using TriggerTable = TextMap<TriggerEntry>;
+
+// Key code -> candidates, for the code-delete logic.
+using CombinationTable = TextMap<std::vector<TriggerCandidate>>;
+
+}  // namespace grouper
+
+#endif  // GROUPER_REFDATA_REFERENCETYPES_H_
