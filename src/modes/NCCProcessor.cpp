@@ -5,7 +5,8 @@ namespace {
 
 constexpr ModeIdentity kIdentity = {"NCC", "Neonatal Critical Care (NCC)", 99, true};
 
-constexpr std::string_view kInputEpisode[] = {"PROCODET", "CCDate", "DISDATE", "NCC_CCUF", "Age_days", "DISMETH", "GestLen", "PerWt", "CCAC"};
+constexpr std::string_view kInputEpisode[] = {
+    "PROCODET", "CCDate", "DISDATE", "NCC_CCUF", "Age_days", "DISMETH", "GestLen", "PerWt", "CCAC"};
 constexpr std::string_view kOutputEpisode[] = {"HRG"};
 
 constexpr ModeFields kFields = {{}, kInputEpisode, {}, kOutputEpisode};

@@ -5,7 +5,8 @@ namespace {
 
 constexpr ModeIdentity kIdentity = {"PCC", "Paediatric Critical Care (PCC)", 99, true};
 
-constexpr std::string_view kInputEpisode[] = {"PROCODET", "CCDate", "DISDATE", "DISMETH", "PCC_CCUF", "CCAC", "Procedure", "Diagnosis"};
+constexpr std::string_view kInputEpisode[] = {"PROCODET", "CCDate", "DISDATE",   "DISMETH",
+                                              "PCC_CCUF", "CCAC",   "Procedure", "Diagnosis"};
 constexpr std::string_view kOutputEpisode[] = {"HRG"};
 
 constexpr ModeFields kFields = {{}, kInputEpisode, {}, kOutputEpisode};

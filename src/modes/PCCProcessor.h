@@ -1,5 +1,5 @@
-// The grouping mode "PCC": paediatric critical care days. Its grouping steps are not built yet, so it
-// publishes its fields and answers requests with a plug-in error.
+// The grouping mode "PCC": paediatric critical care days. Its grouping steps are not built yet, so
+// it publishes its fields and answers requests with a plug-in error.
 #ifndef GROUPER_MODES_PCCPROCESSOR_H_
 #define GROUPER_MODES_PCCPROCESSOR_H_
 

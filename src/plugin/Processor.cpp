@@ -77,8 +77,8 @@ bool Processor::Prepare(const char* path) {
 }
 
 void Processor::RegisterModes() {
-  for (IModeProcessor* mode : std::initializer_list<IModeProcessor*>{
-           &renal_, &nac_, &apc_, &ncc_, &acc_, &em_, &pcc_}) {
+  for (IModeProcessor* mode :
+       std::initializer_list<IModeProcessor*>{&renal_, &nac_, &apc_, &ncc_, &acc_, &em_, &pcc_}) {
     modes_.emplace(mode->GetName(), mode);  // an existing entry is kept
   }
 }
@@ -124,9 +124,9 @@ uint32_t Processor::GetSchema(char* buffer, uint32_t size) {
     // A mode that is not registered (no successful preparation yet) is left out.
     const IModeProcessor* mode = FindMode(name);
     if (mode == nullptr) continue;
-    modes.push_back(ModeDescription{mode->GetName(), mode->GetDescription(),
-                                    mode->GetMaxEpisodes(), mode->GetHideSpellOutput(),
-                                    &mode->GetInputEpisodeFields(), &mode->GetOutputSpellFields(),
+    modes.push_back(ModeDescription{mode->GetName(), mode->GetDescription(), mode->GetMaxEpisodes(),
+                                    mode->GetHideSpellOutput(), &mode->GetInputEpisodeFields(),
+                                    &mode->GetOutputSpellFields(),
                                     &mode->GetOutputEpisodeFields()});
   }
   return WriteSchema(modes, buffer, size);

@@ -42,7 +42,7 @@ class Processor : public IProcessor {
   bool InitialiseModes();
   const IModeProcessor* FindMode(std::string_view name) const;
 
-  ReferenceData referenceData_;                              // owned; refilled by Prepare
+  ReferenceData referenceData_;                                // owned; refilled by Prepare
   std::map<std::string, IModeProcessor*, std::less<>> modes_;  // short name -> mode; owns nothing
   RenalProcessor renal_;
   NCCProcessor ncc_;

@@ -6,13 +6,19 @@ namespace {
 // Attributes that a field carries in every mode without an entry of its own.
 constexpr FieldAttribute kDefault_Id[] = {{"persistOnCopy", "true"}};
 constexpr FieldAttribute kDefault_PROCODET[] = {{"default", "XXX"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kDefault_Diagnosis[] = {{"uppercase", "true"}, {"persistOnCopy", "true"}, {"persistOnCopyLimit", "1"}};
+constexpr FieldAttribute kDefault_Diagnosis[] = {
+    {"uppercase", "true"}, {"persistOnCopy", "true"}, {"persistOnCopyLimit", "1"}};
 constexpr FieldAttribute kDefault_Procedure[] = {{"uppercase", "true"}};
-constexpr FieldAttribute kDefault_Age[] = {{"required", "true"}, {"persistOnCopy", "true"}, {"default", "25"}};
-constexpr FieldAttribute kDefault_SEX[] = {{"required", "true"}, {"persistOnCopy", "true"}, {"default", "1"}};
-constexpr FieldAttribute kDefault_DISDATE[] = {{"required", "true"}, {"default", "20230410"}, {"persistOnCopy", "true"}, {"date", "true"}};
-constexpr FieldAttribute kDefault_MAINSPEF[] = {{"required", "true"}, {"default", "300"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kDefault_TRETSPEF[] = {{"required", "true"}, {"default", "300"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kDefault_Age[] = {
+    {"required", "true"}, {"persistOnCopy", "true"}, {"default", "25"}};
+constexpr FieldAttribute kDefault_SEX[] = {
+    {"required", "true"}, {"persistOnCopy", "true"}, {"default", "1"}};
+constexpr FieldAttribute kDefault_DISDATE[] = {
+    {"required", "true"}, {"default", "20230410"}, {"persistOnCopy", "true"}, {"date", "true"}};
+constexpr FieldAttribute kDefault_MAINSPEF[] = {
+    {"required", "true"}, {"default", "300"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kDefault_TRETSPEF[] = {
+    {"required", "true"}, {"default", "300"}, {"persistOnCopy", "true"}};
 constexpr FieldAttribute kDefault_FIRSTATT[] = {{"required", "true"}, {"default", "1"}};
 constexpr FieldAttribute kDefault_ACC_CCUF[] = {{"required", "true"}, {"default", "01"}};
 constexpr FieldAttribute kDefault_BCSD[] = {{"default", "1"}};
@@ -27,19 +33,31 @@ constexpr FieldAttribute kDefault_CCL2D[] = {{"default", "1"}};
 constexpr FieldAttribute kDefault_CCL3D[] = {{"default", "1"}};
 constexpr FieldAttribute kDefault_CC_Start_Date[] = {{"default", "20230401"}};
 constexpr FieldAttribute kDefault_CC_Discharge_Date[] = {{"default", "20230401"}};
-constexpr FieldAttribute kDefault_PCC_CCUF[] = {{"required", "true"}, {"default", "04"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kDefault_PerWt[] = {{"required", "true"}, {"default", "3.000"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kDefault_GestLen[] = {{"required", "true"}, {"default", "40"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kDefault_Age_days[] = {{"required", "true"}, {"default", "0"}, {"incrementOnCopy", "1"}};
-constexpr FieldAttribute kDefault_NCC_CCUF[] = {{"required", "true"}, {"default", "13"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kDefault_CCDate[] = {{"required", "true"}, {"default", "20230401"}, {"incrementOnCopy", "1"}, {"date", "true"}};
-constexpr FieldAttribute kDefault_ADMISORC[] = {{"required", "true"}, {"default", "19"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kDefault_ADMIMETH[] = {{"required", "true"}, {"default", "11"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kDefault_DISMETH[] = {{"required", "true"}, {"default", "1"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kDefault_DISDEST[] = {{"required", "true"}, {"default", "19"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kDefault_CLASSPAT[] = {{"required", "true"}, {"default", "1"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kDefault_PCC_CCUF[] = {
+    {"required", "true"}, {"default", "04"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kDefault_PerWt[] = {
+    {"required", "true"}, {"default", "3.000"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kDefault_GestLen[] = {
+    {"required", "true"}, {"default", "40"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kDefault_Age_days[] = {
+    {"required", "true"}, {"default", "0"}, {"incrementOnCopy", "1"}};
+constexpr FieldAttribute kDefault_NCC_CCUF[] = {
+    {"required", "true"}, {"default", "13"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kDefault_CCDate[] = {
+    {"required", "true"}, {"default", "20230401"}, {"incrementOnCopy", "1"}, {"date", "true"}};
+constexpr FieldAttribute kDefault_ADMISORC[] = {
+    {"required", "true"}, {"default", "19"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kDefault_ADMIMETH[] = {
+    {"required", "true"}, {"default", "11"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kDefault_DISMETH[] = {
+    {"required", "true"}, {"default", "1"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kDefault_DISDEST[] = {
+    {"required", "true"}, {"default", "19"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kDefault_CLASSPAT[] = {
+    {"required", "true"}, {"default", "1"}, {"persistOnCopy", "true"}};
 constexpr FieldAttribute kDefault_NEOCARE[] = {{"default", "8"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kDefault_EpiDur[] = {{"required", "true"}, {"default", "0"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kDefault_EpiDur[] = {
+    {"required", "true"}, {"default", "0"}, {"persistOnCopy", "true"}};
 constexpr FieldAttribute kDefault_CRITICALCAREDAYS[] = {{"default", "0"}};
 constexpr FieldAttribute kDefault_REHABILITATIONDAYS[] = {{"default", "0"}};
 constexpr FieldAttribute kDefault_SPCDAYS[] = {{"default", "0"}};
@@ -51,8 +69,13 @@ constexpr FieldAttribute kDefault_RenalSite[] = {{"required", "true"}};
 
 // Attributes that replace a field's default entry as a whole in one mode.
 constexpr FieldAttribute kModeAPC_Id[] = {{"required", "true"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kModeAPC_PROCODET[] = {{"required", "true"}, {"default", "XXX"}, {"persistOnCopy", "true"}};
-constexpr FieldAttribute kModeAPC_Diagnosis[] = {{"required", "true"}, {"requiredLimit", "1"}, {"uppercase", "true"}, {"persistOnCopy", "true"}, {"persistOnCopyLimit", "1"}};
+constexpr FieldAttribute kModeAPC_PROCODET[] = {
+    {"required", "true"}, {"default", "XXX"}, {"persistOnCopy", "true"}};
+constexpr FieldAttribute kModeAPC_Diagnosis[] = {{"required", "true"},
+                                                 {"requiredLimit", "1"},
+                                                 {"uppercase", "true"},
+                                                 {"persistOnCopy", "true"},
+                                                 {"persistOnCopyLimit", "1"}};
 constexpr FieldAttribute kModeNRD_Age[] = {{"required", "true"}};
 constexpr FieldAttribute kModeEM_Age[] = {{"required", "true"}};
 constexpr FieldAttribute kModePCC_Diagnosis[] = {{"uppercase", "true"}};

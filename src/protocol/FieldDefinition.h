@@ -14,8 +14,8 @@ using FieldAttribute = std::pair<std::string_view, std::string_view>;
 
 struct FieldDefinition {
   std::string_view name;
-  std::string_view type;                        // "string", "stringarray" or "default"
-  std::span<const FieldAttribute> attributes;   // in published order; static storage
+  std::string_view type;                       // "string", "stringarray" or "default"
+  std::span<const FieldAttribute> attributes;  // in published order; static storage
 };
 
 // The definition of `field` in `mode`: the mode's own attribute entry when it has one,

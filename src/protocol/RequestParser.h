@@ -15,10 +15,10 @@ namespace grouper {
 
 // What the request's root says beside its spell.
 struct RequestHeader {
-  std::string group;                  // the "Group" text
-  FieldNames extraSpellItems;         // string elements of "ExtraSpellItems"
-  FieldNames extraEpisodeItems;       // string elements of "ExtraEpisodeItems"
-  std::optional<int64_t> maxErrors;   // "MaxErrors", read but not applied
+  std::string group;                 // the "Group" text
+  FieldNames extraSpellItems;        // string elements of "ExtraSpellItems"
+  FieldNames extraEpisodeItems;      // string elements of "ExtraEpisodeItems"
+  std::optional<int64_t> maxErrors;  // "MaxErrors", read but not applied
   // Why the request is not well formed, one sentence each; a request with faults is
   // answered with them and not grouped.
   std::vector<std::string> faults;

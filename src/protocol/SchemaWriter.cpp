@@ -33,7 +33,8 @@ void WriteInputEpisodeFields(JsonWriter& writer, const ModeDescription& mode) {
   WriteKey(writer, "required");
   WriteString(writer, "true");
   writer.EndObject();
-  for (const std::string& field : *mode.inputEpisodeFields) WriteInputField(writer, mode.name, field);
+  for (const std::string& field : *mode.inputEpisodeFields)
+    WriteInputField(writer, mode.name, field);
   writer.EndArray();
 }
 

@@ -50,8 +50,8 @@ class DataRecord {
   const std::map<std::string, ItemList, std::less<>>& lists() const { return lists_; }
 
  private:
-  bool grouped_ = false;                                // written as "Success"
-  std::vector<GroupingError> errors_;                   // in the order they arose
+  bool grouped_ = false;                                   // written as "Success"
+  std::vector<GroupingError> errors_;                      // in the order they arose
   std::map<std::string, std::string, std::less<>> items_;  // single items, by name
   std::map<std::string, ItemList, std::less<>> lists_;     // list items, by name
 };

@@ -21,11 +21,11 @@ struct GroupingError {
   // A free-text error: the message travels as the value, with code kFreeText and section episode.
   GroupingError(std::string_view field, std::string_view message);
 
-  std::string field;    // the field name, or "PLUGIN" for the plug-in's own errors
-  std::string value;    // the offending value; the whole message for kFreeText
-  std::string index;    // "" or the decimal position within a list item
-  MessageCode code;     // index into the message table
-  int32_t section;      // index into the section table
+  std::string field;  // the field name, or "PLUGIN" for the plug-in's own errors
+  std::string value;  // the offending value; the whole message for kFreeText
+  std::string index;  // "" or the decimal position within a list item
+  MessageCode code;   // index into the message table
+  int32_t section;    // index into the section table
 };
 
 }  // namespace grouper

@@ -14,9 +14,9 @@ struct GroupingRequest {
   GroupingRequest(const GroupingRequest&) = delete;
   GroupingRequest& operator=(const GroupingRequest&) = delete;
 
-  DataRecord spell;                 // the spell part of the request and the response
-  DataRecord* result;               // whose items form the spell part of the response; not owned
-  std::vector<DataRecord> episodes; // one per episode element, in request order
+  DataRecord spell;                  // the spell part of the request and the response
+  DataRecord* result;                // whose items form the spell part of the response; not owned
+  std::vector<DataRecord> episodes;  // one per episode element, in request order
   // For each entry of the spell's "Procedure" list, the episode it came from; not owned.
   std::vector<DataRecord*> procedureSources;
 };

@@ -56,9 +56,8 @@ void* PluginLibrary::Symbol(const char* name) const {
 }
 
 std::string PluginLibrary::Process(const std::string& request) const {
-  return WholeAnswer([&](char* buffer, uint32_t size) {
-    return process(0, request.c_str(), buffer, size);
-  });
+  return WholeAnswer(
+      [&](char* buffer, uint32_t size) { return process(0, request.c_str(), buffer, size); });
 }
 
 std::string PluginLibrary::Schema() const {

@@ -1,5 +1,5 @@
-// The grouping mode "APC": admitted patient care spells. Its grouping steps are not built yet, so it
-// publishes its fields and answers requests with a plug-in error.
+// The grouping mode "APC": admitted patient care spells. Its grouping steps are not built yet, so
+// it publishes its fields and answers requests with a plug-in error.
 #ifndef GROUPER_MODES_APC_APCPROCESSOR_H_
 #define GROUPER_MODES_APC_APCPROCESSOR_H_
 

@@ -1,0 +1,134 @@
+// How request texts become records: the value rules, the "Episodes" prefix rule, later
+// members replacing or appending, and the answers to requests that are not well formed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "protocol/RequestParser.h"
+
+namespace grouper {
+namespace {
+
+struct Parsed {
+  ParseOutcome outcome;
+  RequestHeader header;
+  GroupingRequest request;
+};
+
+// Parses into a heap object, since a request is neither copied nor moved.
+std::unique_ptr<Parsed> Parse(const std::string& text) {
+  auto parsed = std::make_unique<Parsed>();
+  parsed->outcome = ParseRequest(text.c_str(), parsed->request, parsed->header);
+  return parsed;
+}
+
+TEST(RequestParser, TextsThatAreNotRequestsGetNoBody) {
+  const char* cases[] = {
+      "{", "", "[]", "\"APC\"", "42", "{\"Spell\":{}}", "{} {}", "{\"Group\":\"NRD\"} x"};
+  for (const char* text : cases)
+    EXPECT_EQ(Parse(text)->outcome, ParseOutcome::kNotARequest) << text;
+  GroupingRequest request;
+  RequestHeader header;
+  EXPECT_EQ(ParseRequest(nullptr, request, header), ParseOutcome::kNotARequest);
+}
+
+TEST(RequestParser, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+  const std::string deep = "{\"Group\":\"NRD\",\"Spell\":{},\"x\":" + std::string(200000, '[') +
+                           std::string(200000, ']') + "}";
+  const auto parsed = Parse(deep);
+  EXPECT_EQ(parsed->outcome, ParseOutcome::kParsed);
+  EXPECT_TRUE(parsed->header.faults.empty());
+}
+
+TEST(RequestParser, ValueRulesForSpellAndEpisodes) {
+  const auto parsed = Parse(R"({"Group":"APC","Spell":{
+      "Id":"S1","Id":"S2","Age":42,"Flag":true,"Nothing":null,"Obj":{"a":"b"},
+      "Diagnosis":["I210",7,"E119",null],"Diagnosis":["J189"],"Empty":"",
+      "Episodes":[{"Id":"E1","Episodes":["x"],"Procedure":"W371"},{"Id":"E2"}],
+      "Episode":[{"Id":"E9"}],
+      "Episodes2":[{"Id":"E3"}]}})");
+  ASSERT_EQ(parsed->outcome, ParseOutcome::kParsed);
+  EXPECT_TRUE(parsed->header.faults.empty());
+  EXPECT_EQ(parsed->header.group, "APC");
+  const DataRecord& spell = parsed->request.spell;
+  EXPECT_EQ(*spell.FindItem("Id"), "S2");  // a later string replaces
+  EXPECT_EQ(spell.FindItem("Age"), nullptr);
+  EXPECT_EQ(spell.FindItem("Flag"), nullptr);
+  EXPECT_EQ(spell.FindItem("Nothing"), nullptr);
+  EXPECT_EQ(spell.FindItem("Obj"), nullptr);
+  EXPECT_EQ(*spell.FindList("Diagnosis"), (ItemList{"I210", "E119", "J189"}));  // arrays append
+  EXPECT_EQ(*spell.FindItem("Empty"), "");
+  // "Episode" (seven letters) is an ordinary member: an array of objects gives no strings.
+  ASSERT_NE(spell.FindList("Episode"), nullptr);
+  EXPECT_TRUE(spell.FindList("Episode")->empty());
+
+  ASSERT_EQ(parsed->request.episodes.size(), 3u);
+  const DataRecord& first = parsed->request.episodes[0];
+  EXPECT_EQ(*first.FindItem("Id"), "E1");
+  EXPECT_EQ(*first.FindList("Episodes"), ItemList{"x"});  // ordinary inside an episode
+  EXPECT_EQ(*first.FindItem("Procedure"), "W371");        // a string stays a single item
+  EXPECT_EQ(first.FindList("Procedure"), nullptr);
+  EXPECT_EQ(*parsed->request.episodes[2].FindItem("Id"), "E3");
+}
+
+TEST(RequestParser, TextsStopAtTheirFirstNul) {
+  const auto parsed =
+      Parse(R"({"Group":"NR\u0000D","Spell":{"Id":"ab\u0000cd","Na\u0000me":"v"}})");
+  EXPECT_EQ(parsed->header.group, "NR");
+  EXPECT_EQ(*parsed->request.spell.FindItem("Id"), "ab");
+  EXPECT_EQ(*parsed->request.spell.FindItem("Na"), "v");
+}
+
+TEST(RequestParser, ExtraItemsKeepOnlyStrings) {
+  const auto parsed = Parse(
+      R"({"Group":"NRD","Spell":{},"ExtraSpellItems":["HRG",1,"Foo"],"ExtraEpisodeItems":"HRG"})");
+  EXPECT_EQ(parsed->header.extraSpellItems, (FieldNames{"HRG", "Foo"}));
+  EXPECT_TRUE(parsed->header.extraEpisodeItems.empty());
+}
+
+TEST(RequestParser, MaxErrorsIsReadFromStringsAndIntegers) {
+  const std::pair<const char*, std::optional<int64_t>> cases[] = {
+      {R"("MaxErrors":"12")", 12},
+      {R"("MaxErrors":" 7x")", 7},
+      {R"("MaxErrors":5)", 5},
+      {R"("MaxErrors":-2)", -2},
+      {R"("MaxErrors":2.5)", std::nullopt},
+      {R"("MaxErrors":true)", std::nullopt},
+      {R"("MaxErrors":[1])", std::nullopt},
+      {R"("Other":1)", std::nullopt},
+  };
+  for (const auto& [member, expected] : cases) {
+    const auto parsed = Parse(std::string(R"({"Group":"NRD","Spell":{},)") + member + "}");
+    EXPECT_EQ(parsed->outcome, ParseOutcome::kParsed) << member;
+    EXPECT_EQ(parsed->header.maxErrors, expected) << member;
+    EXPECT_TRUE(parsed->header.faults.empty()) << member;
+  }
+}
+
+TEST(RequestParser, ShapeFaultsAreNamed) {
+  struct Case {
+    const char* text;
+    const char* fault;
+    std::size_t episodes;
+  };
+  const Case cases[] = {
+      {R"({"Group":7,"Spell":{}})", "Group must be a string naming the grouping method", 0},
+      {R"({"Group":"NRD"})", "Spell is missing", 0},
+      {R"({"Group":"NRD","Spell":[]})", "Spell must be an object", 0},
+      {R"({"Group":"NRD","Spell":{"Episodes":{"Id":"E1"}}})",
+       "Spell member \"Episodes\" is not an array", 0},
+      // A bad element keeps its place, so the response's episodes stay aligned with the array.
+      {R"({"Group":"NRD","Spell":{"Episodes":[{"Id":"E1"},"E2",{"Id":"E3"}]}})",
+       "Spell member \"Episodes\" element 1 is not an object", 3},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = Parse(c.text);
+    ASSERT_EQ(parsed->outcome, ParseOutcome::kParsed) << c.text;
+    ASSERT_EQ(parsed->header.faults.size(), 1u) << c.text;
+    EXPECT_EQ(parsed->header.faults[0], c.fault);
+    EXPECT_EQ(parsed->request.episodes.size(), c.episodes) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace grouper

@@ -1,0 +1,167 @@
+// Behaviours of the record model and the static vocabulary tables.
+#include <gtest/gtest.h>
+
+#include "records/DataRecord.h"
+#include "records/GroupingError.h"
+#include "records/GroupingRequest.h"
+#include "records/ItemTypeTable.h"
+#include "records/MessageTable.h"
+#include "records/NumberText.h"
+#include "records/SectionTable.h"
+
+namespace grouper {
+namespace {
+
+TEST(DataRecord, FindItemNeverCreates) {
+  DataRecord record;
+  EXPECT_EQ(record.FindItem("HRG"), nullptr);
+  EXPECT_EQ(record.FindList("Diagnosis"), nullptr);
+  EXPECT_TRUE(record.items().empty());
+  EXPECT_TRUE(record.lists().empty());
+}
+
+TEST(DataRecord, ItemAndListCreateEmptyWhenAbsent) {
+  DataRecord record;
+  EXPECT_EQ(record.Item("HRG"), "");
+  EXPECT_TRUE(record.List("Diagnosis").empty());
+  ASSERT_NE(record.FindItem("HRG"), nullptr);
+  ASSERT_NE(record.FindList("Diagnosis"), nullptr);
+}
+
+TEST(DataRecord, SetOverwritesInsertKeeps) {
+  DataRecord record;
+  record.InsertItem("DiagHRG", "");
+  record.InsertItem("DiagHRG", "EB10A");  // a present item with text "" stays ""
+  EXPECT_EQ(*record.FindItem("DiagHRG"), "");
+  record.SetItem("ProcHRG", "HT12A");
+  record.SetItem("ProcHRG", "HT12B");
+  EXPECT_EQ(*record.FindItem("ProcHRG"), "HT12B");
+}
+
+TEST(DataRecord, SingleAndListItemsOfOneNameAreSeparate) {
+  DataRecord record;
+  record.SetItem("Procedure", "W371");
+  record.List("Procedure").push_back("W381");
+  EXPECT_EQ(*record.FindItem("Procedure"), "W371");
+  EXPECT_EQ(*record.FindList("Procedure"), ItemList{"W381"});
+}
+
+TEST(DataRecord, ItemsAreKeptInByteOrderOfNames) {
+  DataRecord record;
+  for (const char* name : {"b", "B", "a", "A"}) record.SetItem(name, "x");
+  std::string order;
+  for (const auto& [name, text] : record.items()) order += name;
+  EXPECT_EQ(order, "ABab");
+}
+
+TEST(DataRecord, CopyIsIndependentOfItsSource) {
+  DataRecord source;
+  source.set_grouped(true);
+  source.SetItem("HRG", "EB10A");
+  source.List("Diagnosis").push_back("I210");
+  source.AddError(GroupingError("Age", "", MessageCode::kBlank, Section::kEpisode));
+
+  DataRecord copy = source;
+  copy.SetItem("HRG", "UZ01Z");
+  copy.List("Diagnosis").push_back("E119");
+  copy.AddError(GroupingError("PLUGIN", "another"));
+  copy.set_grouped(false);
+
+  EXPECT_TRUE(source.grouped());
+  EXPECT_EQ(*source.FindItem("HRG"), "EB10A");
+  EXPECT_EQ(source.FindList("Diagnosis")->size(), 1u);
+  EXPECT_EQ(source.errors().size(), 1u);
+  EXPECT_EQ(copy.errors().size(), 2u);
+}
+
+struct ErrorCase {
+  const char* name;
+  GroupingError error;
+  const char* value;
+  const char* index;
+  MessageCode code;
+  int32_t section;
+};
+
+TEST(GroupingError, ConstructorsFillIndexCodeAndSection) {
+  const ErrorCase cases[] = {
+      {"index zero is \"0\"",
+       GroupingError("Diagnosis", "R69X", 0, MessageCode::kInvalid, Section::kEpisode), "R69X", "0",
+       MessageCode::kInvalid, 0},
+      {"index twelve", GroupingError("Procedure", "X", 12, MessageCode::kInvalid, Section::kSpell),
+       "X", "12", MessageCode::kInvalid, 1},
+      {"negative index",
+       GroupingError("Procedure", "X", -3, MessageCode::kInvalid, Section::kEpisode), "X", "-3",
+       MessageCode::kInvalid, 0},
+      {"no index", GroupingError("Age", "", MessageCode::kBlank, Section::kSpell), "", "",
+       MessageCode::kBlank, 1},
+      {"free text", GroupingError("PLUGIN", "Age must be present"), "Age must be present", "",
+       MessageCode::kFreeText, 0},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.error.value, c.value);
+    EXPECT_EQ(c.error.index, c.index);
+    EXPECT_EQ(c.error.code, c.code);
+    EXPECT_EQ(c.error.section, c.section);
+  }
+}
+
+TEST(GroupingRequest, StartsWithTheSpellAsResultRecord) {
+  GroupingRequest request;
+  EXPECT_EQ(request.result, &request.spell);
+  EXPECT_TRUE(request.episodes.empty());
+  EXPECT_TRUE(request.procedureSources.empty());
+}
+
+TEST(ItemTypeTable, HoldsEightySevenNamesOfTwoKinds) {
+  EXPECT_EQ(ItemTypeTableSize(), 87);
+  const std::pair<const char*, ItemKind> cases[] = {
+      {"Procedure", ItemKind::kList},   {"ProcedureOld", ItemKind::kList},
+      {"BP", ItemKind::kList},          {"DiagnosisCC", ItemKind::kList},
+      {"EpiDurArray", ItemKind::kList}, {"Id", ItemKind::kSingle},
+      {"HRG", ItemKind::kSingle},       {"SpellEpiDurValue", ItemKind::kSingle},
+      {"HRG_ERROR", ItemKind::kNone},   {"TraumaHRG", ItemKind::kNone},
+      {"hrg", ItemKind::kNone},         {"", ItemKind::kNone},
+  };
+  for (const auto& [name, kind] : cases) EXPECT_EQ(KindOfItem(name), kind) << name;
+}
+
+TEST(MessageTable, TextsAreTheSystemsOwn) {
+  EXPECT_EQ(MessageText(MessageCode::kNone), "");
+  EXPECT_EQ(MessageText(MessageCode::kFreeText), "Backwards compatibility");
+  EXPECT_EQ(MessageText(MessageCode::kInvalid), "is invalid");
+  EXPECT_EQ(MessageText(MessageCode::kSpellExceeds87Episodes), "Spell exceeds 87 episodes");
+  EXPECT_EQ(MessageText(MessageCode::kUZ14RenalError), "UZ14 - Renal (NRD) Error");
+  EXPECT_EQ(MessageText(MessageCode::kUZ15BurnsPrimaryDiagnosis),
+            "UZ15 - Burns primary diagnosis code of unspecified body region or with no subsequent "
+            "total body surface area(TBSA) code");
+  EXPECT_EQ(MessageText(static_cast<MessageCode>(20)), "");
+  EXPECT_EQ(MessageText(static_cast<MessageCode>(-1)), "");
+}
+
+TEST(SectionTable, NamesEpisodeAndSpell) {
+  EXPECT_EQ(SectionName(0), "episode");
+  EXPECT_EQ(SectionName(1), "spell");
+  EXPECT_EQ(SectionName(2), "");
+}
+
+TEST(NumberText, ReadsLeniently) {
+  const std::pair<const char*, int64_t> cases[] = {
+      {"42", 42},
+      {"  7", 7},
+      {"-12", -12},
+      {"+5", 5},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"- 3", 0},
+      {"0009", 9},
+      {"99999999999999999999", INT64_MAX},
+      {"-99999999999999999999", -INT64_MAX},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ReadLenientInteger(text), value) << text;
+}
+
+}  // namespace
+}  // namespace grouper
