@@ -1,0 +1,79 @@
+#include "validation/EpisodeValidator.h"
+
+namespace grouper {
+
+bool EpisodeValidator::AddRule(std::string_view field, std::string_view listName, bool optional,
+                               std::string_view replacement, std::string_view reportAs,
+                               std::string_view flagItem) {
+  const ValidationList* list = nullptr;
+  if (!listName.empty()) {
+    auto found = lists_->find(listName);
+    if (found == lists_->end()) return false;
+    list = &found->second;
+  }
+  rules_.push_back(Rule{std::string(field), list, optional, KindOfItem(field),
+                        std::string(replacement), std::string(reportAs), std::string(flagItem)});
+  return true;
+}
+
+bool EpisodeValidator::Validate(DataRecord& record) const {
+  bool passed = true;
+  for (const Rule& rule : rules_) {
+    switch (rule.kind) {
+      case ItemKind::kSingle:
+        passed = CheckSingle(rule, record) && passed;
+        break;
+      case ItemKind::kList:
+        passed = CheckList(rule, record) && passed;
+        break;
+      case ItemKind::kNone:
+        break;  // a name the item-type table lacks is never checked
+    }
+  }
+  return passed;
+}
+
+bool EpisodeValidator::Accepts(const Rule& rule, const std::string& value) {
+  return rule.list == nullptr || rule.list->contains(value);
+}
+
+bool EpisodeValidator::CheckSingle(const Rule& rule, DataRecord& record) const {
+  const std::string_view reported = rule.reportAs.empty() ? rule.field : rule.reportAs;
+  std::string* value = record.FindItem(rule.field);
+  if (value == nullptr || value->empty()) {
+    if (rule.optional) return true;
+    // A required item that is missing is created, so the response shows it as "".
+    record.InsertItem(rule.field, "");
+    record.AddError(GroupingError(reported, "", MessageCode::kBlank, GetSection()));
+    return false;
+  }
+  if (Accepts(rule, *value)) return true;
+  record.AddError(GroupingError(reported, *value, MessageCode::kInvalid, GetSection()));
+  if (!rule.replacement.empty()) *value = rule.replacement;
+  if (!rule.flagItem.empty()) record.InsertItem(rule.flagItem, "F");
+  return false;
+}
+
+bool EpisodeValidator::CheckList(const Rule& rule, DataRecord& record) const {
+  ItemList* entries = record.FindList(rule.field);
+  if (entries == nullptr) {
+    if (rule.optional) return true;
+    record.List(rule.field);
+    record.AddError(GroupingError(rule.field, "", 0, MessageCode::kBlank, GetSection()));
+    return false;
+  }
+  bool passed = true;
+  // Skipped entries are counted too, so an index names the entry's own position.
+  for (std::size_t i = 0; i < entries->size(); ++i) {
+    std::string& entry = (*entries)[i];
+    if (entry.empty() && rule.optional) continue;
+    if (Accepts(rule, entry)) continue;
+    passed = false;
+    record.AddError(GroupingError(rule.field, entry, static_cast<int64_t>(i), MessageCode::kInvalid,
+                                  GetSection()));
+    if (!rule.replacement.empty()) entry = rule.replacement;
+  }
+  return passed;
+}
+
+}  // namespace grouper

@@ -1,0 +1,68 @@
+// Table-driven input checks of one record: each rule names an item, the validation list
+// its values must come from, and how a bad value is reported and mended.
+#ifndef GROUPER_VALIDATION_EPISODEVALIDATOR_H_
+#define GROUPER_VALIDATION_EPISODEVALIDATOR_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/DataRecord.h"
+#include "records/ItemTypeTable.h"
+#include "records/SectionTable.h"
+#include "refdata/ReferenceTypes.h"
+
+namespace grouper {
+
+// The validation list table of the reference data: list name -> accepted codes.
+using ValidationListTable = TextMap<ValidationList>;
+
+class EpisodeValidator {
+ public:
+  // A validator without rules over `lists`.
+  // REQUIRES: `lists` and every list in it outlive the validator, or at least every later
+  // AddRule and Validate.
+  explicit EpisodeValidator(const ValidationListTable& lists) : lists_(&lists) {}
+  EpisodeValidator(const EpisodeValidator&) = delete;
+  EpisodeValidator& operator=(const EpisodeValidator&) = delete;
+  virtual ~EpisodeValidator() = default;
+
+  // The section stamped on every error this validator reports.
+  virtual Section GetSection() const { return Section::kEpisode; }
+
+  // Registers a check of `field`. With a `listName` the values must be codes of that
+  // validation list; with "" any non-empty value passes. An `optional` rule accepts an
+  // absent item, a "" value and a "" list entry. A bad value is overwritten with a
+  // non-empty `replacement`; errors of single items name `reportAs` when it is not "";
+  // a non-empty `flagItem` is inserted with "F" when a single value is not in the list.
+  // False, and nothing registered, when the validation list does not exist.
+  bool AddRule(std::string_view field, std::string_view listName, bool optional,
+               std::string_view replacement = "", std::string_view reportAs = "",
+               std::string_view flagItem = "");
+
+  // Runs every rule in registration order on `record`, appending an error for each
+  // failure and mending values in place. True when no rule failed.
+  bool Validate(DataRecord& record) const;
+
+ private:
+  struct Rule {
+    std::string field;           // the item under test
+    const ValidationList* list;  // accepted codes, into the reference data; null: any
+    bool optional;               // absent, "" and "" entries are acceptable
+    ItemKind kind;               // the field's kind at registration
+    std::string replacement;     // written over a value not in the list; "" for none
+    std::string reportAs;        // field name in the errors of single items; "" for none
+    std::string flagItem;        // set to "F" when a single value is not in the list
+  };
+
+  static bool Accepts(const Rule& rule, const std::string& value);
+  bool CheckSingle(const Rule& rule, DataRecord& record) const;
+  bool CheckList(const Rule& rule, DataRecord& record) const;
+
+  const ValidationListTable* lists_;  // the reference data's table; not owned
+  std::vector<Rule> rules_;           // in registration order
+};
+
+}  // namespace grouper
+
+#endif  // GROUPER_VALIDATION_EPISODEVALIDATOR_H_

@@ -1,0 +1,280 @@
+// Behaviours of the table-driven input checks of one record.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/DataRecord.h"
+#include "validation/EpisodeValidator.h"
+
+namespace grouper {
+namespace {
+
+ValidationListTable SmallLists() {
+  ValidationListTable lists;
+  lists["Sex"] = {"1", "2", "9"};
+  lists["Diag"] = {"A01", "B02"};
+  lists["Age"] = {"0", "18", "40"};
+  lists["Zero"] = {"0"};
+  return lists;
+}
+
+// "Field/Value/Index/code/section" for each error, joined with "; ".
+std::string Describe(const std::vector<GroupingError>& errors) {
+  std::string text;
+  for (const GroupingError& e : errors) {
+    if (!text.empty()) text += "; ";
+    text += e.field + "/" + e.value + "/" + e.index + "/" +
+            std::to_string(static_cast<int>(e.code)) + "/" + std::to_string(e.section);
+  }
+  return text;
+}
+
+struct RuleArgs {
+  const char* list;
+  bool optional;
+  const char* replacement = "";
+  const char* reportAs = "";
+  const char* flagItem = "";
+};
+
+void Register(EpisodeValidator& validator, const char* field, const RuleArgs& rule) {
+  ASSERT_TRUE(validator.AddRule(field, rule.list, rule.optional, rule.replacement, rule.reportAs,
+                                rule.flagItem));
+}
+
+struct SingleCase {
+  const char* name;
+  std::optional<const char*> value;  // nullopt: the item is absent
+  RuleArgs rule;
+  bool passes;
+  std::optional<const char*> after;  // the item once checked; nullopt: still absent
+  const char* errors;
+  std::optional<const char*> flag;  // the item "Flag" once checked
+};
+
+TEST(EpisodeValidator, ChecksSingleItems) {
+  const SingleCase cases[] = {
+      {"listed value", "1", {"Sex", false}, true, "1", "", std::nullopt},
+      {"unlisted value", "3", {"Sex", false}, false, "3", "SEX/3//3/0", std::nullopt},
+      {"optional does not excuse an unlisted value",
+       "3",
+       {"Sex", true},
+       false,
+       "3",
+       "SEX/3//3/0",
+       std::nullopt},
+      {"replacement mends after reporting",
+       "3",
+       {"Sex", false, "9"},
+       false,
+       "9",
+       "SEX/3//3/0",
+       std::nullopt},
+      {"report-as name",
+       "3",
+       {"Sex", false, "", "Gender"},
+       false,
+       "3",
+       "Gender/3//3/0",
+       std::nullopt},
+      {"flag item", "3", {"Sex", false, "", "", "Flag"}, false, "3", "SEX/3//3/0", "F"},
+      {"blank value stays blank",
+       "",
+       {"Sex", false, "9", "", "Flag"},
+       false,
+       "",
+       "SEX///2/0",
+       std::nullopt},
+      {"blank under a report-as name",
+       "",
+       {"Sex", false, "", "Gender"},
+       false,
+       "",
+       "Gender///2/0",
+       std::nullopt},
+      {"absent required item is created",
+       std::nullopt,
+       {"Sex", false},
+       false,
+       "",
+       "SEX///2/0",
+       std::nullopt},
+      {"absent optional item", std::nullopt, {"Sex", true}, true, std::nullopt, "", std::nullopt},
+      {"blank optional item", "", {"Sex", true}, true, "", "", std::nullopt},
+      {"no list accepts any value", "anything", {"", false}, true, "anything", "", std::nullopt},
+      {"no list still wants a value", "", {"", false}, false, "", "SEX///2/0", std::nullopt},
+  };
+  const ValidationListTable lists = SmallLists();
+  for (const SingleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EpisodeValidator validator(lists);
+    Register(validator, "SEX", c.rule);
+    DataRecord record;
+    if (c.value) record.SetItem("SEX", *c.value);
+
+    EXPECT_EQ(validator.Validate(record), c.passes);
+    EXPECT_EQ(Describe(record.errors()), c.errors);
+    const std::string* after = record.FindItem("SEX");
+    ASSERT_EQ(after != nullptr, c.after.has_value());
+    if (after) {
+      EXPECT_EQ(*after, *c.after);
+    }
+    const std::string* flag = record.FindItem("Flag");
+    ASSERT_EQ(flag != nullptr, c.flag.has_value());
+    if (flag) {
+      EXPECT_EQ(*flag, *c.flag);
+    }
+  }
+}
+
+struct ListCase {
+  const char* name;
+  std::optional<ItemList> entries;  // nullopt: the list is absent
+  RuleArgs rule;
+  bool passes;
+  std::optional<ItemList> after;
+  const char* errors;
+};
+
+TEST(EpisodeValidator, ChecksListItems) {
+  const ListCase cases[] = {
+      {"listed entries", ItemList{"A01", "B02"}, {"Diag", false}, true, ItemList{"A01", "B02"}, ""},
+      {"skipped blank entry still counts",
+       ItemList{"", "X"},
+       {"Diag", true},
+       false,
+       ItemList{"", "X"},
+       "Diagnosis/X/1/3/0"},
+      {"blank entry under a required rule",
+       ItemList{"", "X"},
+       {"Diag", false},
+       false,
+       ItemList{"", "X"},
+       "Diagnosis//0/3/0; Diagnosis/X/1/3/0"},
+      {"replacement mends every bad entry",
+       ItemList{"X", "A01", "Y"},
+       {"Diag", false, "B02"},
+       false,
+       ItemList{"B02", "A01", "B02"},
+       "Diagnosis/X/0/3/0; Diagnosis/Y/2/3/0"},
+      {"report-as and flag items do not apply to lists",
+       ItemList{"X"},
+       {"Diag", false, "", "Dx", "Flag"},
+       false,
+       ItemList{"X"},
+       "Diagnosis/X/0/3/0"},
+      {"present empty list", ItemList{}, {"Diag", false}, true, ItemList{}, ""},
+      {"absent required list is created",
+       std::nullopt,
+       {"Diag", false},
+       false,
+       ItemList{},
+       "Diagnosis//0/2/0"},
+      {"absent optional list", std::nullopt, {"Diag", true}, true, std::nullopt, ""},
+      {"no list accepts every entry", ItemList{"X", ""}, {"", false}, true, ItemList{"X", ""}, ""},
+  };
+  const ValidationListTable lists = SmallLists();
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EpisodeValidator validator(lists);
+    Register(validator, "Diagnosis", c.rule);
+    DataRecord record;
+    if (c.entries) record.List("Diagnosis") = *c.entries;
+
+    EXPECT_EQ(validator.Validate(record), c.passes);
+    EXPECT_EQ(Describe(record.errors()), c.errors);
+    const ItemList* after = record.FindList("Diagnosis");
+    ASSERT_EQ(after != nullptr, c.after.has_value());
+    if (after) {
+      EXPECT_EQ(*after, *c.after);
+    }
+    EXPECT_EQ(record.FindItem("Flag"), nullptr);
+  }
+}
+
+TEST(EpisodeValidator, MissingValidationListRegistersNothing) {
+  const ValidationListTable lists = SmallLists();
+  EpisodeValidator validator(lists);
+  EXPECT_FALSE(validator.AddRule("SEX", "NoSuchList", false));
+  EXPECT_FALSE(validator.AddRule("SEX", "sex", false));  // names match exactly
+  DataRecord record;
+  EXPECT_TRUE(validator.Validate(record));
+  EXPECT_TRUE(record.errors().empty());
+  EXPECT_TRUE(record.items().empty());
+}
+
+TEST(EpisodeValidator, NameOutsideTheItemTypeTableIsNeverChecked) {
+  const ValidationListTable lists = SmallLists();
+  EpisodeValidator validator(lists);
+  EXPECT_TRUE(validator.AddRule("Foo", "Sex", false));
+  DataRecord record;
+  record.SetItem("Foo", "not a sex");
+  EXPECT_TRUE(validator.Validate(record));
+  EXPECT_TRUE(record.errors().empty());
+  EXPECT_EQ(record.FindList("Foo"), nullptr);
+}
+
+TEST(EpisodeValidator, EveryRuleRunsOnWhatTheEarlierRulesLeft) {
+  const ValidationListTable lists = SmallLists();
+  EpisodeValidator validator(lists);
+  ASSERT_TRUE(validator.AddRule("Age", "Age", false, "0"));
+  ASSERT_TRUE(validator.AddRule("SEX", "Sex", false));
+  ASSERT_TRUE(validator.AddRule("Age", "Zero", false));  // passes only on the mended value
+  DataRecord record;
+  record.SetItem("Age", "130");
+
+  EXPECT_FALSE(validator.Validate(record));
+  EXPECT_EQ(Describe(record.errors()), "Age/130//3/0; SEX///2/0");
+  EXPECT_EQ(*record.FindItem("Age"), "0");
+}
+
+TEST(EpisodeValidator, FlagItemIsInsertedOnce) {
+  const ValidationListTable lists = SmallLists();
+  EpisodeValidator validator(lists);
+  ASSERT_TRUE(validator.AddRule("SEX", "Sex", false, "", "", "Flag"));
+  ASSERT_TRUE(validator.AddRule("Age", "Age", false, "", "", "Flag"));
+  DataRecord fresh;
+  fresh.SetItem("SEX", "7");
+  fresh.SetItem("Age", "130");
+  EXPECT_FALSE(validator.Validate(fresh));
+  EXPECT_EQ(*fresh.FindItem("Flag"), "F");
+  EXPECT_EQ(fresh.errors().size(), 2u);
+
+  DataRecord flagged;  // an existing flag keeps its text
+  flagged.SetItem("SEX", "7");
+  flagged.SetItem("Age", "18");
+  flagged.SetItem("Flag", "N");
+  EXPECT_FALSE(validator.Validate(flagged));
+  EXPECT_EQ(*flagged.FindItem("Flag"), "N");
+}
+
+// A validator of whole spells stamps its errors with its own section.
+class SpellSectionValidator : public EpisodeValidator {
+ public:
+  using EpisodeValidator::EpisodeValidator;
+  Section GetSection() const override { return Section::kSpell; }
+};
+
+TEST(EpisodeValidator, ErrorsCarryTheValidatorsSection) {
+  const ValidationListTable lists = SmallLists();
+  EpisodeValidator episode(lists);
+  SpellSectionValidator spell(lists);
+  EpisodeValidator* const validators[] = {&episode, &spell};
+  for (EpisodeValidator* validator : validators) {
+    ASSERT_TRUE(validator->AddRule("SEX", "Sex", false));
+    ASSERT_TRUE(validator->AddRule("Diagnosis", "Diag", false));
+  }
+  DataRecord a;
+  a.SetItem("SEX", "5");
+  a.List("Diagnosis").push_back("X");
+  DataRecord b = a;
+  EXPECT_FALSE(episode.Validate(a));
+  EXPECT_FALSE(spell.Validate(b));
+  EXPECT_EQ(Describe(a.errors()), "SEX/5//3/0; Diagnosis/X/0/3/0");
+  EXPECT_EQ(Describe(b.errors()), "SEX/5//3/1; Diagnosis/X/0/3/1");
+}
+
+}  // namespace
+}  // namespace grouper
