@@ -1,0 +1,86 @@
+#!/bin/sh
+# The Windows checks: cross-builds K_7091.dll, checks its exports and imports, and runs it
+# under Wine, quietly and offline, in a fresh Wine prefix inside the build folder:
+#   1. the GoogleTest checks of the DLL as a Windows host loads it (windows_plugin_tests);
+#   2. the plug-in prepared on the sample data and grouping every example request, once
+#      natively on Linux and once under Wine, with the same harness: the schema and every
+#      answer must be byte-identical;
+#   3. the same comparison through the command-line host, grouper and grouper.exe, once
+#      the host is in the tree.
+# The sample data is enciphered by the Linux comparison build (build-winlinux). Needs the
+# packages of scripts/windows-build.sh plus wine and wine32:i386.
+set -eu
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+WIN=$ROOT/build-win32
+LINUX=$ROOT/build-winlinux
+JOBS=${JOBS:-$(nproc)}
+WINE_TIMEOUT=${WINE_TIMEOUT:-300}
+
+fail() { echo "windows-test: $*" >&2; exit 1; }
+command -v wine >/dev/null 2>&1 || fail "wine is missing (Debian packages wine and wine32:i386)"
+
+echo "windows-test: cross build"
+"$ROOT/scripts/windows-build.sh"
+"$ROOT/scripts/windows-check-exports.sh" "$WIN/bin/K_7091.dll"
+
+echo "windows-test: Linux build for comparison"
+cmake -S "$ROOT" -B "$LINUX" -DGROUPER_WERROR=ON -DGROUPER_BUILD_TESTS=OFF \
+  -DGROUPER_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$LINUX" -j "$JOBS" >/dev/null
+cmake -S "$ROOT/tests/windows" -B "$LINUX/checks" -DGROUPER_WERROR=ON >/dev/null
+cmake --build "$LINUX/checks" -j "$JOBS" --target plugin_harness >/dev/null
+DATA=$LINUX/bin/data/sample
+[ -f "$DATA/ValidationLists.csv.enc" ] || fail "the Linux build wrote no sample data into $DATA"
+
+# Wine: no display, no debug output, no Mono or Gecko installers (and so no downloads).
+unset DISPLAY WAYLAND_DISPLAY
+export WINEPREFIX="$WIN/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WORK=$WIN/windows-test
+rm -rf "$WINEPREFIX" "$WORK"
+mkdir -p "$WORK/linux" "$WORK/windows"
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+if ! timeout "$WINE_TIMEOUT" wineboot --init >"$WORK/wineboot.log" 2>&1; then
+  cat "$WORK/wineboot.log" >&2
+  fail "wineboot could not set up the Wine prefix $WINEPREFIX"
+fi
+
+# Wine maps drive Z: to the root folder; a host gives the data folder with a trailing
+# backslash.
+windows_path() { printf 'Z:%s' "$1" | sed 's|/|\\|g'; }
+run_wine() { timeout "$WINE_TIMEOUT" wine "$@"; }
+
+echo "windows-test: GoogleTest checks under Wine"
+run_wine "$WIN/checks/bin/windows_plugin_tests.exe" --gtest_brief=1 \
+  --plugin="$(windows_path "$WIN/bin/K_7091.dll")" --data="$(windows_path "$DATA")\\" \
+  --examples="$(windows_path "$ROOT/examples")"
+
+# Compares two folders of answers file by file; names the first differing line.
+compare_answers() {  # label, linux folder, windows folder
+  status=0
+  for expected in "$2"/*; do
+    name=$(basename "$expected")
+    if [ ! -f "$3/$name" ]; then
+      echo "windows-test: $1: the Windows build wrote no $name" >&2; status=1
+    elif ! cmp -s "$expected" "$3/$name"; then
+      line=$(cmp "$expected" "$3/$name" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p')
+      echo "windows-test: $1: $name differs from the Linux build's, first at line ${line:-?}:" >&2
+      diff "$expected" "$3/$name" | head -4 >&2
+      status=1
+    fi
+  done
+  return "$status"
+}
+
+set -- "$ROOT"/examples/*.jsonl
+[ -f "$1" ] || fail "no example requests in $ROOT/examples"
+echo "windows-test: grouping $# example files on Linux and under Wine"
+"$LINUX/checks/bin/plugin_harness" "$LINUX/bin/libK_7091.so" "$DATA/" "$WORK/linux" "$@"
+windows_examples=""
+for file in "$@"; do windows_examples="$windows_examples $(windows_path "$file")"; done
+# shellcheck disable=SC2086  # the converted paths hold no blanks
+run_wine "$WIN/checks/bin/plugin_harness.exe" "$(windows_path "$WIN/bin/K_7091.dll")" \
+  "$(windows_path "$DATA")\\" "$(windows_path "$WORK/windows")" $windows_examples
+compare_answers "plug-in" "$WORK/linux" "$WORK/windows"
+echo "windows-test: $(cat "$WORK/linux"/*.out | wc -l) answers and the schema are byte-identical"
+
+echo "windows-test: all Windows checks passed"

@@ -1,0 +1,52 @@
+#include "PluginModule.h"
+
+#include "DynamicLibrary.h"
+
+namespace grouper::windows {
+namespace {
+
+template <typename Fn>
+bool Bind(const PluginModule& module, Fn& target, const char* name, std::string& error) {
+  target = reinterpret_cast<Fn>(module.Symbol(name));
+  if (target == nullptr) error = std::string("the plug-in does not export ") + name;
+  return target != nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::string& error) {
+  void* handle = OpenLibrary(path, error);
+  if (handle == nullptr) return nullptr;
+  std::unique_ptr<PluginModule> module(new PluginModule(handle));
+  if (!module->BindAll(error)) return nullptr;
+  return module;
+}
+
+bool PluginModule::BindAll(std::string& error) {
+  return Bind(*this, info, "Info", error) && Bind(*this, getVersion, "GetVersion", error) &&
+         Bind(*this, getPlugin, "GetPlugin", error) &&
+         Bind(*this, pluginName, "CS_PluginName", error) &&
+         Bind(*this, protocolFormat, "CS_ProtocolFormat", error) &&
+         Bind(*this, description, "CS_Description", error) &&
+         Bind(*this, versionMjr, "CS_VersionMjr", error) &&
+         Bind(*this, versionMnr, "CS_VersionMnr", error) &&
+         Bind(*this, prepare, "CS_Prepare", error) &&
+         Bind(*this, getSchema, "CS_GetSchema", error) &&
+         Bind(*this, process, "CS_Process", error) &&
+         Bind(*this, lastPrepareError, "CS_LastPrepareError", error);
+}
+
+PluginModule::~PluginModule() { CloseLibrary(handle_); }
+
+void* PluginModule::Symbol(const char* name) const { return FindSymbol(handle_, name); }
+
+std::string PluginModule::Process(const std::string& request) const {
+  return WholeAnswer(
+      [&](char* buffer, uint32_t size) { return process(0, request.c_str(), buffer, size); });
+}
+
+std::string PluginModule::Schema() const {
+  return WholeAnswer([&](char* buffer, uint32_t size) { return getSchema(buffer, size); });
+}
+
+}  // namespace grouper::windows

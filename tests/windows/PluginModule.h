@@ -1,0 +1,84 @@
+// The built plug-in loaded at run time by path (LoadLibrary on Windows, dlopen elsewhere),
+// with its exports looked up by their undecorated names and typed with the plug-in's own
+// calling convention. Used by the Windows checks and by the comparison harness.
+#ifndef GROUPER_TESTS_WINDOWS_PLUGINMODULE_H_
+#define GROUPER_TESTS_WINDOWS_PLUGINMODULE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/PluginExports.h"
+
+namespace grouper::windows {
+
+// The export names that a host looks up, in the order of the plug-in's interface.
+inline constexpr const char* kExportNames[] = {
+    "Info",          "GetVersion",    "GetPlugin",         "CS_PluginName",
+    "CS_ProtocolFormat", "CS_Description", "CS_VersionMjr", "CS_VersionMnr",
+    "CS_Prepare",    "CS_GetSchema",  "CS_Process",        "CS_LastPrepareError"};
+
+// Calls `call(buffer, size)`, starting with the smallest buffer CS_Process accepts, until
+// the count says that the whole answer and its NUL fitted; returns the answer without
+// the NUL, or "" when the count is 0.
+template <typename Call>
+std::string WholeAnswer(Call call) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const uint32_t count = call(buffer.data(), static_cast<uint32_t>(buffer.size()));
+    if (count == 0) return std::string();
+    if (count < buffer.size()) return std::string(buffer.data(), count - 1);
+    buffer.resize(static_cast<std::size_t>(count) + 1);
+  }
+}
+
+class PluginModule {
+ public:
+  using InfoFn = PluginInfo*(GROUPER_CALL*)(PluginInfo*);
+  using IntFn = int32_t(GROUPER_CALL*)();
+  using TextFn = const char*(GROUPER_CALL*)();
+  using GetPluginFn = IProcessor*(GROUPER_CALL*)();
+  using PrepareFn = bool(GROUPER_CALL*)(const char*);
+  using GetSchemaFn = uint32_t(GROUPER_CALL*)(char*, uint32_t);
+  using ProcessFn = uint32_t(GROUPER_CALL*)(int32_t, const char*, char*, uint32_t);
+
+  // Loads the library at `path` and binds every export. Returns null and sets `error` to
+  // a sentence naming the library or the missing export when that fails.
+  static std::unique_ptr<PluginModule> Load(const std::string& path, std::string& error);
+  // Unloads the library.
+  ~PluginModule();
+  PluginModule(const PluginModule&) = delete;
+  PluginModule& operator=(const PluginModule&) = delete;
+
+  // The export of that name, or null when the library has none.
+  void* Symbol(const char* name) const;
+
+  // The whole answer of CS_Process / CS_GetSchema, repeating the call with a buffer of
+  // count + 1 bytes whenever the count says the answer was cut.
+  std::string Process(const std::string& request) const;
+  std::string Schema() const;
+
+  InfoFn info = nullptr;
+  IntFn getVersion = nullptr;
+  GetPluginFn getPlugin = nullptr;
+  TextFn pluginName = nullptr;
+  TextFn protocolFormat = nullptr;
+  TextFn description = nullptr;
+  IntFn versionMjr = nullptr;
+  IntFn versionMnr = nullptr;
+  PrepareFn prepare = nullptr;
+  GetSchemaFn getSchema = nullptr;
+  ProcessFn process = nullptr;
+  TextFn lastPrepareError = nullptr;
+
+ private:
+  explicit PluginModule(void* handle) : handle_(handle) {}
+  bool BindAll(std::string& error);
+
+  void* handle_;  // the system's handle of the loaded library; released on destruction
+};
+
+}  // namespace grouper::windows
+
+#endif  // GROUPER_TESTS_WINDOWS_PLUGINMODULE_H_
