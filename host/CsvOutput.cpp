@@ -1,0 +1,105 @@
+#include "CsvOutput.h"
+
+#include "Answer.h"
+#include "CsvLayout.h"
+#include "CsvWriter.h"
+#include "JsonLinesOutput.h"
+
+namespace grouper::host {
+namespace {
+
+constexpr char kSpellPrefix[] = "Spell";
+constexpr char kErrorSeparator[] = "; ";
+
+std::string BoolText(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId)
+    : mode_(mode), withSpellId_(withSpellId) {
+  if (withSpellId_) columns_.emplace_back(kSpellIdColumn);
+  columns_.emplace_back(kIdColumn);
+  for (const std::string& field : mode_.outputEpisodeFields) columns_.push_back(field);
+  if (!mode_.hideSpellOutput) {
+    for (const std::string& field : mode_.outputSpellFields) columns_.push_back(kSpellPrefix + field);
+    columns_.push_back(std::string(kSpellPrefix) + "Success");
+    columns_.push_back(std::string(kSpellPrefix) + "Errors");
+  }
+  columns_.emplace_back("Success");
+  columns_.emplace_back("Errors");
+}
+
+std::string CsvOutput::Header() const {
+  std::string text;
+  AppendCsvRow(columns_, text);
+  return text;
+}
+
+std::size_t CsvOutput::RowCount(const GroupingCall& call) const {
+  return call.episodeIds.empty() ? 1 : call.episodeIds.size();
+}
+
+FormattedRecord CsvOutput::Format(const GroupingCall& call, std::string_view answer) const {
+  const Answer parsed(answer);
+  const AnswerPart spell = parsed.spell();
+  const std::vector<std::string> spellErrors = spell.ReadableErrors();
+  const std::string spellHrg = mode_.hideSpellOutput ? std::string() : spell.Item("HRG");
+
+  FormattedRecord record;
+  RecordFacts& facts = record.facts;
+  facts.errors = spell.ErrorKinds();
+  if (!spellHrg.empty()) facts.hrgs.push_back(spellHrg);
+  std::vector<std::string> row;
+  const std::size_t rows = RowCount(call);
+  for (std::size_t i = 0; i < rows; ++i) {
+    const AnswerPart episode = parsed.episode(i);
+    row.clear();
+    if (withSpellId_) row.push_back(call.spellId);
+    row.push_back(i < call.episodeIds.size() ? call.episodeIds[i] : std::string());
+    for (const std::string& field : mode_.outputEpisodeFields) row.push_back(episode.Item(field));
+    std::vector<std::string> errors = episode.ReadableErrors();
+    bool success = episode.success();
+    if (mode_.hideSpellOutput) {
+      // The spell only wraps the row: its outcome is the row's.
+      success = success && spell.success();
+      errors.insert(errors.begin(), spellErrors.begin(), spellErrors.end());
+    } else {
+      for (const std::string& field : mode_.outputSpellFields) row.push_back(spell.Item(field));
+      row.push_back(BoolText(spell.success()));
+      row.push_back(Joined(spellErrors, kErrorSeparator));
+    }
+    row.push_back(BoolText(success));
+    row.push_back(Joined(errors, kErrorSeparator));
+    AppendCsvRow(row, record.text);
+
+    ++facts.records;
+    if (success) ++facts.grouped;
+    if (!errors.empty() || !spellErrors.empty()) ++facts.withErrors;
+    for (std::string& kind : episode.ErrorKinds()) facts.errors.push_back(std::move(kind));
+    const std::string hrg = episode.Item("HRG");
+    if (spellHrg.empty() && !hrg.empty()) facts.hrgs.push_back(hrg);
+  }
+  return record;
+}
+
+FormattedRecord CsvOutput::Fault(const GroupingCall& call, const std::string& fault) const {
+  FormattedRecord record;
+  std::vector<std::string> row;
+  const std::size_t rows = RowCount(call);
+  for (std::size_t i = 0; i < rows; ++i) {
+    row.assign(columns_.size(), std::string());
+    std::size_t column = 0;
+    if (withSpellId_) row[column++] = call.spellId;
+    if (i < call.episodeIds.size()) row[column] = call.episodeIds[i];
+    if (!mode_.hideSpellOutput) row[columns_.size() - 3] = BoolText(false);
+    row[columns_.size() - 2] = BoolText(false);
+    row[columns_.size() - 1] = FaultMessage(call.line, fault);
+    AppendCsvRow(row, record.text);
+  }
+  record.facts.records = rows;
+  record.facts.withErrors = rows;
+  record.facts.unreadable = rows;
+  return record;
+}
+
+}  // namespace grouper::host

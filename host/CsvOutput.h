@@ -1,0 +1,35 @@
+// CSV output: one row per episode with its identifiers, the mode's output items,
+// "Success" and the errors in readable form. Modes that show a spell part add its items
+// as "Spell" columns (SpellHRG, ...), with SpellSuccess and SpellErrors; in the other
+// modes the spell's errors join each row's own.
+#ifndef GROUPER_HOST_CSVOUTPUT_H_
+#define GROUPER_HOST_CSVOUTPUT_H_
+
+#include <string>
+#include <vector>
+
+#include "InputFormat.h"
+#include "Schema.h"
+
+namespace grouper::host {
+
+class CsvOutput : public OutputFormat {
+ public:
+  // `withSpellId`: whether the rows start with the spell identifier.
+  CsvOutput(const ModeSchema& mode, bool withSpellId);
+
+  std::string Header() const override;
+  FormattedRecord Format(const GroupingCall& call, std::string_view answer) const override;
+  FormattedRecord Fault(const GroupingCall& call, const std::string& fault) const override;
+
+ private:
+  std::size_t RowCount(const GroupingCall& call) const;
+
+  const ModeSchema mode_;
+  const bool withSpellId_;
+  std::vector<std::string> columns_;  // the header
+};
+
+}  // namespace grouper::host
+
+#endif  // GROUPER_HOST_CSVOUTPUT_H_

@@ -1,0 +1,16 @@
+// Writes CSV rows the way the CSV reader reads them: a field that holds a comma, a
+// quotation mark or a line break is quoted, with its quotation marks doubled.
+#ifndef GROUPER_HOST_CSVWRITER_H_
+#define GROUPER_HOST_CSVWRITER_H_
+
+#include <string>
+#include <vector>
+
+namespace grouper::host {
+
+// Appends `fields` as one row, ended by a line feed, to `out`.
+void AppendCsvRow(const std::vector<std::string>& fields, std::string& out);
+
+}  // namespace grouper::host
+
+#endif  // GROUPER_HOST_CSVWRITER_H_

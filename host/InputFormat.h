@@ -1,0 +1,42 @@
+// How a grouping run reads its input: records one after another from a stream, each
+// turned into a grouping request on whichever worker thread takes it.
+#ifndef GROUPER_HOST_INPUTFORMAT_H_
+#define GROUPER_HOST_INPUTFORMAT_H_
+
+#include <string>
+#include <string_view>
+
+#include "Records.h"
+
+namespace grouper::host {
+
+class InputFormat {
+ public:
+  virtual ~InputFormat() = default;
+
+  // Reads the next record; false at the end of the input. A record that cannot be read
+  // comes back with its `fault` set. Called from one thread only.
+  virtual bool Next(InputRecord& record) = 0;
+
+  // Turns a record without fault into a grouping request; false with `fault` set when
+  // the record is not one. Safe to call from several threads at once.
+  virtual bool Build(const InputRecord& record, GroupingCall& call, std::string& fault) const = 0;
+};
+
+// How a grouping run writes its output. Safe to call from several threads at once.
+class OutputFormat {
+ public:
+  virtual ~OutputFormat() = default;
+
+  // Text written once before the first record ("" when the format has none).
+  virtual std::string Header() const = 0;
+  // The output of one answered request.
+  virtual FormattedRecord Format(const GroupingCall& call, std::string_view answer) const = 0;
+  // The output that stands for an input record that could not be read or grouped: what
+  // is known of it is in `call`, at least its line.
+  virtual FormattedRecord Fault(const GroupingCall& call, const std::string& fault) const = 0;
+};
+
+}  // namespace grouper::host
+
+#endif  // GROUPER_HOST_INPUTFORMAT_H_

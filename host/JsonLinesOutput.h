@@ -1,0 +1,26 @@
+// JSON Lines output: the plug-in's answer to each request on a line of its own; an input
+// record that could not be read gets a line in the same shape that says why.
+#ifndef GROUPER_HOST_JSONLINESOUTPUT_H_
+#define GROUPER_HOST_JSONLINESOUTPUT_H_
+
+#include "InputFormat.h"
+
+namespace grouper::host {
+
+class JsonLinesOutput : public OutputFormat {
+ public:
+  std::string Header() const override { return {}; }
+  FormattedRecord Format(const GroupingCall& call, std::string_view answer) const override;
+  // {"Line":N,"Success":false,"Errors":[{"Field":"INPUT","Message":"line N: ..."}],...}
+  FormattedRecord Fault(const GroupingCall& call, const std::string& fault) const override;
+};
+
+// The field named in the error that stands for an input record that could not be read.
+inline constexpr char kInputField[] = "INPUT";
+
+// The message of that error: the fault with its line.
+std::string FaultMessage(uint64_t line, const std::string& fault);
+
+}  // namespace grouper::host
+
+#endif  // GROUPER_HOST_JSONLINESOUTPUT_H_

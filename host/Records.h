@@ -1,0 +1,47 @@
+// The records that travel through a grouping run: as read, as sent to the plug-in, and
+// as formatted for the output with the facts the summary counts.
+#ifndef GROUPER_HOST_RECORDS_H_
+#define GROUPER_HOST_RECORDS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace grouper::host {
+
+// One input record as the reader found it.
+struct InputRecord {
+  uint64_t line = 0;       // the input line on which the record starts
+  uint64_t endOffset = 0;  // bytes of input consumed up to the end of the record
+  std::string text;        // JSON Lines: the line itself
+  std::vector<std::vector<std::string>> rows;  // CSV: the rows of one spell, in header order
+  std::string fault;       // why the record cannot be read; "" when it can
+};
+
+// One grouping request for the plug-in, with the identifiers that the output echoes.
+struct GroupingCall {
+  uint64_t line = 0;
+  std::string request;                  // the JSON request text
+  std::string spellId;                  // the spell's "Id"
+  std::vector<std::string> episodeIds;  // each episode's "Id", in request order
+};
+
+// What the run summary counts of one formatted record.
+struct RecordFacts {
+  uint64_t records = 0;     // output records written
+  uint64_t grouped = 0;     // of which grouped without error
+  uint64_t withErrors = 0;  // of which carry at least one error
+  uint64_t unreadable = 0;  // of which stand for input that could not be read or grouped
+  std::vector<std::string> hrgs;    // the HRGs assigned
+  std::vector<std::string> errors;  // a short text per error ("Age is blank")
+};
+
+// One input record's output text, ready to be written in input order.
+struct FormattedRecord {
+  std::string text;
+  RecordFacts facts;
+};
+
+}  // namespace grouper::host
+
+#endif  // GROUPER_HOST_RECORDS_H_
