@@ -39,6 +39,12 @@ inline constexpr std::string_view kRenalBbv = "RenalBBV";
 // The field of the plug-in's own errors.
 inline constexpr std::string_view kPluginField = "PLUGIN";
 
+// List items that the APC mode builds and that rule conditions test in place of the
+// item the rule file names.
+inline constexpr std::string_view kDiagnosisCC = "DiagnosisCC";
+inline constexpr std::string_view kEpiDur = "EpiDur";
+inline constexpr std::string_view kEpiDurArray = "EpiDurArray";
+
 }  // namespace grouper::items
 
 #endif  // GROUPER_RECORDS_ITEMNAMES_H_

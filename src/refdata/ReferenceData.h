@@ -6,9 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "refdata/LoadError.h"
+#include "refdata/ReferenceFiles.h"
 #include "refdata/ReferenceTypes.h"
 
 namespace grouper {
+
+class TableRows;
 
 class ReferenceData {
  public:
@@ -20,10 +24,11 @@ class ReferenceData {
   // Empties and refills every table from the six files of `folder`, which must end with
   // its own path separator. True only when all six files could be opened and no load
   // error stopped the load. Every reference handed out earlier is invalid afterwards.
+  // Never throws: a load error, like any failure inside, makes it return false.
   bool Load(std::string_view folder);
 
-  // Why the last Load returned false: the file that could not be opened, or the load
-  // error's text with its file. "" after a successful Load.
+  // Why the last Load returned false: the files that could not be opened or read, or the
+  // load error's text with the missing name and its file. "" after a successful Load.
   const std::string& LastFailure() const { return lastFailure_; }
 
   // A list of the list table, or null.
@@ -44,6 +49,11 @@ class ReferenceData {
   const TextMap<std::string>& CodeTexts() const { return codeTexts_; }
 
  private:
+  void ClearTables();
+  bool LoadFiles(std::string_view folder);
+  ImportOutcome ImportFile(ReferenceFileIndex file, TableRows& rows);
+  void AddFailure(const std::string& failure);
+
   TextMap<std::string> codeTexts_;             // error HRG code -> text ("HRG6" rows)
   TextMap<ValidationList> validationLists_;    // validation list name -> codes
   TextMap<CodeList> lists_;                    // list name -> code -> value

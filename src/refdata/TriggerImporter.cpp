@@ -1,0 +1,107 @@
+#include "refdata/TriggerImporter.h"
+
+#include <string_view>
+
+namespace grouper {
+namespace {
+
+constexpr std::string_view kMissingCandidateRule = "ImportTriggers  - Rule missing from table";
+constexpr std::string_view kMissingTriggerRule =
+    "ImportTriggers  - Trigger rule missing from table";
+constexpr std::string_view kMissingCombinationRule = "ImportCombination - Rule missing from table";
+
+// Combination rows of these groupings are filed with the procedure codes.
+constexpr std::string_view kCombinationField = "Combination";
+constexpr std::string_view kProcedureField = "OPCS";
+constexpr std::string_view kCombinedGroupingPrefixes[] = {"Core", "URad"};
+
+enum TriggerColumn : std::size_t {
+  kGrouping,
+  kField,
+  kValue,
+  kCandidateRule,
+  kHrg,
+  kUnused,
+  kTriggerRule,
+  kErrorCode,
+};
+
+enum CombinationColumn : std::size_t { kKeyCode, kCombinationRule, kReplacement };
+
+std::string_view TriggerField(std::string_view grouping, std::string_view field) {
+  if (field != kCombinationField) return field;
+  for (std::string_view prefix : kCombinedGroupingPrefixes) {
+    if (grouping.starts_with(prefix)) return kProcedureField;
+  }
+  return field;
+}
+
+template <typename Value>
+Value& EntryOf(TextMap<Value>& table, std::string_view key) {
+  auto found = table.find(key);
+  if (found == table.end()) found = table.emplace(std::string(key), Value()).first;
+  return found->second;
+}
+
+const Rule* FindRule(const TextMap<Rule>& rules, std::string_view name) {
+  auto found = rules.find(name);
+  return found == rules.end() ? nullptr : &found->second;
+}
+
+void AddCandidate(TriggerEntry& entry, const Rule* triggerRule, TriggerCandidate candidate) {
+  if (!entry.empty() && entry.back().triggerRule == triggerRule) {
+    entry.back().candidates.push_back(std::move(candidate));
+    return;
+  }
+  TriggerGroup& group = entry.emplace_back();
+  group.triggerRule = triggerRule;
+  group.candidates.push_back(std::move(candidate));
+}
+
+}  // namespace
+
+ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
+                             TextMap<TextMap<TriggerTable>>& triggers) {
+  // Rows of one grouping and field usually follow each other: their table is kept.
+  TriggerTable* table = nullptr;
+  std::string grouping;
+  std::string field;
+  while (rows.Next()) {
+    if (rows[kHrg].empty()) continue;
+    const Rule* candidateRule = FindRule(rules, rows[kCandidateRule]);
+    if (candidateRule == nullptr) {
+      return LoadError{std::string(kMissingCandidateRule), std::string(rows[kCandidateRule])};
+    }
+    const Rule* triggerRule = FindRule(rules, rows[kTriggerRule]);
+    if (triggerRule == nullptr) {
+      return LoadError{std::string(kMissingTriggerRule), std::string(rows[kTriggerRule])};
+    }
+    const std::string_view rowField = TriggerField(rows[kGrouping], rows[kField]);
+    if (table == nullptr || rows[kGrouping] != grouping || rowField != field) {
+      grouping.assign(rows[kGrouping]);
+      field.assign(rowField);
+      table = &EntryOf(EntryOf(triggers, grouping), field);
+    }
+    AddCandidate(EntryOf(*table, rows[kValue]),
+                 triggerRule,
+                 TriggerCandidate{std::string(rows[kHrg]), std::string(rows[kErrorCode]),
+                                  candidateRule});
+  }
+  return std::nullopt;
+}
+
+ImportOutcome ImportCombinations(TableRows& rows, const TextMap<Rule>& rules,
+                                 CombinationTable& combinations) {
+  while (rows.Next()) {
+    if (rows[kKeyCode].empty()) continue;
+    const Rule* rule = FindRule(rules, rows[kCombinationRule]);
+    if (rule == nullptr) {
+      return LoadError{std::string(kMissingCombinationRule), std::string(rows[kCombinationRule])};
+    }
+    EntryOf(combinations, rows[kKeyCode])
+        .push_back(TriggerCandidate{std::string(rows[kReplacement]), std::string(), rule});
+  }
+  return std::nullopt;
+}
+
+}  // namespace grouper

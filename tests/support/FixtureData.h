@@ -1,0 +1,47 @@
+// Reference data for tests: plain CSV texts written to a fresh temporary folder and
+// enciphered with the project's data tool into another one, removed again on destruction.
+#ifndef GROUPER_TESTS_SUPPORT_FIXTUREDATA_H_
+#define GROUPER_TESTS_SUPPORT_FIXTUREDATA_H_
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "refdata/DataKey.h"
+
+namespace grouper::testing {
+
+class FixtureData {
+ public:
+  // `files` maps plain file names ("Lists.csv", ...) to their CSV text; each is written
+  // and enciphered as the name with ".enc" appended ("Lists.csv.enc"). A name that is
+  // not given is absent from the folder. `key` enciphers; by default the data key.
+  explicit FixtureData(std::map<std::string, std::string> files,
+                       std::string_view key = kDataKey);
+  ~FixtureData();
+  FixtureData(const FixtureData&) = delete;
+  FixtureData& operator=(const FixtureData&) = delete;
+
+  // The folder of the enciphered files, with its trailing separator.
+  const std::string& folder() const { return folder_; }
+
+  // Writes `bytes` unchanged (not enciphered) as the file `name` of folder(), replacing
+  // any file of that name: for truncated and corrupt inputs.
+  void WriteRaw(const std::string& name, std::string_view bytes) const;
+
+  // Reads the enciphered file `name` of folder() as raw bytes.
+  std::string ReadRaw(const std::string& name) const;
+
+ private:
+  std::filesystem::path root_;  // holds plain/ and enc/; removed on destruction
+  std::string folder_;          // root_/enc/ with its trailing separator
+};
+
+// `files` completed with an empty text for each of the six data files it does not name,
+// so that a fixture loads with only the tables a test cares about.
+std::map<std::string, std::string> CompleteFiles(std::map<std::string, std::string> files);
+
+}  // namespace grouper::testing
+
+#endif  // GROUPER_TESTS_SUPPORT_FIXTUREDATA_H_

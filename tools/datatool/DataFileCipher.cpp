@@ -1,0 +1,119 @@
+#include "DataFileCipher.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "refdata/Blowfish.h"
+#include "refdata/ReferenceFiles.h"
+
+namespace grouper::datatool {
+namespace {
+
+constexpr std::size_t kBlock = Blowfish::kBlockSize;
+
+uint8_t* Bytes(std::string& text) { return reinterpret_cast<uint8_t*>(text.data()); }
+
+using FileConversion = std::string (*)(std::string_view, std::string_view);
+
+bool ConvertFile(const std::string& from, const std::string& to, std::string_view key,
+                 FileConversion convert, std::string& error) {
+  std::string contents;
+  if (!ReadWholeFile(from, contents, error)) return false;
+  return WriteWholeFile(to, convert(contents, key), error);
+}
+
+// Converts the six files of `fromFolder` into `toFolder`: from their plain names to
+// their enciphered names when enciphering, the other way round otherwise.
+bool ConvertFolder(const std::string& fromFolder, const std::string& toFolder,
+                   std::string_view key, FileConversion convert, bool enciphering,
+                   std::string& error) {
+  const std::filesystem::path target(toFolder);
+  std::error_code failure;
+  std::filesystem::create_directories(target, failure);
+  if (failure) {
+    error = "cannot create the folder " + toFolder + ": " + failure.message();
+    return false;
+  }
+  for (const ReferenceFile& file : kReferenceFiles) {
+    const std::string_view fromName = enciphering ? file.plainName : file.name;
+    const std::string_view toName = enciphering ? file.name : file.plainName;
+    const std::filesystem::path from = std::filesystem::path(fromFolder) / fromName;
+    if (!ConvertFile(from.string(), (target / toName).string(), key, convert, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string EncipherText(std::string_view plain, std::string_view key) {
+  std::string text(plain);
+  if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  text.resize((text.size() + kBlock - 1) / kBlock * kBlock, '\0');
+  Blowfish(key).EncipherBlocks(Bytes(text), text.size() / kBlock);
+  return text;
+}
+
+std::string DecipherText(std::string_view enciphered, std::string_view key) {
+  std::string text(enciphered);
+  const std::size_t length = text.size();
+  text.resize((length + kBlock - 1) / kBlock * kBlock, '\0');
+  Blowfish(key).DecipherBlocks(Bytes(text), text.size() / kBlock);
+  text.resize(length);
+  const std::size_t lastLineFeed = text.rfind('\n');
+  const std::size_t fillStart = lastLineFeed == std::string::npos ? 0 : lastLineFeed + 1;
+  if (text.find_first_not_of('\0', fillStart) == std::string::npos) text.resize(fillStart);
+  return text;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& contents, std::string& error) {
+  std::error_code failure;
+  if (std::filesystem::is_directory(path, failure)) {
+    error = "cannot read " + path + ": it is a folder";
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot open " + path;
+    return false;
+  }
+  contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (file.bad()) {
+    error = "cannot read " + path;
+    return false;
+  }
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view contents, std::string& error) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+  if (!file.flush()) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool EncipherFile(const std::string& from, const std::string& to, std::string_view key,
+                  std::string& error) {
+  return ConvertFile(from, to, key, &EncipherText, error);
+}
+
+bool DecipherFile(const std::string& from, const std::string& to, std::string_view key,
+                  std::string& error) {
+  return ConvertFile(from, to, key, &DecipherText, error);
+}
+
+bool EncipherFolder(const std::string& plainFolder, const std::string& outFolder,
+                    std::string_view key, std::string& error) {
+  return ConvertFolder(plainFolder, outFolder, key, &EncipherText, true, error);
+}
+
+bool DecipherFolder(const std::string& encFolder, const std::string& outFolder,
+                    std::string_view key, std::string& error) {
+  return ConvertFolder(encFolder, outFolder, key, &DecipherText, false, error);
+}
+
+}  // namespace grouper::datatool
