@@ -1,0 +1,152 @@
+#include "rules/RuleEvaluator.h"
+
+#include <string>
+
+#include "records/ItemNames.h"
+#include "records/ItemTypeTable.h"
+#include "records/NumberText.h"
+#include "rules/ListItemTests.h"
+#include "rules/ReferenceNames.h"
+
+namespace grouper {
+namespace {
+
+// Items whose name begins with "Procedure" ("Procedure", "ProcedureOld", ...) hold
+// procedure codes, which the DGVP-aware variant tests without the dominant procedure.
+bool IsProcedureItem(std::string_view item) { return item.starts_with(items::kProcedure); }
+
+// The membership test that DataItemInList applies to the list item `values` of the
+// condition's item (or to the same item's "Old" copy).
+bool ListItemHolds(DataRecord& record, const RuleCondition& condition, const ItemList& values,
+                   Variant variant) {
+  if (variant == Variant::kDgvpAware && IsProcedureItem(condition.item)) {
+    return AnyInRangePassingOver(values, condition.from, condition.to, condition.list,
+                                 record.Item(items::kDgvp));
+  }
+  return AnyInRange(values, condition.from, condition.to, condition.list);
+}
+
+bool DataItemInList(DataRecord& record, const RuleCondition& condition, Variant variant) {
+  switch (KindOfItem(condition.item)) {
+    case ItemKind::kSingle: {
+      const std::string* text = record.FindItem(condition.item);
+      return text != nullptr && ListValue(condition.list, *text).has_value();
+    }
+    case ItemKind::kList: {
+      const ItemList* values = record.FindList(condition.item);
+      return values != nullptr && ListItemHolds(record, condition, *values, variant);
+    }
+    case ItemKind::kNone:
+      break;
+  }
+  return false;
+}
+
+// DataItemInList over the codes left after code deletion, and failing that over the
+// codes as received (the item's "Old" list).
+bool AllDataItemInList(DataRecord& record, const RuleCondition& condition, Variant variant) {
+  if (KindOfItem(condition.item) != ItemKind::kList) {
+    return DataItemInList(record, condition, variant);
+  }
+  const ItemList* values = record.FindList(condition.item);
+  if (values == nullptr) return false;
+  if (ListItemHolds(record, condition, *values, variant)) return true;
+  const ItemList* received = record.FindList(condition.item + "Old");
+  return received != nullptr && ListItemHolds(record, condition, *received, variant);
+}
+
+// The values after the code that triggered the evaluation, when the trigger came from the
+// condition's own list item; nullopt otherwise.
+std::optional<std::span<const std::string>> ValuesAfterTrigger(DataRecord& record,
+                                                               const RuleCondition& condition) {
+  if (KindOfItem(condition.item) != ItemKind::kList) return std::nullopt;
+  const ItemList* values = record.FindList(condition.item);
+  if (values == nullptr || record.Item(items::kGateTriggerField) != condition.item) {
+    return std::nullopt;
+  }
+  return ValuesAfter(*values, ReadLenientInteger(record.Item(items::kGateTriggerPos)));
+}
+
+// SumListValues and SumDistinctValues: the list values of the codes in range reach the
+// threshold.
+bool SumReachesThreshold(const DataRecord& record, const RuleCondition& condition) {
+  const ItemList* values = record.FindList(condition.item);
+  if (values == nullptr) return false;
+  const int64_t sum =
+      condition.type == ConditionType::kSumDistinctValues
+          ? SumOfDistinctInRange(*values, condition.from, condition.to, condition.list)
+          : SumInRange(*values, condition.from, condition.to, condition.list);
+  return sum >= condition.threshold;
+}
+
+}  // namespace
+
+bool RuleEvaluator::Prepare(const ReferenceData& data) {
+  qualifierLists_ = {};
+  const CodeList* approach = data.FindList(lists::kApproach);
+  const CodeList* site = data.FindList(lists::kSite);
+  if (approach == nullptr || site == nullptr) return false;
+  UseQualifierLists(*approach, *site);
+  return true;
+}
+
+void RuleEvaluator::UseQualifierLists(const CodeList& approach, const CodeList& site) {
+  qualifierLists_ = {&approach, &site};
+}
+
+bool RuleEvaluator::IsQualifier(std::string_view code) const {
+  return InAnyList(qualifierLists_, code);
+}
+
+bool RuleEvaluator::Evaluate(DataRecord& record, const Rule* rule, Variant variant) const {
+  if (rule == nullptr) return false;
+  for (const RuleCondition& condition : *rule) {
+    if (!Holds(record, condition, variant)) return false;
+  }
+  return true;
+}
+
+bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition,
+                          Variant variant) const {
+  switch (condition.type) {
+    case ConditionType::kDataItemInList:
+      return DataItemInList(record, condition, variant);
+    case ConditionType::kNestedDataItemInList: {
+      const ItemList* values = record.FindList(condition.item);
+      if (values == nullptr) return false;
+      NestedTestSpec spec{condition.from, condition.to, condition.threshold, condition.list,
+                          qualifierLists_, std::nullopt};
+      if (variant == Variant::kDgvpAware) spec.dgvp = record.Item(items::kDgvp);
+      return NestedTest(*values, spec);
+    }
+    case ConditionType::kTrue:
+      return true;
+    case ConditionType::kSumListValues:
+    case ConditionType::kSumDistinctValues:
+      return SumReachesThreshold(record, condition);
+    case ConditionType::kRelDataItemInList: {
+      const auto after = ValuesAfterTrigger(record, condition);
+      if (!after) return false;
+      // Only qualifier codes may follow the triggering code before the listed one.
+      for (const std::string& value : *after) {
+        if (!value.empty() && !IsQualifier(value)) return false;
+        if (ListValue(condition.list, value)) return true;
+      }
+      return false;
+    }
+    case ConditionType::kAllDataItemInList:
+      return AllDataItemInList(record, condition, variant);
+    case ConditionType::kNextDataItemInList: {
+      const auto after = ValuesAfterTrigger(record, condition);
+      return after && !after->empty() && ListValue(condition.list, after->front()).has_value();
+    }
+    case ConditionType::kDgvpInList:
+    case ConditionType::kNestedDgvpInList:
+      // These types have no meaning at evaluation: the condition fails rather than
+      // stopping the grouping.
+      return false;
+  }
+  return false;
+}
+
+}  // namespace grouper

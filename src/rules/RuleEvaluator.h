@@ -1,0 +1,61 @@
+// Decides whether a rule holds for a record, and which candidate of a trigger entry a
+// record selects. One evaluator is shared by all steps of one mode processor.
+#ifndef GROUPER_RULES_RULEEVALUATOR_H_
+#define GROUPER_RULES_RULEEVALUATOR_H_
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "records/DataRecord.h"
+#include "refdata/ReferenceData.h"
+
+namespace grouper {
+
+// Whether conditions on procedure lists pass over the record's dominant procedure once.
+enum class Variant { kPlain, kDgvpAware };
+
+// The outcome of a trigger evaluation: the group whose trigger rule held and its first
+// candidate whose rule held. Both point into the reference data.
+struct TriggerChoice {
+  const TriggerGroup* group;
+  const TriggerCandidate* candidate;
+};
+
+class RuleEvaluator {
+ public:
+  RuleEvaluator() = default;
+
+  // Takes the lists "Approach" and "Site" as the qualifier lists, replacing any of an
+  // earlier preparation. False when either is missing; the evaluator then has no
+  // qualifier lists at all, so nothing of an earlier load is kept.
+  // REQUIRES: `data` outlives every later evaluation.
+  bool Prepare(const ReferenceData& data);
+
+  // Makes `approach` and then `site` the qualifier lists.
+  // REQUIRES: both outlive every later evaluation.
+  void UseQualifierLists(const CodeList& approach, const CodeList& site);
+
+  // True when every condition of `rule` holds for `record`; false for a null rule. May
+  // create the empty single items "DGVP", "GateTriggerField" and "GateTriggerPos", and
+  // changes nothing else. Safe to call from many threads on different records.
+  bool Evaluate(DataRecord& record, const Rule* rule, Variant variant) const;
+
+  // The first group of `entry` whose trigger rule holds and that has a holding candidate,
+  // with that candidate; nullopt when there is none. Every rule is evaluated in `variant`.
+  std::optional<TriggerChoice> EvaluateTriggers(DataRecord& record, const TriggerEntry& entry,
+                                                Variant variant) const;
+
+  // True when `code` is in one of the qualifier lists: an approach or site code that
+  // qualifies the procedure before it.
+  bool IsQualifier(std::string_view code) const;
+
+ private:
+  bool Holds(DataRecord& record, const RuleCondition& condition, Variant variant) const;
+
+  std::array<const CodeList*, 2> qualifierLists_{};  // "Approach", then "Site"; not owned
+};
+
+}  // namespace grouper
+
+#endif  // GROUPER_RULES_RULEEVALUATOR_H_
