@@ -1,15 +1,42 @@
-// The grouping mode "NRD": renal activity records. Its grouping steps are not built yet, so it
-// publishes its fields and answers requests with a plug-in error.
+// The grouping mode "NRD": each record is one renal activity record, checked against the
+// validation lists and grouped through the renal trigger table keyed by its modality.
 #ifndef GROUPER_MODES_RENALPROCESSOR_H_
 #define GROUPER_MODES_RENALPROCESSOR_H_
 
-#include "modes/PendingModeProcessor.h"
+#include <memory>
+
+#include "modes/ModeProcessorBase.h"
+#include "refdata/ReferenceData.h"
+#include "rules/RuleEvaluator.h"
+#include "validation/EpisodeValidator.h"
 
 namespace grouper {
 
-class RenalProcessor : public PendingModeProcessor {
+class RenalProcessor : public ModeProcessorBase {
  public:
   RenalProcessor();
+
+  // Registers the seven input checks, prepares the rule evaluator and finds the renal
+  // trigger table. Everything kept from an earlier Initialise is dropped first, so a
+  // failed Initialise leaves the mode uninitialised rather than half on old data.
+  bool Initialise(const ReferenceData& data) override;
+
+  // Checks and groups every record of the request. False, with a "PLUGIN" error on the
+  // spell, only when the mode has not been initialised.
+  bool Process(GroupingRequest& request) const override;
+
+ private:
+  // Groups one record; true when it ended grouped.
+  bool GroupRecord(DataRecord& record) const;
+  // Blanks or upper-cases the optional items and runs the input checks.
+  bool CheckRecord(DataRecord& record) const;
+  // Applies the trigger table's choice for the record's modality, if any.
+  void ChooseHrg(DataRecord& record) const;
+
+  const ReferenceData* data_ = nullptr;          // from Initialise; not owned
+  const TriggerTable* renalTriggers_ = nullptr;  // "Renal" by "RenalMod"; null until found
+  std::unique_ptr<EpisodeValidator> validator_;  // the input checks of the last Initialise
+  RuleEvaluator evaluator_;                      // evaluates the trigger table's rules
 };
 
 }  // namespace grouper
