@@ -31,7 +31,7 @@ std::filesystem::path MakeFreshFolder() {
 
 }  // namespace
 
-FixtureData::FixtureData(std::map<std::string, std::string> files, std::string_view key)
+FixtureData::FixtureData(FixtureFiles files, std::string_view key)
     : root_(MakeFreshFolder()) {
   const auto plain = root_ / "plain";
   const auto enc = root_ / "enc";
@@ -65,7 +65,7 @@ std::string FixtureData::ReadRaw(const std::string& name) const {
   return contents;
 }
 
-std::map<std::string, std::string> CompleteFiles(std::map<std::string, std::string> files) {
+FixtureFiles CompleteFiles(FixtureFiles files) {
   for (const ReferenceFile& file : kReferenceFiles) files.emplace(std::string(file.plainName), "");
   return files;
 }

@@ -4,6 +4,7 @@
 #define GROUPER_TESTS_SUPPORT_FIXTUREDATA_H_
 
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,13 +13,18 @@
 
 namespace grouper::testing {
 
+// Plain file name ("Lists.csv", ...) -> its CSV text.
+using FixtureFiles = std::map<std::string, std::string>;
+
 class FixtureData {
  public:
-  // `files` maps plain file names ("Lists.csv", ...) to their CSV text; each is written
-  // and enciphered as the name with ".enc" appended ("Lists.csv.enc"). A name that is
-  // not given is absent from the folder. `key` enciphers; by default the data key.
-  explicit FixtureData(std::map<std::string, std::string> files,
-                       std::string_view key = kDataKey);
+  // Each file is written and enciphered as its name with ".enc" appended
+  // ("Lists.csv.enc"). A name that is not given is absent from the folder. `key`
+  // enciphers; by default the data key.
+  explicit FixtureData(FixtureFiles files, std::string_view key = kDataKey);
+  // The same for a braced list: FixtureData fixture({{"Lists.csv", "L,A01,1\n"}});
+  FixtureData(std::initializer_list<FixtureFiles::value_type> files)
+      : FixtureData(FixtureFiles(files)) {}
   ~FixtureData();
   FixtureData(const FixtureData&) = delete;
   FixtureData& operator=(const FixtureData&) = delete;
@@ -40,7 +46,7 @@ class FixtureData {
 
 // `files` completed with an empty text for each of the six data files it does not name,
 // so that a fixture loads with only the tables a test cares about.
-std::map<std::string, std::string> CompleteFiles(std::map<std::string, std::string> files);
+FixtureFiles CompleteFiles(FixtureFiles files);
 
 }  // namespace grouper::testing
 
