@@ -39,6 +39,16 @@ void ReadIdentifiers(const rapidjson::Value& root, GroupingCall& call) {
   }
 }
 
+// RapidJSON's reason in the middle of a sentence: "missing a comma ... at character 17".
+std::string ParseProblem(const rapidjson::Document& document) {
+  std::string reason = rapidjson::GetParseError_En(document.GetParseError());
+  if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
+    reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
+  }
+  return reason + " at character " + std::to_string(document.GetErrorOffset() + 1);
+}
+
 }  // namespace
 
 bool JsonLinesInput::Next(InputRecord& record) {
@@ -62,9 +72,7 @@ bool JsonLinesInput::Build(const InputRecord& record, GroupingCall& call,
   rapidjson::Document root;
   root.Parse(record.text.data(), record.text.size());
   if (root.HasParseError()) {
-    fault = std::string("the line is not valid JSON: ") +
-            rapidjson::GetParseError_En(root.GetParseError()) + " (at character " +
-            std::to_string(root.GetErrorOffset() + 1) + ")";
+    fault = "the line is not valid JSON: " + ParseProblem(root);
     return false;
   }
   if (!root.IsObject()) {

@@ -1,0 +1,100 @@
+#include "HostRunner.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace grouper::testing {
+namespace {
+
+std::string Quoted(const std::string& argument) {
+  std::string text = "'";
+  for (char c : argument) {
+    if (c == '\'') {
+      text += "'\\''";
+    } else {
+      text += c;
+    }
+  }
+  return text + "'";
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string Numbered(const char* prefix, std::size_t number) {
+  std::string text(prefix);
+  text += std::to_string(number);
+  return text;
+}
+
+std::vector<std::string> HostRun::OutLines() const { return SplitLines(out); }
+
+ScratchFolder::ScratchFolder() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("grouper-host-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchFolder::Write(const std::string& name, const std::string& text) const {
+  const std::string path = Path(name);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+HostRun RunHost(const std::vector<std::string>& arguments, const std::string& input) {
+  ScratchFolder scratch;
+  const std::string in = scratch.Write("stdin", input);
+  const std::string out = scratch.Path("stdout");
+  const std::string err = scratch.Path("stderr");
+  std::string command = Quoted(GROUPER_HOST_PATH);
+  for (const std::string& argument : arguments) {
+    command += ' ';
+    command += Quoted(argument);
+  }
+  for (const auto& [redirect, path] : {std::pair{" <", &in}, {" >", &out}, {" 2>", &err}}) {
+    command += redirect;
+    command += Quoted(*path);
+  }
+  const int status = std::system(command.c_str());
+  HostRun run;
+  run.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadFile(out);
+  run.err = ReadFile(err);
+  return run;
+}
+
+std::string ExamplesFolder() { return std::string(GROUPER_SOURCE_DIR) + "/examples"; }
+
+std::string SampleData() { return std::string(GROUPER_BINARY_DIR) + "/bin/data/sample/"; }
+
+}  // namespace grouper::testing

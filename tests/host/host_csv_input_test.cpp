@@ -1,0 +1,112 @@
+// How CSV rows become grouping requests: spells from consecutive rows, list fields from
+// numbered or ;-separated columns, and faults for rows and headers that are not usable.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CsvInput.h"
+#include "Schema.h"
+
+namespace grouper::host {
+namespace {
+
+// A schema with one mode whose "Diagnosis" and "Procedure" are lists.
+Schema ListSchema() {
+  const char* document =
+      R"({"SpellEpisode":{"Modes":[{"Name":"APC","HideSpellOutput":false,)"
+      R"("InputEpisodeFields":[{"Name":"Id","Type":"string"},{"Name":"Age","Type":"string"},)"
+      R"({"Name":"Diagnosis","Type":"stringarray"},{"Name":"Procedure","Type":"stringarray"}],)"
+      R"("OutputSpellFields":[],"OutputEpisodeFields":[]}]}})";
+  std::string error;
+  return *Schema::Parse(document, error);
+}
+
+// Each record of `csv` as its request text, or as "fault on line N: ..." .
+std::vector<std::string> Requests(const std::string& csv) {
+  std::istringstream in(csv);
+  std::string error;
+  const Schema schema = ListSchema();
+  std::unique_ptr<CsvInput> input = CsvInput::Open(in, schema, "APC", error);
+  EXPECT_NE(input, nullptr) << error;
+  std::vector<std::string> requests;
+  if (input == nullptr) return requests;
+  InputRecord record;
+  while (input->Next(record)) {
+    GroupingCall call;
+    std::string fault = record.fault;
+    if (fault.empty()) input->Build(record, call, fault);
+    requests.push_back(fault.empty() ? call.request
+                                     : "fault on line " + std::to_string(record.line) + ": " + fault);
+  }
+  return requests;
+}
+
+struct InputCase {
+  const char* name;
+  std::string csv;
+  std::vector<std::string> requests;
+};
+
+TEST(CsvInput, TurnsRowsIntoSpellRequests) {
+  const InputCase cases[] = {
+      {"consecutive rows of a spell, numbered and ;-separated lists",
+       "SpellId,Id,Age,Diagnosis_1,Diagnosis_2,Procedure\n"
+       "S1,E1,45,A01,B02,P1; P2\n"
+       "S1,E2,46,C03,,\n"
+       "S2,E3,,,D04,\n",
+       {R"({"Group":"APC","Spell":{"Id":"S1","Episodes":[)"
+        R"({"Id":"E1","Age":"45","Diagnosis":["A01","B02"],"Procedure":["P1","P2"]},)"
+        R"({"Id":"E2","Age":"46","Diagnosis":["C03"]}]}})",
+        R"({"Group":"APC","Spell":{"Id":"S2","Episodes":[{"Id":"E3","Diagnosis":["","D04"]}]}})"}},
+      {"numbered columns in any order",
+       "Id,Diagnosis_2,Diagnosis_10,Diagnosis_1\nE1,B,J,A\n",
+       {R"({"Group":"APC","Spell":{"Id":"E1","Episodes":[{"Id":"E1","Diagnosis":["A","B","J"]}]}})"}},
+      {"without a SpellId column every row is a spell named after its Id",
+       "Id,Age\nE1,45\nE1,46\n",
+       {R"({"Group":"APC","Spell":{"Id":"E1","Episodes":[{"Id":"E1","Age":"45"}]}})",
+        R"({"Group":"APC","Spell":{"Id":"E1","Episodes":[{"Id":"E1","Age":"46"}]}})"}},
+      {"rows with an empty SpellId are spells of their own",
+       "SpellId,Id\n,E1\n,E2\n",
+       {R"({"Group":"APC","Spell":{"Episodes":[{"Id":"E1"}]}})",
+        R"({"Group":"APC","Spell":{"Episodes":[{"Id":"E2"}]}})"}},
+      {"quoted cells keep commas, quotes and line breaks",
+       "Id,Note\nE1,\"a, \"\"b\"\"\nc\"\n",
+       {R"({"Group":"APC","Spell":{"Id":"E1","Episodes":[{"Id":"E1","Note":"a, \"b\"\nc"}]}})"}},
+      {"a row of the wrong width stands alone and ends the spell before it",
+       "SpellId,Id\nS1,E1\nS1,E2,extra\nS1,E3\n",
+       {R"({"Group":"APC","Spell":{"Id":"S1","Episodes":[{"Id":"E1"}]}})",
+        "fault on line 3: the row has 3 fields but the header has 2",
+        R"({"Group":"APC","Spell":{"Id":"S1","Episodes":[{"Id":"E3"}]}})"}},
+  };
+  for (const InputCase& c : cases) {
+    EXPECT_EQ(Requests(c.csv), c.requests) << c.name;
+  }
+}
+
+TEST(CsvInput, RefusesAHeaderItCannotMap) {
+  const struct {
+    std::string csv;
+    std::string error;
+  } cases[] = {
+      {"", "the CSV input is empty: it needs a header row of field names"},
+      {"Id,,Age\n", "column 2 of the header has no name"},
+      {"Id,Age,Age\n", "the header names the column \"Age\" twice"},
+      {"Id,Diagnosis,Diagnosis_1\n",
+       "the list \"Diagnosis\" is given both as one column and as numbered columns; use one form"},
+      {"Id,Diagnosis_1,Diagnosis_01\n", "two columns give entry 1 of the list \"Diagnosis\""},
+      {"\"Id,Age\n", "the CSV header on line 1 cannot be read: the quoted field that starts on "
+                     "line 1 is never closed"},
+  };
+  const Schema schema = ListSchema();
+  for (const auto& c : cases) {
+    std::istringstream in(c.csv);
+    std::string error;
+    EXPECT_EQ(CsvInput::Open(in, schema, "APC", error), nullptr) << c.csv;
+    EXPECT_EQ(error, c.error) << c.csv;
+  }
+}
+
+}  // namespace
+}  // namespace grouper::host
