@@ -8,8 +8,10 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "refdata/DataKey.h"
+#include "refdata/ReferenceData.h"
 
 namespace grouper::testing {
 
@@ -47,6 +49,26 @@ class FixtureData {
 // `files` completed with an empty text for each of the six data files it does not name,
 // so that a fixture loads with only the tables a test cares about.
 FixtureFiles CompleteFiles(FixtureFiles files);
+
+// Reference data loaded from a fixture whose missing files are empty (CompleteFiles):
+// for tests of what the tables hold.
+class LoadedFixture {
+ public:
+  explicit LoadedFixture(FixtureFiles files)
+      : fixture_(CompleteFiles(std::move(files))), loaded_(data_.Load(fixture_.folder())) {}
+  LoadedFixture(std::initializer_list<FixtureFiles::value_type> files)
+      : LoadedFixture(FixtureFiles(files)) {}
+
+  // Whether Load returned true; data().LastFailure() says why not.
+  bool loaded() const { return loaded_; }
+  const ReferenceData& data() const { return data_; }
+  const FixtureData& fixture() const { return fixture_; }
+
+ private:
+  FixtureData fixture_;
+  ReferenceData data_;
+  bool loaded_;  // the result of the one Load
+};
 
 }  // namespace grouper::testing
 

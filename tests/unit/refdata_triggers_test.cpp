@@ -1,0 +1,132 @@
+// The trigger tables and the combination table: where each row is filed, how rows form
+// groups, and the candidates they carry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/FixtureData.h"
+
+namespace grouper {
+namespace {
+
+using testing::LoadedFixture;
+
+constexpr const char* kRules = "R1,True,,,,,\nR2,True,,,,,\nA,True,,,,,\nB,True,,,,,\nC,True,,,,,\n";
+constexpr const char* kTriggerHeader = "Grouping,Field,Value,Rule,HRG,Unused,TriggerRule,Error\n";
+
+// An entry written as text: one "trigger rule: candidate result/second text/rule, ..."
+// per group, so that a table of cases can state whole entries.
+std::vector<std::string> Describe(const ReferenceData& data, const TriggerEntry& entry) {
+  auto nameOf = [&data](const Rule* rule) {
+    for (const auto& [name, stored] : data.Rules()) {
+      if (&stored == rule) return name;
+    }
+    return std::string("?");
+  };
+  std::vector<std::string> groups;
+  for (const TriggerGroup& group : entry) {
+    std::string text = nameOf(group.triggerRule) + ":";
+    for (const TriggerCandidate& candidate : group.candidates) {
+      text += " " + candidate.result + "/" + candidate.secondText + "/" + nameOf(candidate.rule);
+    }
+    groups.push_back(text);
+  }
+  return groups;
+}
+
+struct TriggerCase {
+  const char* name;
+  std::string rows;  // after the header
+  const char* grouping;
+  const char* field;
+  const char* value;
+  std::vector<std::string> expected;  // the entry's groups; empty: no entry
+};
+
+TEST(TriggerTableTest, FilesEachRowUnderItsGroupingFieldAndValue) {
+  const TriggerCase cases[] = {
+      {"one row", "Core1,ICD,A01,A,AA01A,x,R1,\n", "Core1", "ICD", "A01", {"R1: AA01A//A"}},
+      {"the error code is the second text", "Core1,ICD,A01,A,UZ01Z,x,R1,UZ01\n", "Core1", "ICD",
+       "A01", {"R1: UZ01Z/UZ01/A"}},
+      {"one trigger rule in a row makes one group",
+       "Core1,ICD,A01,A,AA01A,,R1,\nCore1,ICD,A01,B,AA01B,,R1,\n", "Core1", "ICD", "A01",
+       {"R1: AA01A//A AA01B//B"}},
+      {"trigger rules R1, R2, R1 make three groups",
+       "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,A01,B,H2,,R1,\nCore1,ICD,A01,C,H3,,R2,\n"
+       "Core1,ICD,A01,A,H4,,R1,\n",
+       "Core1", "ICD", "A01", {"R1: H1//A H2//B", "R2: H3//C", "R1: H4//A"}},
+      {"rows of other entries between do not split a group",
+       "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,B02,A,H9,,R2,\nCore1,ICD,A01,B,H2,,R1,\n", "Core1",
+       "ICD", "A01", {"R1: H1//A H2//B"}},
+      {"a Core combination row is filed with the procedures",
+       "Core1,Combination,P01,A,H1,,R1,\n", "Core1", "OPCS", "P01", {"R1: H1//A"}},
+      {"so is a URad combination row", "URad2,Combination,P01,A,H1,,R1,\n", "URad2", "OPCS", "P01",
+       {"R1: H1//A"}},
+      {"an EM combination row stays", "EM,Combination,P01,A,H1,,R1,\n", "EM", "Combination",
+       "P01", {"R1: H1//A"}},
+      {"a field in lower case stays", "Core1,combination,P01,A,H1,,R1,\n", "Core1", "combination",
+       "P01", {"R1: H1//A"}},
+      {"a row without an HRG is passed over, even with unknown rules",
+       "Core1,ICD,A01,Nowhere,,,Nowhere,\nCore1,ICD,A01,A,H1,,R1,\n", "Core1", "ICD", "A01",
+       {"R1: H1//A"}},
+      {"a ninth field is ignored", "Core1,ICD,A01,A,H1,,R1,UZ02,extra\n", "Core1", "ICD", "A01",
+       {"R1: H1/UZ02/A"}},
+      {"a row of seven fields ends the file",
+       "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,A01,B,H2,,R1\nCore1,ICD,A01,C,H3,,R1,\n", "Core1",
+       "ICD", "A01", {"R1: H1//A"}},
+  };
+  for (const TriggerCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    LoadedFixture loaded({{"RuleDefs.csv", kRules},
+                          {"TriggerAndRulesToHrg.csv", kTriggerHeader + test.rows}});
+    ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+    const TriggerTable* table = loaded.data().FindTriggerTable(test.grouping, test.field);
+    ASSERT_NE(table, nullptr);
+    auto entry = table->find(test.value);
+    ASSERT_NE(entry, table->end());
+    EXPECT_EQ(Describe(loaded.data(), entry->second), test.expected);
+  }
+}
+
+TEST(TriggerTableTest, AHeaderAloneLeavesNoTables) {
+  LoadedFixture loaded({{"RuleDefs.csv", kRules}, {"TriggerAndRulesToHrg.csv", kTriggerHeader}});
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+  EXPECT_TRUE(loaded.data().Triggers().empty());
+  EXPECT_EQ(loaded.data().FindTriggerTable("Core1", "ICD"), nullptr);
+}
+
+TEST(TriggerTableTest, CandidatesReferToTheStoredRules) {
+  LoadedFixture loaded({{"RuleDefs.csv", kRules},
+                        {"TriggerAndRulesToHrg.csv",
+                         std::string(kTriggerHeader) + "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,B01,A,H2,,R1,\n"}});
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+  const TriggerTable* table = loaded.data().FindTriggerTable("Core1", "ICD");
+  ASSERT_NE(table, nullptr);
+  const TriggerGroup& first = table->at("A01").front();
+  const TriggerGroup& second = table->at("B01").front();
+  EXPECT_EQ(first.triggerRule, loaded.data().FindRule("R1"));
+  EXPECT_EQ(first.candidates.front().rule, loaded.data().FindRule("A"));
+  EXPECT_EQ(second.candidates.front().rule, first.candidates.front().rule);  // shared, not copied
+}
+
+TEST(CombinationTableTest, CollectsTheCandidatesOfEachKeyCode) {
+  LoadedFixture loaded({{"RuleDefs.csv", kRules},
+                        {"Combination.csv",
+                         "Key,Rule,Result\nP01,A,P99\n,Nowhere,X\nP01,B,P98\nP02,C,\n"
+                         "P03,A,Q,extra\nP04,A,Q\n"}});
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+  const CombinationTable& combinations = loaded.data().Combinations();
+  ASSERT_EQ(combinations.size(), 2u);  // the four-field row ends the file
+  const auto& p01 = combinations.at("P01");
+  ASSERT_EQ(p01.size(), 2u);
+  EXPECT_EQ(p01[0].result, "P99");
+  EXPECT_EQ(p01[0].secondText, "");
+  EXPECT_EQ(p01[0].rule, loaded.data().FindRule("A"));
+  EXPECT_EQ(p01[1].result, "P98");
+  EXPECT_EQ(p01[1].rule, loaded.data().FindRule("B"));
+  EXPECT_EQ(combinations.at("P02").front().result, "");
+}
+
+}  // namespace
+}  // namespace grouper
