@@ -34,7 +34,9 @@ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DGROUPER_WIN32
 
 # Only what ships is built: the sample data is enciphered by the Linux build's data tool.
 targets=K_7091
-if cmake --build "$BUILD" --target help | grep -qx '\.\.\. grouper'; then targets="$targets grouper"; fi
+if cmake --build "$BUILD" --target help | grep -x '\.\.\. grouper' >/dev/null; then
+  targets="$targets grouper"
+fi
 for target in $targets; do
   cmake --build "$BUILD" -j "$JOBS" --target "$target"
 done

@@ -21,7 +21,7 @@ command -v wine >/dev/null 2>&1 || fail "wine is missing (Debian packages wine a
 
 echo "windows-test: cross build"
 "$ROOT/scripts/windows-build.sh"
-"$ROOT/scripts/windows-check-exports.sh" "$WIN/bin/K_7091.dll"
+"$ROOT/scripts/windows-check-exports.sh" "$WIN"
 
 echo "windows-test: Linux build for comparison"
 cmake -S "$ROOT" -B "$LINUX" -DGROUPER_WERROR=ON -DGROUPER_BUILD_TESTS=OFF \
@@ -32,9 +32,10 @@ cmake --build "$LINUX/checks" -j "$JOBS" --target plugin_harness >/dev/null
 DATA=$LINUX/bin/data/sample
 [ -f "$DATA/ValidationLists.csv.enc" ] || fail "the Linux build wrote no sample data into $DATA"
 
-# Wine: no display, no debug output, no Mono or Gecko installers (and so no downloads).
+# Wine: no display, no debug output, no Mono or Gecko installers (and so no downloads), and
+# no menu entries or file associations written into the home folder.
 unset DISPLAY WAYLAND_DISPLAY
-export WINEPREFIX="$WIN/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$WIN/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 WORK=$WIN/windows-test
 rm -rf "$WINEPREFIX" "$WORK"
 mkdir -p "$WORK/linux" "$WORK/windows"
@@ -82,5 +83,38 @@ run_wine "$WIN/checks/bin/plugin_harness.exe" "$(windows_path "$WIN/bin/K_7091.d
   "$(windows_path "$DATA")\\" "$(windows_path "$WORK/windows")" $windows_examples
 compare_answers "plug-in" "$WORK/linux" "$WORK/windows"
 echo "windows-test: $(cat "$WORK/linux"/*.out | wc -l) answers and the schema are byte-identical"
+
+# The host: the same examples through grouper and grouper.exe, as JSON Lines and as CSV.
+# grouper.exe finds the plug-in and the sample data beside itself, as in a Windows
+# installation, so the data is copied into build-win32/bin/data/sample/ first.
+if [ -f "$WIN/bin/grouper.exe" ]; then
+  echo "windows-test: grouping $# example files with grouper on Linux and grouper.exe under Wine"
+  rm -rf "$WIN/bin/data"
+  mkdir -p "$WIN/bin/data"
+  cp -R "$DATA" "$WIN/bin/data/sample"
+  mkdir -p "$WORK/host-linux" "$WORK/host-windows"
+  "$LINUX/bin/grouper" schema --data "$DATA" -o "$WORK/host-linux/schema.json"
+  run_wine "$WIN/bin/grouper.exe" schema -o "$(windows_path "$WORK/host-windows/schema.json")"
+  for file in "$@"; do
+    name=$(basename "$file" .jsonl)
+    # CSV output needs the mode; the example files are named after theirs (nrd.jsonl).
+    mode=$(echo "$name" | tr '[:lower:]' '[:upper:]')
+    case "$mode" in
+      APC|NAC|EM|ACC|NCC|PCC|NRD) formats="jsonl csv" ;;
+      *) formats=jsonl ;;
+    esac
+    for format in $formats; do
+      options="-q --threads 2 --output-format $format"
+      [ "$format" = csv ] && options="$options --mode $mode"
+      # shellcheck disable=SC2086  # the options hold no blanks
+      "$LINUX/bin/grouper" group $options --data "$DATA" -o "$WORK/host-linux/$name.$format" "$file"
+      # shellcheck disable=SC2086
+      run_wine "$WIN/bin/grouper.exe" group $options \
+        -o "$(windows_path "$WORK/host-windows/$name.$format")" "$(windows_path "$file")"
+    done
+  done
+  compare_answers "host" "$WORK/host-linux" "$WORK/host-windows"
+  echo "windows-test: the host's $(ls "$WORK/host-linux" | wc -l) output files are byte-identical"
+fi
 
 echo "windows-test: all Windows checks passed"
