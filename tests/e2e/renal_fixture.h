@@ -71,6 +71,16 @@ inline std::string RenalAnswer(bool success, std::string_view episodes) {
          R"(,"Id":"S1","Episodes":[)" + std::string(episodes) + "]}";
 }
 
+// One request of a single record and the answer worked out for it.
+struct RenalCase {
+  const char* name;
+  const char* episode;  // the episode object sent
+  bool success;
+  const char* answer;  // the episode object expected
+
+  std::string Answer() const { return RenalAnswer(success, answer); }
+};
+
 }  // namespace grouper::testing
 
 #endif  // GROUPER_TESTS_E2E_RENAL_FIXTURE_H_

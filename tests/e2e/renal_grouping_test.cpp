@@ -23,15 +23,8 @@ class RenalGrouping : public ::testing::Test {
   FixtureData data_{RenalFiles()};
 };
 
-struct GroupingCase {
-  const char* name;
-  const char* episode;
-  bool success;
-  const char* answer;  // the episode object
-};
-
 TEST_F(RenalGrouping, GroupsOneRecordThroughTheTriggerTable) {
-  const GroupingCase cases[] = {
+  const RenalCase cases[] = {
       {"last candidate whose rule holds",
        R"({"Id":"E1","RenalMod":"HD","RenalSite":"HOSP","Age":"45","HBV":"NEG","HCV":"NEG","HIV":"NEG"})",
        true, R"({"Id":"E1","Success":true,"HRG":"LE01A"})"},
@@ -72,9 +65,9 @@ TEST_F(RenalGrouping, GroupsOneRecordThroughTheTriggerTable) {
        R"({"Field":"RenalAccess","Message":"is invalid","Value":"avf","Index":""},)"
        R"({"Field":"HBV","Message":"is invalid","Value":"MAYBE","Index":""}],"HRG":"UZ01Z"})"},
   };
-  for (const GroupingCase& c : cases) {
+  for (const RenalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(plugin_.Process(RenalRequest(c.episode)), RenalAnswer(c.success, c.answer));
+    EXPECT_EQ(plugin_.Process(RenalRequest(c.episode)), c.Answer());
   }
 }
 

@@ -11,15 +11,8 @@
 namespace grouper::testing {
 namespace {
 
-struct SampleCase {
-  const char* name;
-  const char* episode;
-  bool success;
-  const char* answer;  // the episode object
-};
-
 TEST(RenalSample, GroupsTheSampleRecords) {
-  const SampleCase cases[] = {
+  const RenalCase cases[] = {
       {"hospital haemodialysis via fistula",
        R"({"Id":"1","RenalMod":"HD","RenalSite":"HOSP","RenalAccess":"AVF","HCV":"NEG",)"
        R"("HBV":"NEG","HIV":"NEG","Age":"64"})",
@@ -63,9 +56,9 @@ TEST(RenalSample, GroupsTheSampleRecords) {
       << "the sample data is enciphered by the sample_data target";
   // The sample data holds only what the renal mode needs; other modes may not initialise.
   plugin.prepare(SampleDataFolder().c_str());
-  for (const SampleCase& c : cases) {
+  for (const RenalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(plugin.Process(RenalRequest(c.episode)), RenalAnswer(c.success, c.answer));
+    EXPECT_EQ(plugin.Process(RenalRequest(c.episode)), c.Answer());
   }
 }
 
