@@ -1,7 +1,8 @@
 #!/bin/sh
 # Cross-builds the plug-in for 32-bit Windows with MinGW-w64 in one command:
 #   build-win32/bin/K_7091.dll            the plug-in
-#   build-win32/bin/grouper.exe           the command-line host (once host/ is in the tree)
+#   build-win32/bin/grouper.exe           the command-line host
+#   build-win32/bin/grouper-data.exe      the data tool
 #   build-win32/checks/bin/*.exe          the Windows checks that scripts/windows-test.sh runs
 # Extra arguments go to the configure step of the plug-in, for example
 #   scripts/windows-build.sh -DGROUPER_DATA_KEY=...
@@ -32,11 +33,12 @@ done
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DGROUPER_WIN32_STAGING="$STAGING" \
   -DGROUPER_WERROR=ON -DGROUPER_BUILD_TESTS=OFF -DGROUPER_BUILD_BENCHMARKS=OFF "$@" >/dev/null
 
-# Only what ships is built: the sample data is enciphered by the Linux build's data tool.
+# Only what ships is built; the sample data is enciphered by the Linux build.
 targets=K_7091
-if cmake --build "$BUILD" --target help | grep -x '\.\.\. grouper' >/dev/null; then
-  targets="$targets grouper"
-fi
+cmake --build "$BUILD" --target help >"$BUILD/targets.txt"
+for program in grouper grouper-data; do
+  if grep -x "\.\.\. $program" "$BUILD/targets.txt" >/dev/null; then targets="$targets $program"; fi
+done
 for target in $targets; do
   cmake --build "$BUILD" -j "$JOBS" --target "$target"
 done

@@ -30,7 +30,10 @@ imports_of() { "$OBJDUMP" -p "$1" | sed -n 's/^[ \t]*DLL Name: //p' | LC_ALL=C s
 
 status=0
 check() {  # exports|imports, program, expected list
-  "${1}_of" "$2" >"$WORK/actual"
+  case "$1" in
+    exports) exports_of "$2" ;;
+    imports) imports_of "$2" ;;
+  esac >"$WORK/actual"
   if LC_ALL=C sort "$3" | diff -u --label "expected $1" --label "$1 of $2" - "$WORK/actual"; then
     echo "windows-check-exports: $(basename "$2"): $(wc -l <"$WORK/actual") $1 as expected"
   else

@@ -5,8 +5,9 @@
 #   2. the plug-in prepared on the sample data and grouping every example request, once
 #      natively on Linux and once under Wine, with the same harness: the schema and every
 #      answer must be byte-identical;
-#   3. the same comparison through the command-line host, grouper and grouper.exe, once
-#      the host is in the tree.
+#   3. the same comparison through the command-line host, grouper and grouper.exe;
+#   4. the data tool: grouper-data.exe enciphers the sample data byte-identically to the
+#      Linux tool, and its check passes.
 # The sample data is enciphered by the Linux comparison build (build-winlinux). Needs the
 # packages of scripts/windows-build.sh plus wine and wine32:i386.
 set -eu
@@ -114,7 +115,22 @@ if [ -f "$WIN/bin/grouper.exe" ]; then
     done
   done
   compare_answers "host" "$WORK/host-linux" "$WORK/host-windows"
-  echo "windows-test: the host's $(ls "$WORK/host-linux" | wc -l) output files are byte-identical"
+  echo "windows-test: the host's $(find "$WORK/host-linux" -type f | wc -l) output files are byte-identical"
+fi
+
+# The data tool: grouper-data.exe enciphers the sample data into the very bytes that the
+# Linux tool wrote, and checks them.
+if [ -f "$WIN/bin/grouper-data.exe" ]; then
+  echo "windows-test: enciphering and checking the sample data with grouper-data.exe under Wine"
+  mkdir -p "$WORK/data-windows"
+  run_wine "$WIN/bin/grouper-data.exe" encipher "$(windows_path "$ROOT/data/sample")" \
+    "$(windows_path "$WORK/data-windows")" >"$WORK/encipher.log"
+  compare_answers "data tool" "$DATA" "$WORK/data-windows"
+  if ! run_wine "$WIN/bin/grouper-data.exe" check "$(windows_path "$WORK/data-windows")" \
+      >"$WORK/check.log" 2>&1; then
+    cat "$WORK/check.log" >&2
+    fail "grouper-data.exe check failed on the data it enciphered"
+  fi
 fi
 
 echo "windows-test: all Windows checks passed"

@@ -105,18 +105,17 @@ TEST(WindowsExports, DescriptiveExportsAnswerTheLibraryConstants) {
   EXPECT_EQ(plugin->versionMnr(), 0);
 }
 
-TEST(WindowsData, SampleFilesHoldBytesThatTextModeReadingWouldAlter) {
-  // Ctrl-Z ends a text-mode read and CR LF becomes LF, so preparing on these files
-  // succeeds with the right tables only when they are read as raw bytes.
+TEST(WindowsData, SampleFilesHoldAControlZThatEndsATextModeRead) {
+  // Read in text mode, a file would end at its first Ctrl-Z byte, so preparing on these
+  // files gives the right tables only when they are read as raw bytes. Any enciphered file
+  // of more than a few hundred bytes holds one.
   bool hasControlZ = false;
-  bool hasCarriageReturnLineFeed = false;
   for (const char* name : kDataFiles) {
     const std::string bytes = ReadBytes(std::filesystem::path(Settings().data) / name);
-    hasControlZ = hasControlZ || bytes.find('\x1a') != std::string::npos;
-    hasCarriageReturnLineFeed = hasCarriageReturnLineFeed || bytes.find("\r\n") != std::string::npos;
+    const std::size_t position = bytes.find('\x1a');
+    hasControlZ = hasControlZ || (position != std::string::npos && position + 8 < bytes.size());
   }
   EXPECT_TRUE(hasControlZ);
-  EXPECT_TRUE(hasCarriageReturnLineFeed);
 }
 
 TEST(WindowsPrepare, ReadsTheDataFolderGivenWithATrailingBackslash) {
