@@ -45,6 +45,9 @@ inline constexpr std::string_view kDiagnosisCC = "DiagnosisCC";
 inline constexpr std::string_view kEpiDur = "EpiDur";
 inline constexpr std::string_view kEpiDurArray = "EpiDurArray";
 
+// The field of free-text errors about the record as a whole.
+inline constexpr std::string_view kEpisodeField = "EPISODE";
+
 }  // namespace grouper::items
 
 #endif  // GROUPER_RECORDS_ITEMNAMES_H_

@@ -40,8 +40,8 @@ bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const CodeList
                       [&](const std::string& value) { return ListValue(list, value).has_value(); });
 }
 
-bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to,
-                           const CodeList* list, std::string_view dgvp) {
+bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, const CodeList* list,
+                           std::string_view dgvp) {
   bool passedOver = false;
   return VisitInRange(values, from, to, [&](const std::string& value) {
     if (!ListValue(list, value)) return false;

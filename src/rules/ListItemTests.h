@@ -25,8 +25,8 @@ bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const CodeList
 
 // As AnyInRange, except that the first listed value in range is passed over when it is
 // `dgvp`: holds with two or more listed values in range, or one that is not `dgvp`.
-bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to,
-                           const CodeList* list, std::string_view dgvp);
+bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, const CodeList* list,
+                           std::string_view dgvp);
 
 // The sum of the list values of the values in range; values not in the list add 0, and
 // a value occurring twice counts twice.
@@ -38,12 +38,12 @@ int64_t SumOfDistinctInRange(const ItemList& values, int32_t from, int32_t to,
 
 // What the nested test needs besides the values.
 struct NestedTestSpec {
-  int32_t from;                              // first position tested
-  int32_t to;                                // last position tested
-  int32_t depth;                             // the number of distinct levels a nest must collect
-  const CodeList* levels;                    // code -> level; not owned
+  int32_t from;                                 // first position tested
+  int32_t to;                                   // last position tested
+  int32_t depth;                                // the number of distinct levels a nest must collect
+  const CodeList* levels;                       // code -> level; not owned
   std::span<const CodeList* const> qualifiers;  // codes that may continue a nest; not owned
-  std::optional<std::string_view> dgvp;      // passed over once outside a nest, when set
+  std::optional<std::string_view> dgvp;         // passed over once outside a nest, when set
 };
 
 // True when one nest (a level-1 code followed through qualifier codes and empty values)

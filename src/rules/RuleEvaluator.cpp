@@ -114,8 +114,8 @@ bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition,
     case ConditionType::kNestedDataItemInList: {
       const ItemList* values = record.FindList(condition.item);
       if (values == nullptr) return false;
-      NestedTestSpec spec{condition.from, condition.to, condition.threshold, condition.list,
-                          qualifierLists_, std::nullopt};
+      NestedTestSpec spec{condition.from, condition.to,    condition.threshold,
+                          condition.list, qualifierLists_, std::nullopt};
       if (variant == Variant::kDgvpAware) spec.dgvp = record.Item(items::kDgvp);
       return NestedTest(*values, spec);
     }

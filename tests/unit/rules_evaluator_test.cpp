@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "records/DataRecord.h"
 #include "refdata/ReferenceTypes.h"
 #include "rules/RuleEvaluator.h"
+#include "support/FixtureData.h"
 
 namespace grouper {
 namespace {
@@ -109,18 +111,13 @@ TEST_F(RuleEvaluatorTest, DataItemInListTestsTheRangeOfAListItem) {
       {"empty list item", kIn, "Procedure", {}, 1, kMax, kPlain, {}, false},
       {"codes compare as exact bytes", kIn, "Procedure", {"a", " A"}, 1, kMax, kPlain, {}, false},
       {"name outside the type table", kIn, "Unknown", {"A"}, 1, kMax, kPlain, {}, false},
-      {"aware: a second listed code counts", kIn, "Procedure", {"A", "B"}, 1, kMax, kAware, "A",
-       true},
-      {"aware: the only listed code is DGVP", kIn, "Procedure", {"A", "X"}, 1, kMax, kAware, "A",
-       false},
+      {"aware: second listed counts", kIn, "Procedure", {"A", "B"}, 1, kMax, kAware, "A", true},
+      {"aware: only listed is DGVP", kIn, "Procedure", {"A", "X"}, 1, kMax, kAware, "A", false},
       {"plain: DGVP counts", kIn, "Procedure", {"A", "X"}, 1, kMax, kPlain, "A", true},
       {"aware: DGVP repeated counts", kIn, "Procedure", {"A", "A"}, 1, kMax, kAware, "A", true},
-      {"aware: first listed is not DGVP", kIn, "Procedure", {"B", "A"}, 1, kMax, kAware, "A",
-       true},
-      {"aware: DGVP outside the range", kIn, "Procedure", {"A", "A"}, 2, kMax, kAware, "A",
-       false},
-      {"aware: other procedure items too", kIn, "ProcedureOld", {"A"}, 1, kMax, kAware, "A",
-       false},
+      {"aware: first listed is not DGVP", kIn, "Procedure", {"B", "A"}, 1, kMax, kAware, "A", true},
+      {"aware: DGVP outside the range", kIn, "Procedure", {"A", "A"}, 2, kMax, kAware, "A", false},
+      {"aware: other procedure items too", kIn, "ProcedureOld", {"A"}, 1, kMax, kAware, "A", false},
       {"aware: not a procedure item", kIn, "Diagnosis", {"A"}, 1, kMax, kAware, "A", true},
       {"all: as DataItemInList", kAll, "Procedure", {"X", "A"}, 2, 2, kPlain, {}, true},
       {"all: aware passes over DGVP", kAll, "Procedure", {"A"}, 1, kMax, kAware, "A", false},
@@ -129,8 +126,7 @@ TEST_F(RuleEvaluatorTest, DataItemInListTestsTheRangeOfAListItem) {
     SCOPED_TRACE(c.name);
     DataRecord record = WithList(c.item, c.values);
     if (c.dgvp) record.SetItem("DGVP", *c.dgvp);
-    EXPECT_EQ(Holds(record, Condition(c.type, c.item, &listed, c.from, c.to), c.variant),
-              c.holds);
+    EXPECT_EQ(Holds(record, Condition(c.type, c.item, &listed, c.from, c.to), c.variant), c.holds);
   }
 }
 
@@ -282,8 +278,8 @@ TEST_F(RuleEvaluatorTest, NextDataItemInListTestsTheCodeRightAfterTheTrigger) {
 
 TEST_F(RuleEvaluatorTest, GateConditionsReadTheGateItemsThroughCreatingAccess) {
   const CodeList listed{{"D2", 1}};
-  for (ConditionType type : {ConditionType::kRelDataItemInList,
-                             ConditionType::kNextDataItemInList}) {
+  for (ConditionType type :
+       {ConditionType::kRelDataItemInList, ConditionType::kNextDataItemInList}) {
     DataRecord record = WithList("Diagnosis", {"D1", "D2"});
     EXPECT_FALSE(Holds(record, Condition(type, "Diagnosis", &listed)));
     ASSERT_NE(record.FindItem("GateTriggerField"), nullptr);
@@ -300,8 +296,8 @@ TEST_F(RuleEvaluatorTest, GateConditionsReadTheGateItemsThroughCreatingAccess) {
 
 TEST_F(RuleEvaluatorTest, NestedTestCollectsDistinctLevelsThroughQualifiers) {
   // Levels: L1 and Y2 (an approach) 1; Z2 2; Z3 3; Zm -1; P is no qualifier.
-  const CodeList levels{{"L1", 1}, {"K1", 1}, {"Y2", 1}, {"Z2", 2}, {"Z3", 3}, {"Zm", -1},
-                        {"P", 2}};
+  const CodeList levels{{"L1", 1}, {"K1", 1},  {"Y2", 1}, {"Z2", 2},
+                        {"Z3", 3}, {"Zm", -1}, {"P", 2}};
   const auto kPlain = Variant::kPlain;
   const auto kAware = Variant::kDgvpAware;
   struct Case {
@@ -317,8 +313,7 @@ TEST_F(RuleEvaluatorTest, NestedTestCollectsDistinctLevelsThroughQualifiers) {
   const Case cases[] = {
       {"level 1 then site level 2", {"L1", "Z2"}, 2, 1, kMax, kPlain, {}, true},
       {"a procedure ends the nest", {"L1", "P", "Z2"}, 2, 1, kMax, kPlain, {}, false},
-      {"repeated level restarts at the qualifier", {"L1", "Y2", "Z2"}, 2, 1, kMax, kPlain, {},
-       true},
+      {"repeated level restarts the nest", {"L1", "Y2", "Z2"}, 2, 1, kMax, kPlain, {}, true},
       {"empty values continue the nest", {"L1", "", "Z2"}, 2, 1, kMax, kPlain, {}, true},
       {"level above depth is passed over", {"L1", "Z3", "Z2"}, 2, 1, kMax, kPlain, {}, true},
       {"negative level counts", {"L1", "Zm"}, 2, 1, kMax, kPlain, {}, true},
@@ -350,8 +345,8 @@ TEST_F(RuleEvaluatorTest, NestedTestCollectsDistinctLevelsThroughQualifiers) {
               c.holds);
   }
   DataRecord none;
-  EXPECT_FALSE(Holds(none, Condition(ConditionType::kNestedDataItemInList, "Procedure", &levels,
-                                     1, kMax, 0)));
+  EXPECT_FALSE(Holds(
+      none, Condition(ConditionType::kNestedDataItemInList, "Procedure", &levels, 1, kMax, 0)));
 }
 
 TEST_F(RuleEvaluatorTest, DgvpConditionTypesFailInsteadOfStopping) {
@@ -383,6 +378,27 @@ TEST_F(RuleEvaluatorTest, QualifiersAreTheApproachAndSiteCodes) {
   EXPECT_FALSE(evaluator_.IsQualifier("P"));
   EXPECT_FALSE(evaluator_.IsQualifier(""));
   EXPECT_FALSE(evaluator_.IsQualifier("y1"));
+}
+
+TEST(RuleEvaluatorPrepare, TakesTheApproachAndSiteListsOfTheData) {
+  testing::LoadedFixture both({{"Lists.csv", "Approach,Y1,1\nSite,Z1,2\nOther,P,1\n"}});
+  testing::LoadedFixture siteOnly({{"Lists.csv", "Site,Z1,2\nOther,P,1\n"}});
+  testing::LoadedFixture approachOnly({{"Lists.csv", "Approach,Y1,1\nOther,P,1\n"}});
+  ASSERT_TRUE(both.loaded()) << both.data().LastFailure();
+  ASSERT_TRUE(siteOnly.loaded()) << siteOnly.data().LastFailure();
+  ASSERT_TRUE(approachOnly.loaded()) << approachOnly.data().LastFailure();
+  RuleEvaluator evaluator;
+  ASSERT_TRUE(evaluator.Prepare(both.data()));
+  EXPECT_TRUE(evaluator.IsQualifier("Y1"));
+  EXPECT_TRUE(evaluator.IsQualifier("Z1"));
+  EXPECT_FALSE(evaluator.IsQualifier("P"));
+  for (const auto* partial : {&siteOnly, &approachOnly}) {
+    ASSERT_TRUE(evaluator.Prepare(both.data()));
+    EXPECT_FALSE(evaluator.Prepare(partial->data()));
+    // A failed preparation keeps no list, from this load or the one before.
+    EXPECT_FALSE(evaluator.IsQualifier("Y1"));
+    EXPECT_FALSE(evaluator.IsQualifier("Z1"));
+  }
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ class TriggerEvaluationTest : public ::testing::Test {
     auto [at, added] = rules_.try_emplace(name);
     if (added) {
       lists_[name] = CodeList{{name, 1}};
-      at->second = Rule{RuleCondition{ConditionType::kDataItemInList, "Diagnosis", &lists_[name],
-                                      1, std::numeric_limits<int32_t>::max(), 0}};
+      at->second = Rule{RuleCondition{ConditionType::kDataItemInList, "Diagnosis", &lists_[name], 1,
+                                      std::numeric_limits<int32_t>::max(), 0}};
     }
     return &at->second;
   }
@@ -91,12 +91,12 @@ TEST_F(TriggerEvaluationTest, TheVariantReachesEveryRule) {
   // A candidate that needs a listed procedure other than the dominant one.
   const CodeList procedures{{"P1", 1}};
   const Rule alwaysTrue{RuleCondition{ConditionType::kTrue, "", nullptr, 0, 0, 0}};
-  const Rule otherProcedure{RuleCondition{ConditionType::kDataItemInList, "Procedure",
-                                          &procedures, 1, 99, 0}};
-  const TriggerEntry entry{
-      TriggerGroup{&otherProcedure, {TriggerCandidate{"A", "", &alwaysTrue}}},
-      TriggerGroup{&alwaysTrue, {TriggerCandidate{"B", "", &otherProcedure},
-                                 TriggerCandidate{"C", "", &alwaysTrue}}}};
+  const Rule otherProcedure{
+      RuleCondition{ConditionType::kDataItemInList, "Procedure", &procedures, 1, 99, 0}};
+  const TriggerEntry entry{TriggerGroup{&otherProcedure, {TriggerCandidate{"A", "", &alwaysTrue}}},
+                           TriggerGroup{&alwaysTrue,
+                                        {TriggerCandidate{"B", "", &otherProcedure},
+                                         TriggerCandidate{"C", "", &alwaysTrue}}}};
   DataRecord record;
   record.List("Procedure") = {"P1"};
   record.SetItem("DGVP", "P1");

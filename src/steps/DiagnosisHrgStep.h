@@ -1,0 +1,36 @@
+// The diagnosis HRG step: looks the record's first diagnosis up in the Core1 diagnosis
+// triggers and inserts the chosen HRG as "DiagHRG", with the error an error HRG names.
+#ifndef GROUPER_STEPS_DIAGNOSISHRGSTEP_H_
+#define GROUPER_STEPS_DIAGNOSISHRGSTEP_H_
+
+#include "records/DataRecord.h"
+#include "refdata/ReferenceData.h"
+#include "rules/RuleEvaluator.h"
+
+namespace grouper {
+
+class DiagnosisHrgStep {
+ public:
+  DiagnosisHrgStep() = default;
+  DiagnosisHrgStep(const DiagnosisHrgStep&) = delete;
+  DiagnosisHrgStep& operator=(const DiagnosisHrgStep&) = delete;
+
+  // Keeps `evaluator` and the trigger table of grouping "Core1", field "ICD". False when
+  // the evaluator is null or the table is missing; references of an earlier call are
+  // dropped first either way.
+  // REQUIRES: `evaluator` and `data` outlive every later Run.
+  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data);
+
+  // Sets the gate items to the first diagnosis and, when its trigger entry selects a
+  // candidate, inserts "DiagHRG" (an existing text stays). False when not initialised or
+  // the record has no diagnosis; true otherwise, whether or not an HRG was found.
+  bool Run(DataRecord& record) const;
+
+ private:
+  const RuleEvaluator* evaluator_ = nullptr;      // not owned
+  const TriggerTable* core1Diagnoses_ = nullptr;  // "Core1" / "ICD"; not owned
+};
+
+}  // namespace grouper
+
+#endif  // GROUPER_STEPS_DIAGNOSISHRGSTEP_H_

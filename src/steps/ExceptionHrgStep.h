@@ -1,0 +1,36 @@
+// The exception HRG step: evaluates the global exception rules of grouping "Core5" on
+// the whole record and sets "ExceptHRG" to the chosen HRG.
+#ifndef GROUPER_STEPS_EXCEPTIONHRGSTEP_H_
+#define GROUPER_STEPS_EXCEPTIONHRGSTEP_H_
+
+#include "records/DataRecord.h"
+#include "refdata/ReferenceData.h"
+#include "rules/RuleEvaluator.h"
+
+namespace grouper {
+
+class ExceptionHrgStep {
+ public:
+  ExceptionHrgStep() = default;
+  ExceptionHrgStep(const ExceptionHrgStep&) = delete;
+  ExceptionHrgStep& operator=(const ExceptionHrgStep&) = delete;
+
+  // Keeps `evaluator` and the trigger entry "0" of grouping "Core5", field "Default".
+  // False when the evaluator is null or the grouping, the field or the value is
+  // missing; references of an earlier call are dropped first either way.
+  // REQUIRES: `evaluator` and `data` outlive every later Run.
+  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data);
+
+  // When the entry selects a candidate, sets "ExceptHRG" to its HRG and, for an error
+  // HRG, adds the free-text error "Global exception grouped to chaper U". False only
+  // when not initialised.
+  bool Run(DataRecord& record) const;
+
+ private:
+  const RuleEvaluator* evaluator_ = nullptr;        // not owned
+  const TriggerEntry* globalExceptions_ = nullptr;  // "Core5" / "Default" / "0"; not owned
+};
+
+}  // namespace grouper
+
+#endif  // GROUPER_STEPS_EXCEPTIONHRGSTEP_H_
