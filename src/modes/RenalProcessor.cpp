@@ -59,7 +59,7 @@ bool IsErrorHrg(std::string_view hrg) { return !hrg.empty() && hrg.front() == 'U
 RenalProcessor::RenalProcessor() : ModeProcessorBase(kIdentity) {}
 
 bool RenalProcessor::Initialise(const ReferenceData& data) {
-  data_ = nullptr;
+  // Nothing of an earlier Initialise survives: its tables may be gone with the last load.
   renalTriggers_ = nullptr;
   validator_.reset();
   ClearFieldLists();
