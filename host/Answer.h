@@ -1,55 +1,59 @@
-// Reading the plug-in's answers: the parts of a response document that the output
-// formats and the run summary show, and the error entries in readable form.
+// Reading the plug-in's answers: one pass over a response document that keeps what the
+// output formats and the run summary show, with the error entries in readable form.
 #ifndef GROUPER_HOST_ANSWER_H_
 #define GROUPER_HOST_ANSWER_H_
 
+#include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-#include <rapidjson/document.h>
 
 namespace grouper::host {
 
-// One part of a response: the spell (the root object) or one episode object.
-class AnswerPart {
- public:
-  explicit AnswerPart(const rapidjson::Value* object) : object_(object) {}
+// One error entry of a response.
+struct AnswerError {
+  std::string field;
+  std::string message;
+  std::string value;
+  std::string index;
+};
 
-  // "Success"; false when absent.
-  bool success() const;
-  // True when the part lists at least one error.
-  bool hasErrors() const;
+// One part of a response: the spell (the root object) or one episode object.
+struct AnswerPart {
+  bool success = false;                                    // "Success"; false when absent
+  std::vector<AnswerError> errors;                         // "Errors", in order
+  std::vector<std::pair<std::string, std::string>> items;  // name -> text, in order
+
+  bool hasErrors() const { return !errors.empty(); }
   // An item as text: a string as it stands, a list joined with ";"; "" when absent.
   std::string Item(std::string_view name) const;
   // Every error in readable form, for instance `ADMIMETH is invalid (value "99")`.
   std::vector<std::string> ReadableErrors() const;
   // Every error as field and message only, for counting: `ADMIMETH is invalid`.
   std::vector<std::string> ErrorKinds() const;
-
- private:
-  const rapidjson::Value* Member(std::string_view name) const;
-  const rapidjson::Value* object_;  // not owned; null for a part the answer lacks
 };
 
-// A whole response document, parsed.
+// A whole response document, read in one pass.
 class Answer {
  public:
-  explicit Answer(std::string_view text);
-  Answer(const Answer&) = delete;
-  Answer& operator=(const Answer&) = delete;
+  // Reads `text`, keeping only the items named in `wanted` (the errors and "Success"
+  // are always kept). REQUIRES: `wanted` outlives the reading.
+  Answer(std::string_view text, const std::vector<std::string>& wanted);
 
   // False when the text is not a JSON object.
   bool valid() const { return valid_; }
-  AnswerPart spell() const { return AnswerPart(valid_ ? &document_ : nullptr); }
-  std::size_t episodeCount() const;
-  // The episode object at `index`; a part without members beyond the answer's episodes.
-  AnswerPart episode(std::size_t index) const;
+  const AnswerPart& spell() const { return spell_; }
+  std::size_t episodeCount() const { return episodes_.size(); }
+  // The episode at `index`; an empty part beyond the answer's episodes.
+  const AnswerPart& episode(std::size_t index) const;
 
  private:
-  const rapidjson::Value* Episodes() const;
+  class Reader;
 
-  rapidjson::Document document_;
+  AnswerPart spell_;
+  std::deque<AnswerPart> episodes_;  // a deque, so that a part stays put while others are added
+  AnswerPart none_;                  // the part of an episode the answer lacks
   bool valid_ = false;
 };
 

@@ -13,14 +13,20 @@ namespace grouper::host {
 namespace {
 
 // Records travel in batches so that the threads meet rarely; a few batches per thread
-// in flight keep every thread busy while bounding the memory the run holds.
+// in flight keep every thread busy while bounding the memory the run holds. Written
+// batches are used again, so that their buffers are not allocated anew for every record.
 constexpr std::size_t kBatchSize = 64;
 constexpr std::size_t kBatchesPerThread = 4;
 
+// The answer the plug-in gives to text that is no request.
+constexpr std::string_view kNoRequestAnswer = "{}";
+
 struct Batch {
-  std::vector<InputRecord> inputs;
-  std::vector<FormattedRecord> outputs;
-  bool done = false;  // outputs are complete
+  std::vector<InputRecord> inputs;  // the first `count` are this batch's records
+  std::size_t count = 0;
+  std::string output;               // the records' output, in order
+  RunSummary summary;               // the records' totals
+  bool done = false;                // output and summary are complete
 };
 
 // The batches between reading and writing, in input order. All members are guarded by
@@ -30,8 +36,9 @@ struct Pipeline {
   std::condition_variable workReady;  // a batch waits for a worker, or the input ended
   std::condition_variable batchDone;  // a batch is grouped, or the input ended
   std::condition_variable roomFree;   // a batch was written
-  std::deque<std::shared_ptr<Batch>> waiting;   // not yet taken by a worker
-  std::deque<std::shared_ptr<Batch>> inFlight;  // not yet written, in input order
+  std::deque<Batch*> waiting;                   // not yet taken by a worker
+  std::deque<std::unique_ptr<Batch>> inFlight;  // not yet written, in input order
+  std::vector<std::unique_ptr<Batch>> spare;    // written, to be filled again
   bool inputEnded = false;
 };
 
@@ -46,6 +53,9 @@ FormattedRecord BatchRunner::Group(const InputRecord& record, std::vector<char>&
     if (!input_.Build(record, call, fault)) return output_.Fault(call, fault);
     const std::string_view answer = plugin_.Process(call.request, buffer);
     if (answer.empty()) return output_.Fault(call, "the plug-in gave no complete answer");
+    if (answer == kNoRequestAnswer && input_.Diagnose(record, fault)) {
+      return output_.Fault(call, fault);
+    }
     return output_.Format(call, answer);
   } catch (const std::exception& failure) {
     return output_.Fault(call, std::string("the record could not be grouped: ") + failure.what());
@@ -61,16 +71,19 @@ RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
   auto work = [this, &pipeline] {
     std::vector<char> buffer;
     for (;;) {
-      std::shared_ptr<Batch> batch;
+      Batch* batch = nullptr;
       {
         std::unique_lock<std::mutex> lock(pipeline.mutex);
         pipeline.workReady.wait(lock, [&] { return !pipeline.waiting.empty() || pipeline.inputEnded; });
         if (pipeline.waiting.empty()) return;
-        batch = std::move(pipeline.waiting.front());
+        batch = pipeline.waiting.front();
         pipeline.waiting.pop_front();
       }
-      batch->outputs.reserve(batch->inputs.size());
-      for (const InputRecord& record : batch->inputs) batch->outputs.push_back(Group(record, buffer));
+      for (std::size_t i = 0; i < batch->count; ++i) {
+        const FormattedRecord record = Group(batch->inputs[i], buffer);
+        batch->output += record.text;
+        batch->summary.Add(record.facts);
+      }
       {
         std::lock_guard<std::mutex> lock(pipeline.mutex);
         batch->done = true;
@@ -80,9 +93,8 @@ RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
   };
 
   auto write = [this, &pipeline, &summary, progress] {
-    uint64_t records = 0;
     for (;;) {
-      std::shared_ptr<Batch> batch;
+      std::unique_ptr<Batch> batch;
       {
         std::unique_lock<std::mutex> lock(pipeline.mutex);
         pipeline.batchDone.wait(lock, [&] {
@@ -93,13 +105,17 @@ RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
         batch = std::move(pipeline.inFlight.front());
         pipeline.inFlight.pop_front();
       }
-      pipeline.roomFree.notify_one();
-      for (const FormattedRecord& record : batch->outputs) {
-        out_.write(record.text.data(), static_cast<std::streamsize>(record.text.size()));
-        summary.Add(record.facts);
-        records += record.facts.records;
+      out_.write(batch->output.data(), static_cast<std::streamsize>(batch->output.size()));
+      summary.Merge(batch->summary);
+      if (progress != nullptr) progress->Update(summary.records(), batch->inputs[batch->count - 1].endOffset);
+      batch->output.clear();
+      batch->summary.Clear();
+      batch->done = false;
+      {
+        std::lock_guard<std::mutex> lock(pipeline.mutex);
+        pipeline.spare.push_back(std::move(batch));
       }
-      if (progress != nullptr) progress->Update(records, batch->inputs.back().endOffset);
+      pipeline.roomFree.notify_one();
     }
   };
 
@@ -118,17 +134,29 @@ RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
   std::exception_ptr failure;
   try {
     for (;;) {
-      auto batch = std::make_shared<Batch>();
-      InputRecord record;
-      while (batch->inputs.size() < kBatchSize && input_.Next(record)) {
-        batch->inputs.push_back(std::move(record));
-      }
-      if (batch->inputs.empty()) break;
+      std::unique_ptr<Batch> batch;
       {
         std::unique_lock<std::mutex> lock(pipeline.mutex);
-        pipeline.roomFree.wait(lock, [&] { return pipeline.inFlight.size() < maxInFlight; });
-        pipeline.inFlight.push_back(batch);
-        pipeline.waiting.push_back(std::move(batch));
+        pipeline.roomFree.wait(lock, [&] {
+          return pipeline.inFlight.size() < maxInFlight || !pipeline.spare.empty();
+        });
+        if (!pipeline.spare.empty()) {
+          batch = std::move(pipeline.spare.back());
+          pipeline.spare.pop_back();
+        }
+      }
+      if (batch == nullptr) batch = std::make_unique<Batch>();
+      batch->count = 0;
+      while (batch->count < kBatchSize) {
+        if (batch->count == batch->inputs.size()) batch->inputs.emplace_back();
+        if (!input_.Next(batch->inputs[batch->count])) break;
+        ++batch->count;
+      }
+      if (batch->count == 0) break;
+      {
+        std::lock_guard<std::mutex> lock(pipeline.mutex);
+        pipeline.waiting.push_back(batch.get());
+        pipeline.inFlight.push_back(std::move(batch));
       }
       pipeline.workReady.notify_one();
     }

@@ -20,6 +20,8 @@ CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId)
   if (withSpellId_) columns_.emplace_back(kSpellIdColumn);
   columns_.emplace_back(kIdColumn);
   for (const std::string& field : mode_.outputEpisodeFields) columns_.push_back(field);
+  items_ = mode_.outputEpisodeFields;
+  items_.insert(items_.end(), mode_.outputSpellFields.begin(), mode_.outputSpellFields.end());
   if (!mode_.hideSpellOutput) {
     for (const std::string& field : mode_.outputSpellFields) columns_.push_back(kSpellPrefix + field);
     columns_.push_back(std::string(kSpellPrefix) + "Success");
@@ -40,8 +42,8 @@ std::size_t CsvOutput::RowCount(const GroupingCall& call) const {
 }
 
 FormattedRecord CsvOutput::Format(const GroupingCall& call, std::string_view answer) const {
-  const Answer parsed(answer);
-  const AnswerPart spell = parsed.spell();
+  const Answer parsed(answer, items_);
+  const AnswerPart& spell = parsed.spell();
   const std::vector<std::string> spellErrors = spell.ReadableErrors();
   const std::string spellHrg = mode_.hideSpellOutput ? std::string() : spell.Item("HRG");
 
@@ -52,20 +54,20 @@ FormattedRecord CsvOutput::Format(const GroupingCall& call, std::string_view ans
   std::vector<std::string> row;
   const std::size_t rows = RowCount(call);
   for (std::size_t i = 0; i < rows; ++i) {
-    const AnswerPart episode = parsed.episode(i);
+    const AnswerPart& episode = parsed.episode(i);
     row.clear();
     if (withSpellId_) row.push_back(call.spellId);
     row.push_back(i < call.episodeIds.size() ? call.episodeIds[i] : std::string());
     for (const std::string& field : mode_.outputEpisodeFields) row.push_back(episode.Item(field));
     std::vector<std::string> errors = episode.ReadableErrors();
-    bool success = episode.success();
+    bool success = episode.success;
     if (mode_.hideSpellOutput) {
       // The spell only wraps the row: its outcome is the row's.
-      success = success && spell.success();
+      success = success && spell.success;
       errors.insert(errors.begin(), spellErrors.begin(), spellErrors.end());
     } else {
       for (const std::string& field : mode_.outputSpellFields) row.push_back(spell.Item(field));
-      row.push_back(BoolText(spell.success()));
+      row.push_back(BoolText(spell.success));
       row.push_back(Joined(spellErrors, kErrorSeparator));
     }
     row.push_back(BoolText(success));

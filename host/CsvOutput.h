@@ -28,6 +28,7 @@ class CsvOutput : public OutputFormat {
   const ModeSchema mode_;
   const bool withSpellId_;
   std::vector<std::string> columns_;  // the header
+  std::vector<std::string> items_;    // the answer's items that the rows show
 };
 
 }  // namespace grouper::host

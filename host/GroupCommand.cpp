@@ -117,7 +117,7 @@ int GroupFile(const HostOptions& options, const GroupOptions& group) {
     withSpellId = csv->layout().hasSpellId();
     input = std::move(csv);
   } else {
-    input = std::make_unique<JsonLinesInput>(in, group.mode);
+    input = std::make_unique<JsonLinesInput>(in, group.mode, outputFormat == kCsv);
   }
   std::unique_ptr<OutputFormat> output;
   if (outputFormat == kCsv) {

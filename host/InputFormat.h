@@ -14,13 +14,20 @@ class InputFormat {
  public:
   virtual ~InputFormat() = default;
 
-  // Reads the next record; false at the end of the input. A record that cannot be read
-  // comes back with its `fault` set. Called from one thread only.
+  // Reads the next record into `record`, whose buffers may be reused; false at the end of
+  // the input. A record that cannot be read comes back with its `fault` set. Called from
+  // one thread only.
   virtual bool Next(InputRecord& record) = 0;
 
   // Turns a record without fault into a grouping request; false with `fault` set when
   // the record is not one. Safe to call from several threads at once.
   virtual bool Build(const InputRecord& record, GroupingCall& call, std::string& fault) const = 0;
+
+  // Why a record that the plug-in answered with an empty object ("{}", its answer to text
+  // that is no request) is not a request; false when the format finds nothing wrong.
+  virtual bool Diagnose(const InputRecord& /*record*/, std::string& /*fault*/) const {
+    return false;
+  }
 };
 
 // How a grouping run writes its output. Safe to call from several threads at once.

@@ -1,67 +1,76 @@
 #include "JsonLinesInput.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include <cstring>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <string_view>
+#include "JsonDocument.h"
+#include "RequestScan.h"
 
 namespace grouper::host {
 namespace {
-
-constexpr std::string_view kEpisodesPrefix = "Episodes";
 
 bool IsBlank(const std::string& text) {
   return text.find_first_not_of(" \t\r") == std::string::npos;
 }
 
-std::string TextOf(const rapidjson::Value& object, const char* name) {
-  auto member = object.FindMember(name);
-  if (member == object.MemberEnd() || !member->value.IsString()) return {};
-  return {member->value.GetString(), member->value.GetStringLength()};
-}
-
-// The spell's "Id" and the "Id" of each element of the spell's episode arrays (every
-// member whose name starts with "Episodes"), as the plug-in reads them.
-void ReadIdentifiers(const rapidjson::Value& root, GroupingCall& call) {
-  auto spell = root.FindMember("Spell");
-  if (spell == root.MemberEnd() || !spell->value.IsObject()) return;
-  call.spellId = TextOf(spell->value, "Id");
-  for (const auto& member : spell->value.GetObject()) {
-    const std::string_view name(member.name.GetString(), member.name.GetStringLength());
-    if (name.substr(0, kEpisodesPrefix.size()) != kEpisodesPrefix || !member.value.IsArray()) {
-      continue;
-    }
-    for (const rapidjson::Value& episode : member.value.GetArray()) {
-      call.episodeIds.push_back(episode.IsObject() ? TextOf(episode, "Id") : std::string());
-    }
+// `text`, a JSON object, with its "Group" set to `mode`.
+std::string WithGroup(const std::string& text, const std::string& mode) {
+  JsonDocument root;
+  root.Parse(text.data(), text.size());
+  JsonValue group(mode.c_str(), static_cast<rapidjson::SizeType>(mode.size()), root.GetAllocator());
+  auto member = root.FindMember("Group");
+  if (member != root.MemberEnd()) {
+    member->value = group;
+  } else {
+    root.AddMember("Group", group, root.GetAllocator());
   }
-}
-
-// RapidJSON's reason in the middle of a sentence: "missing a comma ... at character 17".
-std::string ParseProblem(const rapidjson::Document& document) {
-  std::string reason = rapidjson::GetParseError_En(document.GetParseError());
-  if (!reason.empty() && reason.back() == '.') reason.pop_back();
-  if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
-    reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
-  }
-  return reason + " at character " + std::to_string(document.GetErrorOffset() + 1);
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  root.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 }  // namespace
 
+bool JsonLinesInput::ReadLine(std::string& line) {
+  // Lines are cut out of large chunks: reading runs on one thread for all the workers.
+  constexpr std::size_t kChunkSize = 256 * 1024;
+  if (chunk_.empty()) chunk_.resize(kChunkSize);
+  line.clear();
+  bool any = false;
+  for (;;) {
+    if (next_ == end_) {
+      const std::streamsize got = in_.rdbuf()->sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+      if (got <= 0) return any;
+      next_ = 0;
+      end_ = static_cast<std::size_t>(got);
+    }
+    any = true;
+    const char* start = chunk_.data() + next_;
+    const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end_ - next_));
+    if (feed == nullptr) {
+      line.append(start, end_ - next_);
+      next_ = end_;
+      continue;
+    }
+    line.append(start, static_cast<std::size_t>(feed - start));
+    next_ += static_cast<std::size_t>(feed - start) + 1;
+    return true;
+  }
+}
+
 bool JsonLinesInput::Next(InputRecord& record) {
-  std::string text;
-  while (std::getline(in_, text)) {
+  while (ReadLine(record.text)) {
     ++line_;
-    bytesRead_ += text.size() + 1;
-    if (IsBlank(text)) continue;
-    if (text.back() == '\r') text.pop_back();
-    record = InputRecord{};
+    bytesRead_ += record.text.size() + 1;
+    if (IsBlank(record.text)) continue;
+    if (record.text.back() == '\r') record.text.pop_back();
     record.line = line_;
     record.endOffset = bytesRead_;
-    record.text = std::move(text);
+    record.rows.clear();
+    record.fault.clear();
     return true;
   }
   return false;
@@ -69,38 +78,33 @@ bool JsonLinesInput::Next(InputRecord& record) {
 
 bool JsonLinesInput::Build(const InputRecord& record, GroupingCall& call,
                            std::string& fault) const {
-  rapidjson::Document root;
-  root.Parse(record.text.data(), record.text.size());
-  if (root.HasParseError()) {
-    fault = "the line is not valid JSON: " + ParseProblem(root);
-    return false;
-  }
-  if (!root.IsObject()) {
-    fault = "the line is not a JSON object";
-    return false;
-  }
-  call.line = record.line;
-  ReadIdentifiers(root, call);
-  if (mode_.empty()) {
-    if (!root.HasMember("Group")) {
-      fault = "the request has no \"Group\" member (name its mode there or with --mode)";
-      return false;
-    }
+  if (mode_.empty() && !readIdentifiers_) {
     call.request = record.text;
     return true;
   }
-  rapidjson::Value mode(mode_.c_str(), static_cast<rapidjson::SizeType>(mode_.size()),
-                        root.GetAllocator());
-  auto group = root.FindMember("Group");
-  if (group != root.MemberEnd()) {
-    group->value = mode;
-  } else {
-    root.AddMember("Group", mode, root.GetAllocator());
+  if (!Scan(record, call, fault)) return false;
+  call.request = mode_.empty() ? record.text : WithGroup(record.text, mode_);
+  return true;
+}
+
+bool JsonLinesInput::Diagnose(const InputRecord& record, std::string& fault) const {
+  GroupingCall call;
+  return !Scan(record, call, fault);
+}
+
+bool JsonLinesInput::Scan(const InputRecord& record, GroupingCall& call,
+                          std::string& fault) const {
+  RequestScan scan = ScanRequest(record.text);
+  if (!scan.valid) {
+    fault = std::move(scan.problem);
+    return false;
   }
-  rapidjson::StringBuffer text;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-  root.Accept(writer);
-  call.request.assign(text.GetString(), text.GetSize());
+  if (mode_.empty() && !scan.hasGroup) {
+    fault = "the request has no \"Group\" member (name its mode there or with --mode)";
+    return false;
+  }
+  call.spellId = std::move(scan.spellId);
+  call.episodeIds = std::move(scan.episodeIds);
   return true;
 }
 

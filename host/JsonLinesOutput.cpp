@@ -18,17 +18,18 @@ FormattedRecord JsonLinesOutput::Format(const GroupingCall& /*call*/,
   record.text.append(answer);
   record.text += '\n';
 
-  const Answer parsed(answer);
-  const AnswerPart spell = parsed.spell();
+  static const std::vector<std::string> kCounted = {"HRG"};
+  const Answer parsed(answer, kCounted);
+  const AnswerPart& spell = parsed.spell();
   RecordFacts& facts = record.facts;
   facts.records = 1;
-  facts.grouped = spell.success() ? 1 : 0;
+  facts.grouped = spell.success ? 1 : 0;
   facts.errors = spell.ErrorKinds();
   bool errors = spell.hasErrors();
   const std::string spellHrg = spell.Item("HRG");
   if (!spellHrg.empty()) facts.hrgs.push_back(spellHrg);
   for (std::size_t i = 0; i < parsed.episodeCount(); ++i) {
-    const AnswerPart episode = parsed.episode(i);
+    const AnswerPart& episode = parsed.episode(i);
     errors = errors || episode.hasErrors();
     for (std::string& kind : episode.ErrorKinds()) facts.errors.push_back(std::move(kind));
     const std::string hrg = episode.Item("HRG");

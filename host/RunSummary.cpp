@@ -41,6 +41,15 @@ void RunSummary::Add(const RecordFacts& facts) {
   for (const std::string& error : facts.errors) ++errors_[error];
 }
 
+void RunSummary::Merge(const RunSummary& other) {
+  records_ += other.records_;
+  grouped_ += other.grouped_;
+  withErrors_ += other.withErrors_;
+  unreadable_ += other.unreadable_;
+  for (const auto& [hrg, count] : other.hrgs_) hrgs_[hrg] += count;
+  for (const auto& [error, count] : other.errors_) errors_[error] += count;
+}
+
 std::string RunSummary::Report(double seconds) const {
   std::string text = "grouper: " + std::to_string(records_) + " records in " +
                      Fixed(seconds, 2) + " s";

@@ -13,6 +13,10 @@ namespace grouper::host {
 class RunSummary {
  public:
   void Add(const RecordFacts& facts);
+  // Adds the totals of another summary.
+  void Merge(const RunSummary& other);
+  // Back to no records.
+  void Clear() { *this = RunSummary(); }
 
   uint64_t records() const { return records_; }
   uint64_t grouped() const { return grouped_; }

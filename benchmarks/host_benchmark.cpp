@@ -1,0 +1,141 @@
+// Throughput of the grouper host: bare CS_Process calls on the example requests of each
+// mode, the host's whole batch run (reading, grouping, writing) on the same requests, and
+// how that run scales from one thread to many. Not part of the test suite; run
+// build/bin/host_benchmark and compare:
+//   host overhead = HostRun/threads:1 over BareProcess/all/threads:1, in CPU time (all the
+//                   process's threads) and in real time, less one
+//   scaling       = HostRun/threads:N items per second over HostRun/threads:1, against N
+// On a busy machine the CPU times are the steadier figures.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BatchRunner.h"
+#include "JsonLinesInput.h"
+#include "JsonLinesOutput.h"
+#include "Plugin.h"
+
+namespace {
+
+using grouper::host::Plugin;
+
+// Enough records for a run to take a measurable time on every thread.
+constexpr std::size_t kRunRecords = 20000;
+
+// Discards what the host writes, so that the disk does not take part.
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+struct Workload {
+  std::map<std::string, std::vector<std::string>> byMode;  // file stem -> request lines
+  std::vector<std::string> all;                            // every line, repeated to kRunRecords
+  std::string text;                                        // `all` as one JSON Lines text
+};
+
+std::unique_ptr<Plugin> LoadPreparedPlugin() {
+  std::string error;
+  std::unique_ptr<Plugin> plugin = Plugin::Load(GROUPER_BENCH_PLUGIN, error);
+  if (plugin == nullptr) {
+    std::cerr << "host_benchmark: " << error << "\n";
+    return nullptr;
+  }
+  if (!plugin->Prepare(GROUPER_BENCH_DATA, error)) {
+    std::cerr << "host_benchmark: the sample data did not load: " << error << "\n";
+    return nullptr;
+  }
+  return plugin;
+}
+
+Workload ReadExamples() {
+  Workload workload;
+  std::vector<std::string> lines;
+  for (const auto& entry : std::filesystem::directory_iterator(GROUPER_BENCH_EXAMPLES)) {
+    if (entry.path().extension() != ".jsonl") continue;
+    std::string mode = entry.path().stem().string();
+    for (char& c : mode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::ifstream file(entry.path());
+    for (std::string line; std::getline(file, line);) {
+      if (line.empty()) continue;
+      workload.byMode[mode].push_back(line);
+      lines.push_back(line);
+    }
+  }
+  while (!lines.empty() && workload.all.size() < kRunRecords) {
+    workload.all.insert(workload.all.end(), lines.begin(), lines.end());
+  }
+  for (const std::string& line : workload.all) workload.text += line + '\n';
+  return workload;
+}
+
+void BareProcess(benchmark::State& state, const Plugin* plugin,
+                 const std::vector<std::string>* requests) {
+  std::vector<char> buffer;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string& request : *requests) {
+      const std::string_view answer = plugin->Process(request, buffer);
+      bytes += answer.size();
+      benchmark::DoNotOptimize(answer.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * requests->size()));
+  benchmark::DoNotOptimize(bytes);
+}
+
+void HostRun(benchmark::State& state, const Plugin* plugin, const Workload* workload) {
+  const auto threads = static_cast<unsigned>(state.range(0));
+  NullBuffer discard;
+  std::ostream out(&discard);
+  uint64_t records = 0;
+  for (auto _ : state) {
+    std::istringstream in(workload->text);
+    grouper::host::JsonLinesInput input(in, "", false);
+    grouper::host::JsonLinesOutput output;
+    grouper::host::BatchRunner runner(*plugin, input, output, out);
+    records += runner.Run(threads, nullptr).records();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(records));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const std::unique_ptr<Plugin> plugin = LoadPreparedPlugin();
+  if (plugin == nullptr) return 1;
+  const Workload workload = ReadExamples();
+  if (workload.all.empty()) {
+    std::cerr << "host_benchmark: no examples/*.jsonl to group\n";
+    return 1;
+  }
+  for (const auto& [mode, requests] : workload.byMode) {
+    benchmark::RegisterBenchmark(("BareProcess/" + mode).c_str(), BareProcess, plugin.get(), &requests);
+  }
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  // The same calls from several threads at once: what the plug-in itself allows.
+  benchmark::RegisterBenchmark("BareProcess/all", BareProcess, plugin.get(), &workload.all)
+      ->ThreadRange(1, static_cast<int>(cores))
+      ->MeasureProcessCPUTime()
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+  auto* run = benchmark::RegisterBenchmark("HostRun", HostRun, plugin.get(), &workload);
+  for (unsigned threads = 1; threads < cores; threads *= 2) run->Arg(threads);
+  run->Arg(cores)->ArgName("threads")->MeasureProcessCPUTime()->UseRealTime()->Unit(
+      benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
