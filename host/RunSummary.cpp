@@ -53,7 +53,8 @@ void RunSummary::Merge(const RunSummary& other) {
 std::string RunSummary::Report(double seconds) const {
   std::string text = "grouper: " + std::to_string(records_) + " records in " +
                      Fixed(seconds, 2) + " s";
-  if (seconds > 0 && records_ > 0) {
+  // Below a tenth of a second the rate says more about starting up than about grouping.
+  if (seconds >= 0.1 && records_ > 0) {
     text += " (" + Fixed(static_cast<double>(records_) / seconds, 0) + " a second)";
   }
   text += ": " + std::to_string(grouped_) + " grouped, " + std::to_string(withErrors_) +
