@@ -17,8 +17,14 @@ constexpr std::array<std::string_view, 10> kConditionTypeNames = {
 }  // namespace
 
 std::optional<ConditionType> FindConditionType(std::string_view name) {
+  // The data nearly always spells the names as the table does; the comparison that
+  // ignores letter case, which is slow, is left for names of the right length only.
   for (std::size_t i = 0; i < kConditionTypeNames.size(); ++i) {
-    if (boost::algorithm::iequals(name, kConditionTypeNames[i])) {
+    if (name == kConditionTypeNames[i]) return static_cast<ConditionType>(i);
+  }
+  for (std::size_t i = 0; i < kConditionTypeNames.size(); ++i) {
+    if (name.size() == kConditionTypeNames[i].size() &&
+        boost::algorithm::iequals(name, kConditionTypeNames[i])) {
       return static_cast<ConditionType>(i);
     }
   }

@@ -8,6 +8,10 @@ namespace {
 
 constexpr uint8_t kLineFeed = 0x0A;
 
+// The bytes that end a run of ordinary bytes, outside and inside quotes.
+constexpr uint8_t kStopsOutside = 1;
+constexpr uint8_t kStopsInside = 2;
+
 }  // namespace
 
 EncryptedCsvReader::EncryptedCsvReader() = default;
@@ -16,6 +20,10 @@ EncryptedCsvReader::~EncryptedCsvReader() = default;
 bool EncryptedCsvReader::Open(const std::string& path, std::string_view key, CsvFormat format) {
   Close();
   format_ = format;
+  stops_.fill(0);
+  stops_[kLineFeed] |= kStopsOutside;
+  stops_[static_cast<uint8_t>(format.delimiter)] |= kStopsOutside;
+  stops_[static_cast<uint8_t>(format.quote)] |= kStopsOutside | kStopsInside;
   cipher_ = std::make_unique<Blowfish>(key);
   buffer_ = std::make_unique<uint8_t[]>(kChunkSize);
   file_.reset(std::fopen(path.c_str(), "rb"));
@@ -65,12 +73,8 @@ bool EncryptedCsvReader::FillBuffer() {
   return read > 0;
 }
 
-void EncryptedCsvReader::StartField() {
-  if (fieldCount_ == fields_.size()) {
-    fields_.emplace_back();
-  } else {
-    fields_[fieldCount_].clear();
-  }
+void EncryptedCsvReader::AddField() {
+  fields_.emplace_back();
   ++fieldCount_;
 }
 
@@ -85,11 +89,8 @@ std::size_t EncryptedCsvReader::NextRow() {
     while (position_ < valid_) {
       // Ordinary bytes are appended a run at a time.
       const std::size_t runStart = position_;
-      while (position_ < valid_) {
-        const uint8_t byte = bytes[position_];
-        if (byte == quote || (!inQuotes && (byte == delimiter || byte == kLineFeed))) break;
-        ++position_;
-      }
+      const uint8_t stop = inQuotes ? kStopsInside : kStopsOutside;
+      while (position_ < valid_ && (stops_[bytes[position_]] & stop) == 0) ++position_;
       fields_[fieldCount_ - 1].append(reinterpret_cast<const char*>(bytes + runStart),
                                       position_ - runStart);
       if (position_ == valid_) break;

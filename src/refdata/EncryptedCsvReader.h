@@ -3,6 +3,7 @@
 #ifndef GROUPER_REFDATA_ENCRYPTEDCSVREADER_H_
 #define GROUPER_REFDATA_ENCRYPTEDCSVREADER_H_
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -50,7 +51,15 @@ class EncryptedCsvReader {
   };
 
   bool FillBuffer();
-  void StartField();
+  void AddField();
+  // Starts a new, empty field, reusing the storage of an earlier row's field.
+  void StartField() {
+    if (fieldCount_ < fields_.size()) {
+      fields_[fieldCount_++].clear();
+    } else {
+      AddField();
+    }
+  }
 
   std::unique_ptr<Blowfish> cipher_;                 // set up from the key by Open
   std::unique_ptr<std::FILE, FileCloser> file_;      // the open data file, raw bytes
@@ -60,6 +69,7 @@ class EncryptedCsvReader {
   bool lastReadFull_ = true;                         // the last read gave a whole chunk
   bool readFailed_ = false;                          // the stream reported an error
   CsvFormat format_;
+  std::array<uint8_t, 256> stops_{};                 // per byte: kStopsOutside | kStopsInside
   std::vector<std::string> fields_;                  // reused from row to row
   std::size_t fieldCount_ = 0;                       // fields of the current row
 };

@@ -20,8 +20,7 @@ class NamedEntryCache {
 
   Value& Find(std::string_view name) {
     if (entry_ == nullptr || name != name_) {
-      auto found = table_.find(name);
-      if (found == table_.end()) found = table_.emplace(std::string(name), Value()).first;
+      auto found = table_.try_emplace(std::string(name)).first;
       entry_ = &found->second;
       name_ = found->first;
     }
@@ -39,8 +38,7 @@ class NamedEntryCache {
 void ImportValidationLists(TableRows& rows, TextMap<ValidationList>& validationLists) {
   NamedEntryCache<ValidationList> lists(validationLists);
   while (rows.Next()) {
-    ValidationList& list = lists.Find(rows[0]);
-    if (list.find(rows[1]) == list.end()) list.emplace(rows[1]);
+    lists.Find(rows[0]).insert(std::string(rows[1]));
   }
 }
 
@@ -49,24 +47,15 @@ void ImportLists(TableRows& rows, TextMap<CodeList>& lists) {
   while (rows.Next()) {
     CodeList& list = named.Find(rows[0]);
     const int32_t value = ParseDataNumber(rows[2]).value_or(kInvalidListValue);
-    auto found = list.find(rows[1]);
-    if (found == list.end()) {
-      list.emplace(std::string(rows[1]), value);
-    } else {
-      found->second = value;
-    }
+    // A later row for the same code replaces the value.
+    list.insert_or_assign(std::string(rows[1]), value);
   }
 }
 
 void ImportCodeTexts(TableRows& rows, TextMap<std::string>& codeTexts) {
   while (rows.Next()) {
     if (rows[0] != kCodeTextTable || !rows[2].starts_with(kErrorCodePrefix)) continue;
-    auto found = codeTexts.find(rows[2]);
-    if (found == codeTexts.end()) {
-      codeTexts.emplace(std::string(rows[2]), std::string(rows[3]));
-    } else {
-      found->second.assign(rows[3]);
-    }
+    codeTexts.insert_or_assign(std::string(rows[2]), std::string(rows[3]));
   }
 }
 

@@ -76,8 +76,7 @@ ImportOutcome ImportRules(TableRows& rows, const TextMap<CodeList>& lists,
     }
     condition.item = AdjustedItem(rows[kItem], listName, rows[kTo]);
 
-    auto rule = rules.find(rows[kRuleName]);
-    if (rule == rules.end()) rule = rules.emplace(std::string(rows[kRuleName]), Rule()).first;
+    auto rule = rules.try_emplace(std::string(rows[kRuleName])).first;
     rule->second.push_back(std::move(condition));
     const RuleCondition& stored = rule->second.back();
     carried = CarriedValues{stored.from, stored.to, stored.list};

@@ -38,9 +38,7 @@ std::string_view TriggerField(std::string_view grouping, std::string_view field)
 
 template <typename Value>
 Value& EntryOf(TextMap<Value>& table, std::string_view key) {
-  auto found = table.find(key);
-  if (found == table.end()) found = table.emplace(std::string(key), Value()).first;
-  return found->second;
+  return table.try_emplace(std::string(key)).first->second;
 }
 
 const Rule* FindRule(const TextMap<Rule>& rules, std::string_view name) {
@@ -62,28 +60,42 @@ void AddCandidate(TriggerEntry& entry, const Rule* triggerRule, TriggerCandidate
 
 ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
                              TextMap<TextMap<TriggerTable>>& triggers) {
-  // Rows of one grouping and field usually follow each other: their table is kept.
+  // Rows of one table, of one entry and of one trigger rule usually follow each other:
+  // what the last row found is kept. Map nodes never move, so the pointers stay valid.
   TriggerTable* table = nullptr;
   std::string grouping;
   std::string field;
+  TriggerEntry* entry = nullptr;
+  std::string_view value;  // the key of entry, inside table
+  const Rule* triggerRule = nullptr;
+  std::string_view triggerRuleName;  // the key of triggerRule, inside rules
   while (rows.Next()) {
     if (rows[kHrg].empty()) continue;
     const Rule* candidateRule = FindRule(rules, rows[kCandidateRule]);
     if (candidateRule == nullptr) {
       return LoadError{std::string(kMissingCandidateRule), std::string(rows[kCandidateRule])};
     }
-    const Rule* triggerRule = FindRule(rules, rows[kTriggerRule]);
-    if (triggerRule == nullptr) {
-      return LoadError{std::string(kMissingTriggerRule), std::string(rows[kTriggerRule])};
+    if (triggerRule == nullptr || rows[kTriggerRule] != triggerRuleName) {
+      auto found = rules.find(rows[kTriggerRule]);
+      if (found == rules.end()) {
+        return LoadError{std::string(kMissingTriggerRule), std::string(rows[kTriggerRule])};
+      }
+      triggerRule = &found->second;
+      triggerRuleName = found->first;
     }
     const std::string_view rowField = TriggerField(rows[kGrouping], rows[kField]);
     if (table == nullptr || rows[kGrouping] != grouping || rowField != field) {
       grouping.assign(rows[kGrouping]);
       field.assign(rowField);
       table = &EntryOf(EntryOf(triggers, grouping), field);
+      entry = nullptr;
     }
-    AddCandidate(EntryOf(*table, rows[kValue]),
-                 triggerRule,
+    if (entry == nullptr || rows[kValue] != value) {
+      auto found = table->try_emplace(std::string(rows[kValue])).first;
+      entry = &found->second;
+      value = found->first;
+    }
+    AddCandidate(*entry, triggerRule,
                  TriggerCandidate{std::string(rows[kHrg]), std::string(rows[kErrorCode]),
                                   candidateRule});
   }

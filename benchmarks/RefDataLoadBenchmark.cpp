@@ -1,0 +1,167 @@
+// Loading a national-scale reference data set, beside the floor for the same bytes:
+// reading and deciphering them alone plus one pass over the plain text. Also reports how
+// much memory the loaded tables take against the size of the plain CSV files.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "DataFileCipher.h"
+#include "SyntheticData.h"
+#include "refdata/Blowfish.h"
+#include "refdata/DataKey.h"
+#include "refdata/EncryptedCsvReader.h"
+#include "refdata/ReferenceData.h"
+#include "refdata/ReferenceFiles.h"
+
+namespace grouper {
+namespace {
+
+// The synthetic data set enciphered into a temporary folder for the whole run.
+class SyntheticFolder {
+ public:
+  SyntheticFolder() {
+    root_ = std::filesystem::temp_directory_path() /
+            ("grouper-refdata-benchmark-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(root_);
+    folder_ = root_.string() + "/";
+    for (const auto& [name, text] : synthdata::GenerateReferenceData()) {
+      plainBytes_ += text.size();
+      std::string error;
+      if (!datatool::WriteWholeFile(folder_ + name + ".enc", datatool::EncipherText(text, kDataKey), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+      }
+    }
+  }
+  ~SyntheticFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  const std::string& folder() const { return folder_; }
+  std::size_t plainBytes() const { return plainBytes_; }
+
+ private:
+  std::filesystem::path root_;
+  std::string folder_;
+  std::size_t plainBytes_ = 0;
+};
+
+const SyntheticFolder& Data() {
+  static const SyntheticFolder folder;
+  return folder;
+}
+
+// The floor: every file read in chunks and deciphered, and each plain byte looked at once.
+std::size_t DecipherAndScan(const std::string& folder) {
+  const Blowfish cipher(kDataKey);
+  auto buffer = std::make_unique<uint8_t[]>(EncryptedCsvReader::kChunkSize);
+  std::size_t lineFeeds = 0;
+  for (const ReferenceFile& file : kReferenceFiles) {
+    std::FILE* stream = std::fopen((folder + std::string(file.name)).c_str(), "rb");
+    if (stream == nullptr) continue;
+    std::size_t read = 0;
+    while ((read = std::fread(buffer.get(), 1, EncryptedCsvReader::kChunkSize, stream)) > 0) {
+      cipher.DecipherBlocks(buffer.get(), (read + 7) / 8);
+      lineFeeds += static_cast<std::size_t>(std::count(buffer.get(), buffer.get() + read, '\n'));
+    }
+    std::fclose(stream);
+  }
+  return lineFeeds;
+}
+
+std::size_t AllocatedBytes() {
+#if defined(__GLIBC__)
+  return mallinfo2().uordblks;
+#else
+  return 0;
+#endif
+}
+
+void BM_DecipherAndScanFloor(benchmark::State& state) {
+  const SyntheticFolder& data = Data();
+  for (auto _ : state) benchmark::DoNotOptimize(DecipherAndScan(data.folder()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.plainBytes()));
+}
+BENCHMARK(BM_DecipherAndScanFloor)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state) {
+  const SyntheticFolder& data = Data();
+  {
+    // The tables' memory: what a fresh store holds after one load.
+    const std::size_t before = AllocatedBytes();
+    auto measured = std::make_unique<ReferenceData>();
+    if (!measured->Load(data.folder())) state.SkipWithError(measured->LastFailure().c_str());
+    const std::size_t tables = AllocatedBytes() - before;
+    state.counters["csv_MB"] = static_cast<double>(data.plainBytes()) / 1e6;
+    state.counters["tables_MB"] = static_cast<double>(tables) / 1e6;
+    state.counters["tables_per_csv_byte"] = static_cast<double>(tables) / static_cast<double>(data.plainBytes());
+  }
+  for (auto _ : state) {
+    // A first load, as at the first preparation: the store is empty before and its
+    // destruction is not timed.
+    state.PauseTiming();
+    auto reference = std::make_unique<ReferenceData>();
+    state.ResumeTiming();
+    if (!reference->Load(data.folder())) state.SkipWithError(reference->LastFailure().c_str());
+    state.PauseTiming();
+    reference.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.plainBytes()));
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+// A later preparation: the load first frees the tables of the one before.
+void BM_Reload(benchmark::State& state) {
+  const SyntheticFolder& data = Data();
+  ReferenceData reference;
+  reference.Load(data.folder());
+  for (auto _ : state) {
+    if (!reference.Load(data.folder())) state.SkipWithError(reference.LastFailure().c_str());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.plainBytes()));
+}
+BENCHMARK(BM_Reload)->Unit(benchmark::kMillisecond);
+
+// Both in one run, alternating, so that the ratio compares like with like: a first load
+// against the floor. The fastest run of each is the one least disturbed by other work on
+// the machine, so their ratio is the figure to read; the ratio of the means is beside it.
+void BM_LoadOverFloor(benchmark::State& state) {
+  const SyntheticFolder& data = Data();
+  using Milliseconds = std::chrono::duration<double, std::milli>;
+  using Clock = std::chrono::steady_clock;
+  double loadTotal = 0;
+  double floorTotal = 0;
+  double loadBest = 1e300;
+  double floorBest = 1e300;
+  for (auto _ : state) {
+    auto reference = std::make_unique<ReferenceData>();
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(DecipherAndScan(data.folder()));
+    const auto middle = Clock::now();
+    if (!reference->Load(data.folder())) state.SkipWithError(reference->LastFailure().c_str());
+    const double floor = Milliseconds(middle - start).count();
+    const double load = Milliseconds(Clock::now() - middle).count();
+    floorTotal += floor;
+    loadTotal += load;
+    floorBest = std::min(floorBest, floor);
+    loadBest = std::min(loadBest, load);
+  }
+  state.counters["floor_best_ms"] = floorBest;
+  state.counters["load_best_ms"] = loadBest;
+  state.counters["load_over_floor"] = loadBest / floorBest;
+  state.counters["load_over_floor_means"] = loadTotal / floorTotal;
+}
+BENCHMARK(BM_LoadOverFloor)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
+}  // namespace
+}  // namespace grouper
