@@ -80,21 +80,30 @@ const SampleTables& Sample() {
 
 // The validation list that checks the values of an item read by a rule.
 const std::map<std::string, std::string> kItemValidation = {
-    {"Age", "Age"},           {"SEX", "SEX"},
-    {"ADMIMETH", "ADMIMETH"}, {"NEOCARE", "NEOCARE"},
-    {"FIRSTATT", "FIRSTATT"}, {"Diagnosis", "ICD"},
-    {"DiagnosisCC", "ICD"},   {"Procedure", "OPCS"},
-    {"EpiDur", "EpiDur"},     {"EpiDurArray", "EpiDur"},
-    {"ACCDays", "ACCDays"},   {"CCAC", "CCAC"},
-    {"NCC_CCUF", "NCC_CCUF"}, {"PerWtBand", "PerWtBand"},
-    {"RenalSite", "RenalSite"}, {"RenalAccess", "RenalAccess"},
+    {"Age", "Age"},
+    {"SEX", "SEX"},
+    {"ADMIMETH", "ADMIMETH"},
+    {"NEOCARE", "NEOCARE"},
+    {"FIRSTATT", "FIRSTATT"},
+    {"Diagnosis", "ICD"},
+    {"DiagnosisCC", "ICD"},
+    {"Procedure", "OPCS"},
+    {"EpiDur", "EpiDur"},
+    {"EpiDurArray", "EpiDur"},
+    {"ACCDays", "ACCDays"},
+    {"CCAC", "CCAC"},
+    {"NCC_CCUF", "NCC_CCUF"},
+    {"PerWtBand", "PerWtBand"},
+    {"RenalSite", "RenalSite"},
+    {"RenalAccess", "RenalAccess"},
     {"RenalBBV", "RenalBBV"},
 };
 
 // The validation list of the codes that key a trigger table, by trigger field.
 const std::map<std::string, std::string> kTriggerFieldValidation = {
-    {"ICD", "ICD"},           {"OPCS", "OPCS"},         {"TRETSPEF", "TRETSPEF"},
-    {"MAINSPEF", "MAINSPEF"}, {"ACC_CCUF", "ACC_CCUF"}, {"CCAC", "CCAC"},
+    {"ICD", "ICD"},           {"OPCS", "OPCS"},
+    {"TRETSPEF", "TRETSPEF"}, {"MAINSPEF", "MAINSPEF"},
+    {"ACC_CCUF", "ACC_CCUF"}, {"CCAC", "CCAC"},
     {"RenalMod", "RenalMod"}, {"AEPatGroup", "AEPatGroup"},
 };
 
@@ -128,6 +137,44 @@ TEST(SampleDataSources, KeepTheReaderRules) {
       ++line;
     }
   }
+}
+
+// Until every mode is built, preparing the plug-in does not prove that the data holds what
+// the modes look up; these are the tables, lists and validation lists that they need.
+TEST(SampleDataSources, HoldEverythingTheModesLookUp) {
+  const auto& tables = Sample();
+  std::set<std::string> triggerTables;   // "grouping/field", fields as they are filed
+  std::set<std::string> triggerEntries;  // "grouping/field/value"
+  for (const Row& row : tables.triggers) {
+    const bool procedureCombination =
+        row[1] == "Combination" && (row[0].rfind("Core", 0) == 0 || row[0].rfind("URad", 0) == 0);
+    const std::string field = procedureCombination ? "OPCS" : row[1];
+    triggerTables.insert(row[0] + "/" + field);
+    triggerEntries.insert(row[0] + "/" + field + "/" + row[2]);
+  }
+  const char* const lookedUpTables[] = {
+      "Core1/ICD",      "Core1/OPCS",     "Core3/HRG6",    "Core4/ICD",      "Core4/OPCS",
+      "Core5/Default",  "Core6/MAINSPEF", "Core7/Default", "ABP1/HRG7",      "PBC1/ICD",
+      "Uassess/OPCS",   "UChem1/OPCS",    "UChem2/OPCS",   "UDrugs/OPCS",    "URad/OPCS",
+      "URadiot1/OPCS",  "URadiot2/OPCS",  "Urehab/OPCS",   "URenal/OPCS",    "UNPCC/TRETSPEF",
+      "USPC1/TRETSPEF", "USPC2/TRETSPEF", "USPC3/SPC",     "Renal/RenalMod", "ACC1/ACC_CCUF",
+      "EM/Combination", "EM/AEPatGroup",  "PCC1/CCAC",     "PCC2/HRG6",      "NCC1/CCAC"};
+  for (const char* table : lookedUpTables) EXPECT_TRUE(triggerTables.count(table)) << table;
+  for (const char* entry : {"Core5/Default/0", "Core7/Default/0", "USPC3/SPC/SPC3"}) {
+    EXPECT_TRUE(triggerEntries.count(entry)) << entry;
+  }
+  for (const char* list :
+       {"Approach", "Site", "ProcHier", "DiagHier", "PNCO", "MTPH", "PCCHier", "NCCHier"}) {
+    EXPECT_TRUE(tables.lists.count(list)) << list;
+  }
+  // A validation list that the data lacks silently drops the input check that names it.
+  const char* const checkedBy[] = {"Age",      "SEX",      "ADMISORC",  "ADMIMETH",    "DISDEST",
+                                   "DISMETH",  "MAINSPEF", "TRETSPEF",  "NEOCARE",     "ICD",
+                                   "OPCS",     "EpiDur",   "CLASSPAT",  "EPIORDER",    "FIRSTATT",
+                                   "ACC_CCUF", "ACCDays",  "Invest",    "Treat",       "AEPatGroup",
+                                   "PCC_CCUF", "CCAC",     "NCC_CCUF",  "Age_days",    "PerWtBand",
+                                   "GestLen",  "RenalMod", "RenalSite", "RenalAccess", "RenalBBV"};
+  for (const char* list : checkedBy) EXPECT_TRUE(tables.validation.count(list)) << list;
 }
 
 TEST(SampleDataSources, NumbersAreValidNumbers) {
@@ -169,9 +216,9 @@ TEST(SampleDataSources, RuleListsHoldCodesOfTheirItems) {
 
 TEST(SampleDataSources, TriggerValuesCanBeReached) {
   const auto& tables = Sample();
-  std::set<std::string> hrgs;          // every HRG that some trigger row gives
-  std::set<std::string> burnBases;     // second texts of the burns entry, keys of "Core3"
-  std::set<std::string> pccPrefixes;   // first four characters of the "PCC1" HRGs
+  std::set<std::string> hrgs;         // every HRG that some trigger row gives
+  std::set<std::string> burnBases;    // second texts of the burns entry, keys of "Core3"
+  std::set<std::string> pccPrefixes;  // first four characters of the "PCC1" HRGs
   for (const Row& row : tables.triggers) {
     hrgs.insert(row[4]);
     if (row[0] == "Core7") burnBases.insert(row[7]);
@@ -212,8 +259,8 @@ TEST(SampleDataSources, TriggerValuesCanBeReached) {
 
 TEST(SampleDataSources, HierarchiesHoldValidCodes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Approach", "OPCS"}, {"Site", "OPCS"},     {"ProcHier", "OPCS"},  {"MTPH", "OPCS"},
-      {"DiagHier", "ICD"},  {"PNCO", "ICD"},      {"PCCHier", "CCAC"},   {"NCCHier", "CCAC"},
+      {"Approach", "OPCS"}, {"Site", "OPCS"}, {"ProcHier", "OPCS"}, {"MTPH", "OPCS"},
+      {"DiagHier", "ICD"},  {"PNCO", "ICD"},  {"PCCHier", "CCAC"},  {"NCCHier", "CCAC"},
   };
   const auto& tables = Sample();
   for (const auto& [list, validation] : cases) {

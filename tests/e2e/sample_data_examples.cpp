@@ -44,7 +44,8 @@ std::string ExampleProblem(const std::string& line, const std::string& mode,
   rapidjson::Document request;
   request.Parse(line.c_str());
   if (request.HasParseError() || !request.IsObject()) return "not a JSON object";
-  if (!request.HasMember("Group") || request["Group"] != mode.c_str()) return "Group is not " + mode;
+  if (!request.HasMember("Group") || request["Group"] != mode.c_str())
+    return "Group is not " + mode;
   if (!request.HasMember("Spell") || !request["Spell"].IsObject()) return "no Spell object";
   const auto& spell = request["Spell"];
   if (!spell.HasMember("Id") || !spell["Id"].IsString()) return "the spell has no Id";
@@ -57,8 +58,8 @@ std::string ExampleProblem(const std::string& line, const std::string& mode,
       const std::string name = member.name.GetString();
       const auto field = fields.find(name);
       if (field == fields.end()) return "the mode does not read " + name;
-      const bool typed = field->second == "stringarray" ? IsStringArray(member.value)
-                                                        : member.value.IsString();
+      const bool typed =
+          field->second == "stringarray" ? IsStringArray(member.value) : member.value.IsString();
       if (!typed) return name + " is not a " + field->second;
     }
   }
