@@ -92,26 +92,27 @@ ParseOutcome ParseRequest(const char* text, GroupingRequest& request, RequestHea
   // The iterative parser keeps deeply nested input from exhausting the stack.
   document.Parse<rapidjson::kParseIterativeFlag>(text);
   if (document.HasParseError() || !document.IsObject()) return ParseOutcome::kNotARequest;
-  auto group = document.FindMember("Group");
-  if (group == document.MemberEnd()) return ParseOutcome::kNotARequest;
+  const Value& root = document;
+  auto group = root.FindMember("Group");
+  if (group == root.MemberEnd()) return ParseOutcome::kNotARequest;
 
   if (group->value.IsString()) {
     header.group = TextOf(group->value);
   } else {
     header.faults.emplace_back("Group must be a string naming the grouping method");
   }
-  header.maxErrors = ReadMaxErrors(document);
+  header.maxErrors = ReadMaxErrors(root);
 
-  auto spell = document.FindMember("Spell");
-  if (spell == document.MemberEnd()) {
+  auto spell = root.FindMember("Spell");
+  if (spell == root.MemberEnd()) {
     header.faults.emplace_back("Spell is missing");
   } else if (!spell->value.IsObject()) {
     header.faults.emplace_back("Spell must be an object");
   } else {
     ReadSpell(spell->value, request, header);
   }
-  header.extraSpellItems = StringElements(document, "ExtraSpellItems");
-  header.extraEpisodeItems = StringElements(document, "ExtraEpisodeItems");
+  header.extraSpellItems = StringElements(root, "ExtraSpellItems");
+  header.extraEpisodeItems = StringElements(root, "ExtraEpisodeItems");
   return ParseOutcome::kParsed;
 }
 
