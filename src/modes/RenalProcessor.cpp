@@ -3,6 +3,7 @@
 #include <string>
 
 #include "records/ItemNames.h"
+#include "steps/ErrorHrg.h"
 
 namespace grouper {
 namespace {
@@ -51,8 +52,6 @@ void UpperCaseAscii(std::string& text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
 }
-
-bool IsErrorHrg(std::string_view hrg) { return !hrg.empty() && hrg.front() == 'U'; }
 
 }  // namespace
 

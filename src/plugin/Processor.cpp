@@ -21,6 +21,11 @@ constexpr std::string_view kInternalError = "Internal grouping processor error";
 // The schema describes the modes in this order, whatever the mode table's order.
 constexpr std::string_view kSchemaModeOrder[] = {"APC", "NAC", "EM", "ACC", "NCC", "PCC", "NRD"};
 
+bool HoldsNoTables(const ReferenceData& data) {
+  return data.ValidationLists().empty() && data.Lists().empty() && data.Rules().empty() &&
+         data.Triggers().empty() && data.Combinations().empty() && data.CodeTexts().empty();
+}
+
 void AddPluginError(GroupingRequest& request, std::string_view message) {
   request.spell.AddError(GroupingError(items::kPluginField, message));
 }
@@ -91,6 +96,12 @@ bool Processor::InitialiseModes() {
       lastPrepareError_ += "The " + name + " mode did not find all it needs in the reference data";
       result = false;
     }
+  }
+  // Files enciphered under another key decipher to rows that end every file at once, so
+  // the load succeeds with empty tables: say so, since that is what the host can mend.
+  if (!result && HoldsNoTables(referenceData_)) {
+    lastPrepareError_ +=
+        " (every table is empty: the files may be enciphered with another data key)";
   }
   return result;
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
 
 namespace grouper::testing {
@@ -184,6 +185,18 @@ TEST(PluginBoundary, FailedPreparationSaysWhy) {
       << plugin.lastPrepareError();
   EXPECT_FALSE(plugin.prepare(nullptr));
   EXPECT_STRNE(plugin.lastPrepareError(), "");
+}
+
+TEST(PluginBoundary, DataUnderAnotherKeyIsNamedAsTheLikelyCause) {
+  PluginLibrary plugin;
+  ASSERT_NE(plugin.prepare, nullptr);
+  const FixtureData otherKey(CompleteFiles({{"ValidationLists.csv", "Age,40\n"},
+                                            {"Lists.csv", "Approach,Y532,1\nSite,Z943,1\n"}}),
+                             "Q_9999otherkey");
+  EXPECT_FALSE(plugin.prepare(otherKey.folder().c_str()));
+  EXPECT_NE(std::string(plugin.lastPrepareError()).find("enciphered with another data key"),
+            std::string::npos)
+      << plugin.lastPrepareError();
 }
 
 }  // namespace
