@@ -30,7 +30,7 @@ namespace {
 using grouper::host::Plugin;
 
 // Enough records for a run to take a measurable time on every thread.
-constexpr std::size_t kRunRecords = 20000;
+constexpr std::size_t kRunRecords = 100000;
 
 // Discards what the host writes, so that the disk does not take part.
 class NullBuffer : public std::streambuf {
@@ -97,13 +97,14 @@ void BareProcess(benchmark::State& state, const Plugin* plugin,
 
 void HostRun(benchmark::State& state, const Plugin* plugin, const Workload* workload) {
   const auto threads = static_cast<unsigned>(state.range(0));
+  const bool summary = state.range(1) != 0;
   NullBuffer discard;
   std::ostream out(&discard);
   uint64_t records = 0;
   for (auto _ : state) {
     std::istringstream in(workload->text);
     grouper::host::JsonLinesInput input(in, "", false);
-    grouper::host::JsonLinesOutput output;
+    grouper::host::JsonLinesOutput output(summary);
     grouper::host::BatchRunner runner(*plugin, input, output, out);
     records += runner.Run(threads, nullptr).records();
   }
@@ -132,8 +133,12 @@ int main(int argc, char** argv) {
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);
   auto* run = benchmark::RegisterBenchmark("HostRun", HostRun, plugin.get(), &workload);
-  for (unsigned threads = 1; threads < cores; threads *= 2) run->Arg(threads);
-  run->Arg(cores)->ArgName("threads")->MeasureProcessCPUTime()->UseRealTime()->Unit(
+  // With the run summary, as grouper runs by default, and without it, as with -q.
+  for (unsigned threads = 1; threads < cores; threads *= 2) {
+    run->Args({threads, 1});
+    run->Args({threads, 0});
+  }
+  run->Args({cores, 1})->Args({cores, 0})->ArgNames({"threads", "summary"})->MeasureProcessCPUTime()->UseRealTime()->Unit(
       benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

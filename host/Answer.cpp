@@ -1,6 +1,5 @@
 #include "Answer.h"
 
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 namespace grouper::host {
@@ -9,7 +8,7 @@ namespace {
 // "Age is blank" for the messages that continue the field name, "RenalMod: UZ14 - Renal
 // (NRD) Error" for those that stand alone.
 std::string FieldAndMessage(const AnswerError& error) {
-  std::string text = error.field;
+  std::string text(error.field);
   if (!error.field.empty() && !error.message.empty()) {
     text += error.message.front() >= 'a' && error.message.front() <= 'z' ? " " : ": ";
   }
@@ -19,12 +18,19 @@ std::string FieldAndMessage(const AnswerError& error) {
 
 std::string Readable(const AnswerError& error) {
   std::string text = FieldAndMessage(error);
-  if (!error.value.empty() && !error.index.empty()) {
-    text += " (value \"" + error.value + "\", index " + error.index + ")";
-  } else if (!error.value.empty()) {
-    text += " (value \"" + error.value + "\")";
+  if (!error.value.empty()) {
+    text += " (value \"";
+    text += error.value;
+    text += '"';
+    if (!error.index.empty()) {
+      text += ", index ";
+      text += error.index;
+    }
+    text += ')';
   } else if (!error.index.empty()) {
-    text += " (index " + error.index + ")";
+    text += " (index ";
+    text += error.index;
+    text += ')';
   }
   return text;
 }
@@ -32,39 +38,40 @@ std::string Readable(const AnswerError& error) {
 }  // namespace
 
 // Follows the events of the JSON reader with a stack of what each open object or array
-// is, and files strings and booleans into the part they belong to.
+// is, and files strings and booleans into the part they belong to. The document is read
+// in place, so the texts it hands over stay valid as long as the answer's copy.
 class Answer::Reader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Answer::Reader> {
  public:
   Reader(Answer& answer, const std::vector<std::string>& wanted)
       : answer_(answer), wanted_(wanted) {}
 
   bool StartObject() {
-    if (frames_.empty()) return Push(kPart, &answer_.spell_);
+    if (frames_.empty()) return Push(kPart, kSpell);
     const Frame& parent = frames_.back();
     if (parent.role == kEpisodes) {
       answer_.episodes_.emplace_back();
-      return Push(kPart, &answer_.episodes_.back());
+      return Push(kPart, static_cast<int>(answer_.episodes_.size()) - 1);
     }
     if (parent.role == kErrors) {
-      parent.part->errors.emplace_back();
+      Part(parent.part).errors.emplace_back();
       return Push(kError, parent.part);
     }
-    return Push(kOther, nullptr);
+    return Push(kOther, kSpell);
   }
   bool StartArray() {
     if (frames_.empty()) return false;  // the root must be an object
-    Frame& parent = frames_.back();
-    if (parent.role != kPart) return Push(kOther, nullptr);
+    const Frame& parent = frames_.back();
+    if (parent.role != kPart) return Push(kOther, kSpell);
     if (parent.key == "Errors") return Push(kErrors, parent.part);
-    if (parent.key == "Episodes" && parent.part == &answer_.spell_) return Push(kEpisodes, nullptr);
-    if (!Wanted(parent.key)) return Push(kOther, nullptr);
-    parent.part->items.emplace_back(parent.key, std::string());
+    if (parent.key == "Episodes" && parent.part == kSpell) return Push(kEpisodes, kSpell);
+    if (!Wanted(parent.key)) return Push(kOther, kSpell);
+    Part(parent.part).items.emplace_back(parent.key, std::string());
     return Push(kList, parent.part);
   }
   bool EndObject(rapidjson::SizeType) { return Pop(); }
   bool EndArray(rapidjson::SizeType) { return Pop(); }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
-    frames_.back().key.assign(text, length);
+    frames_.back().key = std::string_view(text, length);
     return true;
   }
   bool String(const char* text, rapidjson::SizeType length, bool) {
@@ -73,16 +80,16 @@ class Answer::Reader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, An
     const std::string_view value(text, length);
     switch (frame.role) {
       case kPart:
-        if (Wanted(frame.key)) frame.part->items.emplace_back(frame.key, value);
+        if (Wanted(frame.key)) Part(frame.part).items.emplace_back(frame.key, value);
         break;
       case kList: {
-        std::string& list = frame.part->items.back().second;
+        std::string& list = Part(frame.part).items.back().second;
         if (frame.entries++ > 0) list += ';';
         list += value;
         break;
       }
       case kError: {
-        AnswerError& error = frame.part->errors.back();
+        AnswerError& error = Part(frame.part).errors.back();
         if (frame.key == "Field") error.field = value;
         else if (frame.key == "Message") error.message = value;
         else if (frame.key == "Value") error.value = value;
@@ -96,8 +103,8 @@ class Answer::Reader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, An
   }
   bool Bool(bool value) {
     if (frames_.empty()) return false;
-    Frame& frame = frames_.back();
-    if (frame.role == kPart && frame.key == "Success") frame.part->success = value;
+    const Frame& frame = frames_.back();
+    if (frame.role == kPart && frame.key == "Success") Part(frame.part).success = value;
     return true;
   }
   // Numbers and nulls carry nothing the host shows.
@@ -105,20 +112,22 @@ class Answer::Reader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, An
 
  private:
   enum Role { kPart, kErrors, kError, kEpisodes, kList, kOther };
+  static constexpr int kSpell = -1;  // the part number of the spell; episodes count from 0
   struct Frame {
     Role role;
-    AnswerPart* part;  // the part the frame's strings belong to; not owned
-    std::string key;   // the last member name read in an object
-    int entries = 0;   // strings read so far in a list
+    int part;               // the part the frame's strings belong to
+    std::string_view key;   // the last member name read in an object
+    int entries;            // strings read so far in a list
   };
 
-  bool Wanted(const std::string& name) const {
+  AnswerPart& Part(int part) { return part == kSpell ? answer_.spell_ : answer_.episodes_[part]; }
+  bool Wanted(std::string_view name) const {
     for (const std::string& wanted : wanted_) {
       if (wanted == name) return true;
     }
     return false;
   }
-  bool Push(Role role, AnswerPart* part) {
+  bool Push(Role role, int part) {
     frames_.push_back(Frame{role, part, {}, 0});
     return true;
   }
@@ -132,11 +141,11 @@ class Answer::Reader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, An
   std::vector<Frame> frames_;
 };
 
-Answer::Answer(std::string_view text, const std::vector<std::string>& wanted) {
+Answer::Answer(std::string_view text, const std::vector<std::string>& wanted) : text_(text) {
   Reader handler(*this, wanted);
-  rapidjson::MemoryStream stream(text.data(), text.size());
+  rapidjson::InsituStringStream stream(text_.data());
   rapidjson::Reader reader;
-  valid_ = !reader.Parse(stream, handler).IsError();
+  valid_ = !reader.Parse<rapidjson::kParseInsituFlag>(stream, handler).IsError();
 }
 
 const AnswerPart& Answer::episode(std::size_t index) const {

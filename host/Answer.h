@@ -3,7 +3,6 @@
 #ifndef GROUPER_HOST_ANSWER_H_
 #define GROUPER_HOST_ANSWER_H_
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,12 +10,12 @@
 
 namespace grouper::host {
 
-// One error entry of a response.
+// One error entry of a response. The texts point into the Answer that holds the entry.
 struct AnswerError {
-  std::string field;
-  std::string message;
-  std::string value;
-  std::string index;
+  std::string_view field;
+  std::string_view message;
+  std::string_view value;
+  std::string_view index;
 };
 
 // One part of a response: the spell (the root object) or one episode object.
@@ -34,12 +33,14 @@ struct AnswerPart {
   std::vector<std::string> ErrorKinds() const;
 };
 
-// A whole response document, read in one pass.
+// A whole response document, read in one pass over its own copy of the text.
 class Answer {
  public:
   // Reads `text`, keeping only the items named in `wanted` (the errors and "Success"
   // are always kept). REQUIRES: `wanted` outlives the reading.
   Answer(std::string_view text, const std::vector<std::string>& wanted);
+  Answer(const Answer&) = delete;
+  Answer& operator=(const Answer&) = delete;
 
   // False when the text is not a JSON object.
   bool valid() const { return valid_; }
@@ -51,9 +52,10 @@ class Answer {
  private:
   class Reader;
 
+  std::string text_;  // the document, decoded in place by the reading; the errors point here
   AnswerPart spell_;
-  std::deque<AnswerPart> episodes_;  // a deque, so that a part stays put while others are added
-  AnswerPart none_;                  // the part of an episode the answer lacks
+  std::vector<AnswerPart> episodes_;
+  AnswerPart none_;   // the part of an episode the answer lacks
   bool valid_ = false;
 };
 

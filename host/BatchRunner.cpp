@@ -15,7 +15,7 @@ namespace {
 // Records travel in batches so that the threads meet rarely; a few batches per thread
 // in flight keep every thread busy while bounding the memory the run holds. Written
 // batches are used again, so that their buffers are not allocated anew for every record.
-constexpr std::size_t kBatchSize = 64;
+constexpr std::size_t kBatchSize = 128;
 constexpr std::size_t kBatchesPerThread = 4;
 
 // The answer the plug-in gives to text that is no request.

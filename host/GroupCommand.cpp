@@ -123,7 +123,7 @@ int GroupFile(const HostOptions& options, const GroupOptions& group) {
   if (outputFormat == kCsv) {
     output = std::make_unique<CsvOutput>(ModeOf(schema, group.mode, "CSV output"), withSpellId);
   } else {
-    output = std::make_unique<JsonLinesOutput>();
+    output = std::make_unique<JsonLinesOutput>(!group.quiet);
   }
 
   std::ofstream outputFile;

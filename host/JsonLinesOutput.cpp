@@ -17,12 +17,13 @@ FormattedRecord JsonLinesOutput::Format(const GroupingCall& /*call*/,
   record.text.reserve(answer.size() + 1);
   record.text.append(answer);
   record.text += '\n';
+  record.facts.records = 1;
+  if (!countFacts_) return record;
 
   static const std::vector<std::string> kCounted = {"HRG"};
   const Answer parsed(answer, kCounted);
   const AnswerPart& spell = parsed.spell();
   RecordFacts& facts = record.facts;
-  facts.records = 1;
   facts.grouped = spell.success ? 1 : 0;
   facts.errors = spell.ErrorKinds();
   bool errors = spell.hasErrors();

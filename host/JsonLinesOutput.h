@@ -9,10 +9,17 @@ namespace grouper::host {
 
 class JsonLinesOutput : public OutputFormat {
  public:
+  // `countFacts`: whether each answer is read for the run summary's counts; a run that
+  // shows no summary skips that reading.
+  explicit JsonLinesOutput(bool countFacts) : countFacts_(countFacts) {}
+
   std::string Header() const override { return {}; }
   FormattedRecord Format(const GroupingCall& call, std::string_view answer) const override;
   // {"Line":N,"Success":false,"Errors":[{"Field":"INPUT","Message":"line N: ..."}],...}
   FormattedRecord Fault(const GroupingCall& call, const std::string& fault) const override;
+
+ private:
+  const bool countFacts_;
 };
 
 // The field named in the error that stands for an input record that could not be read.
