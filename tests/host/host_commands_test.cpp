@@ -78,6 +78,7 @@ TEST(HostCommands, RefusesBadOptionsAndMissingFilesWithOneSentence) {
       {{"group", jsonl, "-o", jsonl}, 2, "is the input file"},
       {{"group", jsonl, "-o", folder + "/no/such/out.jsonl"}, 2, "cannot be written"},
       {{"schema", "--data", folder + "/none"}, 2, "does not exist"},
+      {{"group", csv, "--mode", "NRD", "-o", "/dev/full"}, 2, "could not write all of the output to /dev/full"},
   };
   for (const auto& c : cases) {
     const HostRun run = RunHost(c.arguments);

@@ -240,6 +240,23 @@ TEST_F(GroupCommand, GroupsConsecutiveCsvRowsOfASpellIntoOneRequest) {
   }
 }
 
+TEST_F(GroupCommand, TurnsJsonLinesIntoCsvRowsPerEpisode) {
+  const std::string twoEpisodes =
+      R"({"Group":"NRD","Spell":{"Id":"S2","Episodes":[{"Id":"E2"},{"Id":"E3"}]}})";
+  const HostRun run = RunHost({"group", "-q", "--mode", "NRD", "--output-format", "csv"},
+                              Joined({RenalRequest("S1", "E1"), twoEpisodes, "{oops"}));
+  EXPECT_EQ(run.status, 1);
+  const auto rows = CsvRows(run.out);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"SpellId", "Id", "HRG", "Success", "Errors"}));
+  const std::vector<std::pair<std::string, std::string>> ids = {{"S1", "E1"}, {"S2", "E2"}, {"S2", "E3"}, {"", ""}};
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(rows[i + 1][0], ids[i].first);
+    EXPECT_EQ(rows[i + 1][1], ids[i].second);
+  }
+  EXPECT_EQ(rows[4][4].rfind("line 3: the line is not valid JSON", 0), 0u) << rows[4][4];
+}
+
 TEST_F(GroupCommand, GivesEveryMalformedCsvRowAnOutputRowWithItsLine) {
   const std::string csv = scratch_.Write("bad.csv",
                                          "Id,Age\n"
