@@ -75,7 +75,6 @@ bool CsvInput::Next(InputRecord& record) {
 }
 
 bool CsvInput::Build(const InputRecord& record, GroupingCall& call, std::string& /*fault*/) const {
-  call.line = record.line;
   call.spellId = layout_.hasSpellId() ? layout_.SpellIdOf(record.rows.front())
                                       : layout_.EpisodeIdOf(record.rows.front());
   rapidjson::StringBuffer text;

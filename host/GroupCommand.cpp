@@ -67,11 +67,8 @@ void RefuseOverwritingInput(const std::string& input, const std::string& output)
   }
 }
 
-const ModeSchema& ModeOf(const Schema& schema, const std::string& mode, const char* purpose) {
-  if (mode.empty()) {
-    throw HostFailure(std::string(purpose) + " needs --mode to name the grouping mode (one of " +
-                      schema.ModeNames() + ")");
-  }
+// The mode named by --mode. REQUIRES: the name is not empty.
+const ModeSchema& KnownMode(const Schema& schema, const std::string& mode) {
   const ModeSchema* found = schema.FindMode(mode);
   if (found == nullptr) {
     throw HostFailure("the plug-in has no mode \"" + mode + "\"; its modes are " +
@@ -80,11 +77,53 @@ const ModeSchema& ModeOf(const Schema& schema, const std::string& mode, const ch
   return *found;
 }
 
+// The mode that `purpose` (CSV input or output) cannot do without.
+const ModeSchema& RequiredMode(const Schema& schema, const std::string& mode, const char* purpose) {
+  if (mode.empty()) {
+    throw HostFailure(std::string(purpose) + " needs --mode to name the grouping mode (one of " +
+                      schema.ModeNames() + ")");
+  }
+  return KnownMode(schema, mode);
+}
+
 uint64_t SizeOf(const std::string& input) {
   if (IsStandardStream(input)) return 0;
   std::error_code failure;
   const auto size = std::filesystem::file_size(input, failure);
   return failure ? 0 : static_cast<uint64_t>(size);
+}
+
+struct Formats {
+  std::string input;
+  std::string output;
+};
+
+// The options' formats, else those the file names tell, else the input's first byte; the
+// output follows the input when nothing else tells.
+Formats ChooseFormats(const GroupOptions& group, std::istream& in) {
+  Formats formats{group.inputFormat, group.outputFormat};
+  if (formats.input.empty()) formats.input = FormatOfName(group.input);
+  if (formats.input.empty()) formats.input = FormatOfContent(in);
+  if (formats.output.empty() && !IsStandardStream(group.output)) {
+    formats.output = FormatOfName(group.output);
+  }
+  if (formats.output.empty()) formats.output = formats.input;
+  return formats;
+}
+
+// The reader of `in`; `withSpellId` says whether its records carry spell identifiers.
+std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOptions& group,
+                                       const Schema& schema, std::istream& in, bool& withSpellId) {
+  if (formats.input != kCsv) {
+    withSpellId = true;
+    return std::make_unique<JsonLinesInput>(in, group.mode, formats.output == kCsv);
+  }
+  RequiredMode(schema, group.mode, "CSV input");
+  std::string error;
+  std::unique_ptr<CsvInput> csv = CsvInput::Open(in, schema, group.mode, error);
+  if (csv == nullptr) throw HostFailure(error);
+  withSpellId = csv->layout().hasSpellId();
+  return csv;
 }
 
 }  // namespace
@@ -98,30 +137,14 @@ int GroupFile(const HostOptions& options, const GroupOptions& group) {
 
   Prepare(*plugin, options);
   const Schema schema = ReadSchema(*plugin);
-  if (!group.mode.empty()) ModeOf(schema, group.mode, "");
+  if (!group.mode.empty()) KnownMode(schema, group.mode);
 
-  std::string inputFormat = group.inputFormat;
-  if (inputFormat.empty()) inputFormat = FormatOfName(group.input);
-  if (inputFormat.empty()) inputFormat = FormatOfContent(in);
-  std::string outputFormat = group.outputFormat;
-  if (outputFormat.empty() && !IsStandardStream(group.output)) outputFormat = FormatOfName(group.output);
-  if (outputFormat.empty()) outputFormat = inputFormat;
-
-  std::unique_ptr<InputFormat> input;
+  const Formats formats = ChooseFormats(group, in);
   bool withSpellId = true;
-  if (inputFormat == kCsv) {
-    ModeOf(schema, group.mode, "CSV input");
-    std::string error;
-    std::unique_ptr<CsvInput> csv = CsvInput::Open(in, schema, group.mode, error);
-    if (csv == nullptr) throw HostFailure(error);
-    withSpellId = csv->layout().hasSpellId();
-    input = std::move(csv);
-  } else {
-    input = std::make_unique<JsonLinesInput>(in, group.mode, outputFormat == kCsv);
-  }
+  const std::unique_ptr<InputFormat> input = MakeInput(formats, group, schema, in, withSpellId);
   std::unique_ptr<OutputFormat> output;
-  if (outputFormat == kCsv) {
-    output = std::make_unique<CsvOutput>(ModeOf(schema, group.mode, "CSV output"), withSpellId);
+  if (formats.output == kCsv) {
+    output = std::make_unique<CsvOutput>(RequiredMode(schema, group.mode, "CSV output"), withSpellId);
   } else {
     output = std::make_unique<JsonLinesOutput>(!group.quiet);
   }

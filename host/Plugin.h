@@ -26,9 +26,9 @@ class Plugin {
   Plugin& operator=(const Plugin&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string Name() const { return name_(); }
-  std::string Description() const { return description_(); }
-  std::string ProtocolFormat() const { return protocolFormat_(); }
+  std::string Name() const { return Text(name_); }
+  std::string Description() const { return Text(description_); }
+  std::string ProtocolFormat() const { return Text(protocolFormat_); }
   int32_t VersionMajor() const { return versionMajor_(); }
   int32_t VersionMinor() const { return versionMinor_(); }
   int32_t InterfaceVersion() const { return interfaceVersion_(); }
@@ -53,6 +53,12 @@ class Plugin {
   using PrepareFn = decltype(&CS_Prepare);
   using SchemaFn = decltype(&CS_GetSchema);
   using ProcessFn = decltype(&CS_Process);
+
+  // The text an export returns; "" for none.
+  static std::string Text(TextFn export_) {
+    const char* text = export_();
+    return text != nullptr ? text : "";
+  }
 
   Plugin(std::filesystem::path path, std::unique_ptr<SharedLibrary> library)
       : path_(std::move(path)), library_(std::move(library)) {}
