@@ -4,6 +4,7 @@
 #define GROUPER_PROTOCOL_FIXEDBUFFERSTREAM_H_
 
 #include <cstdint>
+#include <limits>
 
 namespace grouper {
 
@@ -14,16 +15,19 @@ class FixedBufferStream {
   // REQUIRES: `buffer` holds `size` bytes, or is null.
   FixedBufferStream(char* buffer, uint32_t size) : buffer_(buffer), size_(buffer ? size : 0) {}
 
-  // Stores the character when it fits; counts it either way.
+  // Stores the character when it fits; counts it either way. The count stops at its
+  // largest value, so an answer longer than that still reads as cut and what was stored
+  // is never overwritten by a count that has wrapped round.
   void Put(char c) {
     if (count_ < size_) buffer_[count_] = c;
-    ++count_;
+    if (count_ != kMaxCount) ++count_;
   }
   void Flush() {}
 
   // Terminates the text and returns the final count: the length plus one when the text
   // and its NUL fit; otherwise the NUL replaces the last byte and the count is the length
-  // that a complete answer needs. A missing or empty buffer gets nothing written.
+  // that a complete answer needs, or 4294967295 for any longer one. A missing or empty
+  // buffer gets nothing written.
   uint32_t Finish() {
     if (count_ < size_) {
       buffer_[count_] = '\0';
@@ -37,9 +41,11 @@ class FixedBufferStream {
   uint32_t count() const { return count_; }
 
  private:
+  static constexpr uint32_t kMaxCount = std::numeric_limits<uint32_t>::max();
+
   char* const buffer_;   // the host's buffer; not owned
   const uint32_t size_;  // its size in bytes; 0 when the buffer is missing
-  uint32_t count_ = 0;   // characters put so far, stored or not
+  uint32_t count_ = 0;   // characters put so far, stored or not; at most kMaxCount
 };
 
 }  // namespace grouper

@@ -1,6 +1,8 @@
 // The counting contract of the output sink at and around the edges of the buffer.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,19 @@ TEST(FixedBufferStream, RepeatingWithCountPlusOneHoldsTheWholeAnswer) {
   const Written whole = WriteThrough(text, cut.count + 1);
   EXPECT_EQ(whole.count, text.size() + 1);
   EXPECT_EQ(whole.stored, text);
+}
+
+// An answer longer than the 32-bit count can express must still read as cut: the count
+// stops at its largest value instead of wrapping round to a small one that would claim a
+// complete answer.
+TEST(FixedBufferStream, CountStopsAtItsLargestValueInsteadOfWrapping) {
+  std::vector<char> buffer(20, '#');
+  FixedBufferStream stream(buffer.data(), 16);
+  constexpr uint64_t kLength = (uint64_t{1} << 32) + 5;
+  for (uint64_t i = 0; i < kLength; ++i) stream.Put(static_cast<char>('a' + i % 26));
+  EXPECT_EQ(stream.Finish(), std::numeric_limits<uint32_t>::max());
+  EXPECT_EQ(std::string(buffer.data()), "abcdefghijklmno");
+  for (std::size_t i = 16; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], '#') << "past the buffer";
 }
 
 }  // namespace
