@@ -139,6 +139,8 @@ TEST(DataToolCommandTest, AnswersWithExitCodes) {
     return WEXITSTATUS(std::system(command.c_str()));
   };
   EXPECT_EQ(run("--help"), 0);
+  EXPECT_EQ(run("check --help"), 0);  // help, not a folder named --help
+  EXPECT_EQ(run("encipher -h"), 0);
   EXPECT_EQ(run(""), 2);
   EXPECT_EQ(run("shuffle a b"), 2);
   EXPECT_EQ(run("check"), 2);

@@ -31,10 +31,14 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
+bool AsksForHelp(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; }
+
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return UsageError("no command was given.");
   const std::string& command = args[0];
-  if (command == "--help" || command == "-h" || command == "help") {
+  // "grouper-data check --help" asks for help, it does not name a folder called --help.
+  if (AsksForHelp(command) ||
+      (args.size() > 1 && (args[1] == "--help" || args[1] == "-h"))) {
     std::cout << kUsage;
     return 0;
   }
