@@ -48,9 +48,14 @@ int32_t GROUPER_CALL GetVersion() { return kInterfaceVersion; }
 
 IProcessor* GROUPER_CALL GetPlugin() {
   // Constructed once, thread-safely, on first use; destroyed when the library is unloaded.
-  // A construction that throws leaves it unconstructed, and the next call tries again.
-  static grouper::Processor processor;
-  return &processor;
+  // A construction that throws leaves it unconstructed and answers null (no exception
+  // leaves the library); the next call tries again.
+  try {
+    static grouper::Processor processor;
+    return &processor;
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 const char* GROUPER_CALL CS_PluginName() { return kPluginName; }
@@ -61,7 +66,8 @@ int32_t GROUPER_CALL CS_VersionMnr() { return kVersionMinor; }
 
 bool GROUPER_CALL CS_Prepare(const char* path) {
   try {
-    return GetPlugin()->Prepare(path);
+    IProcessor* processor = GetPlugin();
+    return processor != nullptr && processor->Prepare(path);
   } catch (...) {
     return false;
   }
@@ -69,7 +75,8 @@ bool GROUPER_CALL CS_Prepare(const char* path) {
 
 uint32_t GROUPER_CALL CS_GetSchema(char* buffer, uint32_t size) {
   try {
-    return GetPlugin()->GetSchema(buffer, size);
+    IProcessor* processor = GetPlugin();
+    return processor == nullptr ? 0 : processor->GetSchema(buffer, size);
   } catch (...) {
     return 0;
   }
@@ -77,20 +84,19 @@ uint32_t GROUPER_CALL CS_GetSchema(char* buffer, uint32_t size) {
 
 uint32_t GROUPER_CALL CS_Process(int32_t reserved, const char* request, char* buffer,
                                  uint32_t size) {
+  if (buffer == nullptr || size < 256) return 0;
   try {
-    return GetPlugin()->Process(reserved, request, buffer, size);
+    IProcessor* processor = GetPlugin();
+    if (processor != nullptr) return processor->Process(reserved, request, buffer, size);
   } catch (...) {
-    if (buffer == nullptr || size < 256) return 0;
-    return WriteFailureResponse(buffer, size);
   }
+  return WriteFailureResponse(buffer, size);
 }
 
 const char* GROUPER_CALL CS_LastPrepareError() {
-  try {
-    return static_cast<grouper::Processor*>(GetPlugin())->LastPrepareError().c_str();
-  } catch (...) {
-    return "";
-  }
+  IProcessor* processor = GetPlugin();
+  if (processor == nullptr) return "The plug-in could not be constructed";
+  return static_cast<grouper::Processor*>(processor)->LastPrepareError().c_str();
 }
 
 }  // extern "C"
