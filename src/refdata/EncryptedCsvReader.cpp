@@ -1,6 +1,7 @@
 #include "refdata/EncryptedCsvReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace grouper {
@@ -11,6 +12,22 @@ constexpr uint8_t kLineFeed = 0x0A;
 // The bytes that end a run of ordinary bytes, outside and inside quotes.
 constexpr uint8_t kStopsOutside = 1;
 constexpr uint8_t kStopsInside = 2;
+
+// Eight bytes taken as one word, so that a run is searched eight bytes at a time.
+constexpr std::size_t kWordBytes = sizeof(uint64_t);
+constexpr uint64_t kLowBits = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The word whose every byte is `byte`.
+constexpr uint64_t Repeated(uint8_t byte) { return kLowBits * byte; }
+
+// A word with the high bit set in the bytes of `word` that equal the repeated byte of
+// `pattern`. A borrow can also set it in bytes above (later than) the first equal byte,
+// but never below it, so the lowest set bit always marks the first equal byte.
+constexpr uint64_t EqualBytes(uint64_t word, uint64_t pattern) {
+  const uint64_t difference = word ^ pattern;
+  return (difference - kLowBits) & ~difference & kHighBits;
+}
 
 }  // namespace
 
@@ -24,6 +41,9 @@ bool EncryptedCsvReader::Open(const std::string& path, std::string_view key, Csv
   stops_[kLineFeed] |= kStopsOutside;
   stops_[static_cast<uint8_t>(format.delimiter)] |= kStopsOutside;
   stops_[static_cast<uint8_t>(format.quote)] |= kStopsOutside | kStopsInside;
+  lineFeedWord_ = Repeated(kLineFeed);
+  delimiterWord_ = Repeated(static_cast<uint8_t>(format.delimiter));
+  quoteWord_ = Repeated(static_cast<uint8_t>(format.quote));
   cipher_ = std::make_unique<Blowfish>(key);
   buffer_ = std::make_unique<uint8_t[]>(kChunkSize);
   file_.reset(std::fopen(path.c_str(), "rb"));
@@ -46,9 +66,14 @@ void EncryptedCsvReader::Close() {
   buffer_.reset();
   fields_.clear();
   fields_.shrink_to_fit();
+  storage_.clear();
+  storage_.shrink_to_fit();
+  copied_.clear();
+  copied_.shrink_to_fit();
   fieldCount_ = 0;
   valid_ = 0;
   position_ = 0;
+  fieldStart_ = 0;
   lastReadFull_ = true;
   readFailed_ = false;
 }
@@ -75,37 +100,97 @@ bool EncryptedCsvReader::FillBuffer() {
 
 void EncryptedCsvReader::AddField() {
   fields_.emplace_back();
-  ++fieldCount_;
+  storage_.emplace_back();
+  copied_.push_back(0);
+}
+
+void EncryptedCsvReader::EndField(std::size_t end, bool copying) {
+  const std::size_t index = fieldCount_ - 1;
+  copied_[index] = copying ? 1 : 0;
+  fields_[index] = copying ? std::string_view(storage_[index])
+                           : std::string_view(ChunkText() + fieldStart_, end - fieldStart_);
+}
+
+void EncryptedCsvReader::CopyField(std::size_t end) {
+  storage_[fieldCount_ - 1].assign(ChunkText() + fieldStart_, end - fieldStart_);
+}
+
+void EncryptedCsvReader::KeepRowFields(std::size_t end, bool copying) {
+  const std::size_t current = fieldCount_ - 1;
+  for (std::size_t index = 0; index < current; ++index) {
+    if (copied_[index] != 0) continue;
+    storage_[index].assign(fields_[index]);
+    fields_[index] = storage_[index];
+    copied_[index] = 1;
+  }
+  if (!copying) CopyField(end);
+}
+
+// Little-endian machines look at eight bytes at a time, where the first byte in memory is
+// the lowest of the word; the last bytes of the chunk, and every byte on other machines,
+// one at a time.
+std::size_t EncryptedCsvReader::FindStop(const uint8_t* bytes, std::size_t position,
+                                         std::size_t end, bool inQuotes) const {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; position + kWordBytes <= end; position += kWordBytes) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes + position, kWordBytes);
+      uint64_t stops = EqualBytes(word, quoteWord_);
+      if (!inQuotes) stops |= EqualBytes(word, delimiterWord_) | EqualBytes(word, lineFeedWord_);
+      if (stops != 0) return position + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    }
+  }
+  const uint8_t stop = inQuotes ? kStopsInside : kStopsOutside;
+  while (position < end && (stops_[bytes[position]] & stop) == 0) ++position;
+  return position;
 }
 
 std::size_t EncryptedCsvReader::NextRow() {
   fieldCount_ = 0;
-  StartField();
+  StartField(position_);
   bool inQuotes = false;
+  bool copying = false;  // the current field is built in its storage, not viewed in the chunk
   const auto quote = static_cast<uint8_t>(format_.quote);
   const auto delimiter = static_cast<uint8_t>(format_.delimiter);
-  while (position_ < valid_ || FillBuffer()) {
-    const uint8_t* bytes = buffer_.get();
-    while (position_ < valid_) {
-      // Ordinary bytes are appended a run at a time.
-      const std::size_t runStart = position_;
-      const uint8_t stop = inQuotes ? kStopsInside : kStopsOutside;
-      while (position_ < valid_ && (stops_[bytes[position_]] & stop) == 0) ++position_;
-      fields_[fieldCount_ - 1].append(reinterpret_cast<const char*>(bytes + runStart),
-                                      position_ - runStart);
-      if (position_ == valid_) break;
-      const uint8_t byte = bytes[position_++];
-      if (byte == quote) {
-        inQuotes = !inQuotes;
-      } else if (byte == delimiter) {
-        StartField();
-      } else {
-        return fieldCount_;  // the line feed that ends the row
-      }
+  // The scan works on locals: the chunk's bytes may alias any member, so a member used
+  // as the position would be stored and reloaded at every byte.
+  const uint8_t* bytes = buffer_.get();
+  std::size_t position = position_;
+  for (;;) {
+    if (position == valid_) {
+      KeepRowFields(position, copying);
+      copying = true;
+      if (!FillBuffer()) break;
+      bytes = buffer_.get();
+      position = 0;
     }
+    // Ordinary bytes are taken a run at a time.
+    const std::size_t runStart = position;
+    position = FindStop(bytes, position, valid_, inQuotes);
+    if (copying) {
+      storage_[fieldCount_ - 1].append(reinterpret_cast<const char*>(bytes + runStart),
+                                       position - runStart);
+    }
+    if (position == valid_) continue;
+    const uint8_t byte = bytes[position++];
+    if (byte == quote) {
+      // The quote is dropped, so the field's text is no longer one piece of the chunk.
+      if (!copying) CopyField(position - 1);
+      copying = true;
+      inQuotes = !inQuotes;
+      continue;
+    }
+    EndField(position - 1, copying);
+    if (byte != delimiter) {
+      position_ = position;
+      return fieldCount_;  // the line feed that ends the row
+    }
+    StartField(position);
+    copying = false;
   }
   // The data has ended: a last line without a line feed counts only when its last field
-  // holds something.
+  // holds something. Every field is in its own storage by now.
+  EndField(0, true);
   if (!fields_[fieldCount_ - 1].empty()) return fieldCount_;
   fieldCount_ = 0;
   return 0;

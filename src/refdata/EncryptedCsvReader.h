@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -36,8 +37,9 @@ class EncryptedCsvReader {
   // REQUIRES: Open returned true.
   std::size_t NextRow();
 
-  // The fields of the row that NextRow read last; valid until the next call.
-  std::span<const std::string> Fields() const { return {fields_.data(), fieldCount_}; }
+  // The fields of the row that NextRow read last; valid until the next call of NextRow,
+  // Open or Close.
+  std::span<const std::string_view> Fields() const { return {fields_.data(), fieldCount_}; }
 
   // True when reading the file failed (an input error, not the end of the data).
   bool ReadFailed() const { return readFailed_; }
@@ -51,15 +53,26 @@ class EncryptedCsvReader {
   };
 
   bool FillBuffer();
-  void AddField();
-  // Starts a new, empty field, reusing the storage of an earlier row's field.
-  void StartField() {
-    if (fieldCount_ < fields_.size()) {
-      fields_[fieldCount_++].clear();
-    } else {
-      AddField();
-    }
+  const char* ChunkText() const { return reinterpret_cast<const char*>(buffer_.get()); }
+  // Starts the next field of the row at byte `start` of the chunk, as a view of it.
+  void StartField(std::size_t start) {
+    if (fieldCount_ == fields_.size()) AddField();
+    ++fieldCount_;
+    fieldStart_ = start;
   }
+  void AddField();
+  // Ends the current field at byte `end` of the chunk; `copying` when it was built in its
+  // storage.
+  void EndField(std::size_t end, bool copying);
+  // Copies the current field, the bytes from its start up to `end` of the chunk, into its
+  // storage, to which the rest of it is then appended.
+  void CopyField(std::size_t end);
+  // Copies the fields of the row read so far into their storage, so that they outlive the
+  // chunk; called before the next chunk replaces it.
+  void KeepRowFields(std::size_t end, bool copying);
+  // The first byte of bytes[position, end) that ends a run of ordinary bytes, or `end`.
+  std::size_t FindStop(const uint8_t* bytes, std::size_t position, std::size_t end,
+                       bool inQuotes) const;
 
   std::unique_ptr<Blowfish> cipher_;                 // set up from the key by Open
   std::unique_ptr<std::FILE, FileCloser> file_;      // the open data file, raw bytes
@@ -70,8 +83,17 @@ class EncryptedCsvReader {
   bool readFailed_ = false;                          // the stream reported an error
   CsvFormat format_;
   std::array<uint8_t, 256> stops_{};                 // per byte: kStopsOutside | kStopsInside
-  std::vector<std::string> fields_;                  // reused from row to row
+  uint64_t lineFeedWord_ = 0;                        // the line feed in every byte
+  uint64_t delimiterWord_ = 0;                       // the delimiter in every byte
+  uint64_t quoteWord_ = 0;                           // the quote in every byte
+  // Most fields are views of the chunk. A field that holds a quote or runs past the end
+  // of the chunk is built in its own storage instead, which is reused from row to row.
+  std::vector<std::string_view> fields_;             // the fields of the current row
+  // A deque, so that adding a field never moves the texts that earlier fields view.
+  std::deque<std::string> storage_;                  // per field: its text when copied
+  std::vector<uint8_t> copied_;                      // per field: 1 when in storage_
   std::size_t fieldCount_ = 0;                       // fields of the current row
+  std::size_t fieldStart_ = 0;                       // chunk byte where the current field starts
 };
 
 }  // namespace grouper

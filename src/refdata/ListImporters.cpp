@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "refdata/DataNumber.h"
+#include "refdata/NamedEntryCache.h"
 
 namespace grouper {
 namespace {
@@ -10,28 +11,6 @@ namespace {
 constexpr int32_t kInvalidListValue = -1;
 constexpr std::string_view kCodeTextTable = "HRG6";
 constexpr std::string_view kErrorCodePrefix = "UZ";
-
-// The entry of `name` in `table`, created when new. Rows of one list usually follow each
-// other, so the entry of the previous row is kept and reused; map nodes never move.
-template <typename Value>
-class NamedEntryCache {
- public:
-  explicit NamedEntryCache(TextMap<Value>& table) : table_(table) {}
-
-  Value& Find(std::string_view name) {
-    if (entry_ == nullptr || name != name_) {
-      auto found = table_.try_emplace(std::string(name)).first;
-      entry_ = &found->second;
-      name_ = found->first;
-    }
-    return *entry_;
-  }
-
- private:
-  TextMap<Value>& table_;    // not owned
-  Value* entry_ = nullptr;   // the entry of name_, inside table_
-  std::string_view name_;    // the key of entry_, inside table_
-};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "records/ItemNames.h"
 #include "refdata/ConditionTypes.h"
 #include "refdata/DataNumber.h"
+#include "refdata/NamedEntryCache.h"
 
 namespace grouper {
 namespace {
@@ -58,6 +59,7 @@ std::string_view AdjustedItem(std::string_view item, std::string_view listName,
 ImportOutcome ImportRules(TableRows& rows, const TextMap<CodeList>& lists,
                           TextMap<Rule>& rules) {
   CarriedValues carried;
+  NamedEntryCache<Rule> named(rules);
   while (rows.Next()) {
     if (rows[kRuleName].empty()) continue;
     const std::optional<ConditionType> type = FindConditionType(rows[kTypeName]);
@@ -76,9 +78,9 @@ ImportOutcome ImportRules(TableRows& rows, const TextMap<CodeList>& lists,
     }
     condition.item = AdjustedItem(rows[kItem], listName, rows[kTo]);
 
-    auto rule = rules.try_emplace(std::string(rows[kRuleName])).first;
-    rule->second.push_back(std::move(condition));
-    const RuleCondition& stored = rule->second.back();
+    Rule& rule = named.Find(rows[kRuleName]);
+    rule.push_back(std::move(condition));
+    const RuleCondition& stored = rule.back();
     carried = CarriedValues{stored.from, stored.to, stored.list};
   }
   return std::nullopt;

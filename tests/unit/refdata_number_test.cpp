@@ -36,6 +36,10 @@ TEST(DataNumberTest, AcceptsASignAndDigitsOnly) {
       {"1a", std::nullopt},
       {"0x10", std::nullopt},
       {"1.5", std::nullopt},
+      {"-0", 0},
+      {"+2147483648", std::nullopt},
+      {"000000000000002147483647", 2147483647},
+      {"-1-", std::nullopt},
   };
   for (const NumberCase& test : cases) {
     EXPECT_EQ(ParseDataNumber(test.text), test.expected) << '"' << test.text << '"';

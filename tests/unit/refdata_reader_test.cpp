@@ -108,6 +108,21 @@ TEST(EncryptedCsvReaderTest, ReadsAcrossChunkBoundaries) {
   EXPECT_EQ(ReadText(plain), expected);
 }
 
+// The end of the first chunk falls on every byte of a row in turn: fields read before the
+// cut, the field it splits and a quoted field around it all keep their text.
+TEST(EncryptedCsvReaderTest, ReadsARowThatTheChunkEndCutsAnywhere) {
+  const std::string row = "ab,\"c,d\"e,,fghijklmnopq,r\n";
+  const std::vector<std::string> fields = {"ab", "c,de", "", "fghijklmnopq", "r"};
+  for (std::size_t cut = 0; cut <= row.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    // A first row that ends `cut` bytes before the end of the chunk, and a last one that
+    // fills the whole next chunk, so that nothing of the first is left in the buffer.
+    const std::string filler(EncryptedCsvReader::kChunkSize - cut - 1, 'f');
+    const std::string last(EncryptedCsvReader::kChunkSize, 'l');
+    EXPECT_EQ(ReadText(filler + "\n" + row + last + "\n"), (Rows{{filler}, fields, {last}}));
+  }
+}
+
 TEST(EncryptedCsvReaderTest, PassesOverTheWholeFirstChunkWhenItHoldsNoLineFeed) {
   // The rest of an over-long header then reads as an ordinary row.
   const std::string header(EncryptedCsvReader::kChunkSize + 10, 'h');

@@ -20,7 +20,7 @@ bool IsSeparator(char c) {
 
 // The zero fill after the last line feed of a file enciphered by this tool reads as one
 // short row of NUL bytes: the normal end of a file, not a defect.
-bool IsZeroFill(std::span<const std::string> fields) {
+bool IsZeroFill(std::span<const std::string_view> fields) {
   return fields.size() == 1 &&
          std::all_of(fields[0].begin(), fields[0].end(), [](char c) { return c == '\0'; });
 }
