@@ -13,6 +13,8 @@ namespace grouper {
 namespace {
 
 constexpr uint32_t kMinimumResponseBuffer = 256;
+// Room for the writer's nesting stack, which starts with space for 32 levels.
+constexpr std::size_t kWriterPoolBytes = 1024;
 
 constexpr std::string_view kUnknownMode =
     "Unknown grouping method, please use APC/ACC/PCC/NAC/EM/NCC/RENAL";
@@ -119,7 +121,8 @@ uint32_t Processor::Process(int32_t /*reserved*/, const char* request, char* buf
   const bool hasBody = ParseRequest(request, grouping, header) == ParseOutcome::kParsed;
 
   FixedBufferStream stream(buffer, size);
-  JsonWriter writer(stream);
+  LocalJsonPool<kWriterPoolBytes> nesting;
+  JsonWriter writer(stream, nesting.allocator());
   writer.StartObject();
   if (hasBody) {
     const OutputFields fields = RunMode(FindMode(header.group), grouping, header);

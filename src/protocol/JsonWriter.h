@@ -7,10 +7,13 @@
 #include <string_view>
 
 #include "protocol/FixedBufferStream.h"
+#include "protocol/PooledJson.h"
 
 namespace grouper {
 
-using JsonWriter = rapidjson::Writer<FixedBufferStream>;
+// Its nesting stack lives in a pool; writers given a LocalJsonPool keep it off the heap.
+using JsonWriter =
+    rapidjson::Writer<FixedBufferStream, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonPoolAllocator>;
 
 inline void WriteKey(JsonWriter& writer, std::string_view key) {
   writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));

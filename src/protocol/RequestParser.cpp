@@ -4,12 +4,18 @@
 
 #include <string_view>
 
+#include "protocol/PooledJson.h"
 #include "records/NumberText.h"
 
 namespace grouper {
 namespace {
 
-using Value = rapidjson::Value;
+using Value = PooledDocument::ValueType;
+
+// Room for the values and the parse stack of an ordinary request (a spell of a few dozen
+// episodes); a larger one spills into the heap.
+constexpr std::size_t kValuePoolBytes = 16 * 1024;
+constexpr std::size_t kStackPoolBytes = 2 * 1024;
 
 // Texts are taken up to their first NUL character.
 std::string_view TextOf(const Value& value) { return std::string_view(value.GetString()); }
@@ -88,7 +94,9 @@ std::optional<int64_t> ReadMaxErrors(const Value& root) {
 
 ParseOutcome ParseRequest(const char* text, GroupingRequest& request, RequestHeader& header) {
   if (text == nullptr) return ParseOutcome::kNotARequest;
-  rapidjson::Document document;
+  LocalJsonPool<kValuePoolBytes> values;
+  LocalJsonPool<kStackPoolBytes> stack;
+  PooledDocument document(values.allocator(), kStackPoolBytes / 2, stack.allocator());
   // The iterative parser keeps deeply nested input from exhausting the stack.
   document.Parse<rapidjson::kParseIterativeFlag>(text);
   if (document.HasParseError() || !document.IsObject()) return ParseOutcome::kNotARequest;

@@ -40,6 +40,30 @@ TEST(RequestParser, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   EXPECT_TRUE(parsed->header.faults.empty());
 }
 
+// An ordinary request parses in memory of the parser's own frame; a large one must spill
+// into the heap and still come through whole, its last value included.
+TEST(RequestParser, LargeRequestsComeThroughWhole) {
+  for (const int episodes : {1, 40, 3000}) {
+    std::string text = R"({"Group":"APC","Spell":{"Id":"S","Episodes":[)";
+    for (int i = 0; i < episodes; ++i) {
+      const std::string number = std::to_string(i);
+      text.append(i > 0 ? R"(,{"Id":"E)" : R"({"Id":"E)").append(number);
+      text.append(R"(","Diagnosis":[")").append(60, 'D').append(R"(","A00)").append(number);
+      text.append(R"("]})");
+    }
+    text.append("]}}");
+    const std::string last = std::to_string(episodes - 1);
+    const auto parsed = Parse(text);
+    ASSERT_EQ(parsed->outcome, ParseOutcome::kParsed) << episodes;
+    ASSERT_EQ(parsed->request.episodes.size(), static_cast<std::size_t>(episodes));
+    const DataRecord& record = parsed->request.episodes.back();
+    ASSERT_NE(record.FindItem("Id"), nullptr);
+    EXPECT_EQ(record.FindItem("Id")->substr(1), last);
+    ASSERT_NE(record.FindList("Diagnosis"), nullptr);
+    EXPECT_EQ(record.FindList("Diagnosis")->back().substr(3), last);
+  }
+}
+
 TEST(RequestParser, ValueRulesForSpellAndEpisodes) {
   const auto parsed = Parse(R"({"Group":"APC","Spell":{
       "Id":"S1","Id":"S2","Age":42,"Flag":true,"Nothing":null,"Obj":{"a":"b"},
