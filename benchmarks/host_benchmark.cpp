@@ -39,6 +39,16 @@ class NullBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
+// Reads a text that stays where it is, as a file in the page cache would be read: each run
+// starts at once instead of copying the whole input first.
+class ViewBuffer : public std::streambuf {
+ public:
+  explicit ViewBuffer(const std::string& text) {
+    char* start = const_cast<char*>(text.data());  // only ever read
+    setg(start, start, start + text.size());
+  }
+};
+
 struct Workload {
   std::map<std::string, std::vector<std::string>> byMode;  // file stem -> request lines
   std::vector<std::string> all;                            // every line, repeated to kRunRecords
@@ -102,7 +112,8 @@ void HostRun(benchmark::State& state, const Plugin* plugin, const Workload* work
   std::ostream out(&discard);
   uint64_t records = 0;
   for (auto _ : state) {
-    std::istringstream in(workload->text);
+    ViewBuffer view(workload->text);
+    std::istream in(&view);
     grouper::host::JsonLinesInput input(in, "", false);
     grouper::host::JsonLinesOutput output(summary);
     grouper::host::BatchRunner runner(*plugin, input, output, out);

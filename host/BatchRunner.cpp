@@ -44,21 +44,25 @@ struct Pipeline {
 
 }  // namespace
 
-FormattedRecord BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer) const {
+RecordFacts BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer,
+                               std::string& out) const {
   GroupingCall call;
   call.line = record.line;
+  const std::size_t start = out.size();
   try {
-    if (!record.fault.empty()) return output_.Fault(call, record.fault);
+    if (!record.fault.empty()) return output_.Fault(call, record.fault, out);
     std::string fault;
-    if (!input_.Build(record, call, fault)) return output_.Fault(call, fault);
-    const std::string_view answer = plugin_.Process(call.request, buffer);
-    if (answer.empty()) return output_.Fault(call, "the plug-in gave no complete answer");
+    if (!input_.Build(record, call, fault)) return output_.Fault(call, fault, out);
+    const std::string_view answer = plugin_.Process(call.request(), buffer);
+    if (answer.empty()) return output_.Fault(call, "the plug-in gave no complete answer", out);
     if (answer == kNoRequestAnswer && input_.Diagnose(record, fault)) {
-      return output_.Fault(call, fault);
+      return output_.Fault(call, fault, out);
     }
-    return output_.Format(call, answer);
+    return output_.Format(call, answer, out);
   } catch (const std::exception& failure) {
-    return output_.Fault(call, std::string("the record could not be grouped: ") + failure.what());
+    out.resize(start);  // whatever part of the record's output was written goes
+    return output_.Fault(call, std::string("the record could not be grouped: ") + failure.what(),
+                         out);
   }
 }
 
@@ -80,9 +84,7 @@ RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
         pipeline.waiting.pop_front();
       }
       for (std::size_t i = 0; i < batch->count; ++i) {
-        const FormattedRecord record = Group(batch->inputs[i], buffer);
-        batch->output += record.text;
-        batch->summary.Add(record.facts);
+        batch->summary.Add(Group(batch->inputs[i], buffer, batch->output));
       }
       {
         std::lock_guard<std::mutex> lock(pipeline.mutex);

@@ -4,6 +4,8 @@
 #define GROUPER_HOST_BATCHRUNNER_H_
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "InputFormat.h"
 #include "Plugin.h"
@@ -26,8 +28,9 @@ class BatchRunner {
   RunSummary Run(unsigned threads, ProgressMeter* progress);
 
  private:
-  // The output of one record; called on a worker thread with that thread's buffer.
-  FormattedRecord Group(const InputRecord& record, std::vector<char>& buffer) const;
+  // Appends the output of one record to `out` and returns what it counts; called on a
+  // worker thread with that thread's buffer.
+  RecordFacts Group(const InputRecord& record, std::vector<char>& buffer, std::string& out) const;
 
   const Plugin& plugin_;
   InputFormat& input_;

@@ -97,7 +97,7 @@ bool CsvInput::Build(const InputRecord& record, GroupingCall& call, std::string&
   writer.EndArray();
   writer.EndObject();
   writer.EndObject();
-  call.request.assign(text.GetString(), text.GetSize());
+  call.built.assign(text.GetString(), text.GetSize());
   return true;
 }
 

@@ -41,14 +41,14 @@ std::size_t CsvOutput::RowCount(const GroupingCall& call) const {
   return call.episodeIds.empty() ? 1 : call.episodeIds.size();
 }
 
-FormattedRecord CsvOutput::Format(const GroupingCall& call, std::string_view answer) const {
+RecordFacts CsvOutput::Format(const GroupingCall& call, std::string_view answer,
+                              std::string& out) const {
   const Answer parsed(answer, items_);
   const AnswerPart& spell = parsed.spell();
   const std::vector<std::string> spellErrors = spell.ReadableErrors();
   const std::string spellHrg = mode_.hideSpellOutput ? std::string() : spell.Item("HRG");
 
-  FormattedRecord record;
-  RecordFacts& facts = record.facts;
+  RecordFacts facts;
   facts.errors = spell.ErrorKinds();
   if (!spellHrg.empty()) facts.hrgs.push_back(spellHrg);
   std::vector<std::string> row;
@@ -72,7 +72,7 @@ FormattedRecord CsvOutput::Format(const GroupingCall& call, std::string_view ans
     }
     row.push_back(BoolText(success));
     row.push_back(Joined(errors, kErrorSeparator));
-    AppendCsvRow(row, record.text);
+    AppendCsvRow(row, out);
 
     ++facts.records;
     if (success) ++facts.grouped;
@@ -81,11 +81,11 @@ FormattedRecord CsvOutput::Format(const GroupingCall& call, std::string_view ans
     const std::string hrg = episode.Item("HRG");
     if (spellHrg.empty() && !hrg.empty()) facts.hrgs.push_back(hrg);
   }
-  return record;
+  return facts;
 }
 
-FormattedRecord CsvOutput::Fault(const GroupingCall& call, const std::string& fault) const {
-  FormattedRecord record;
+RecordFacts CsvOutput::Fault(const GroupingCall& call, const std::string& fault,
+                             std::string& out) const {
   std::vector<std::string> row;
   const std::size_t rows = RowCount(call);
   for (std::size_t i = 0; i < rows; ++i) {
@@ -96,12 +96,13 @@ FormattedRecord CsvOutput::Fault(const GroupingCall& call, const std::string& fa
     if (!mode_.hideSpellOutput) row[columns_.size() - 3] = BoolText(false);
     row[columns_.size() - 2] = BoolText(false);
     row[columns_.size() - 1] = FaultMessage(call.line, fault);
-    AppendCsvRow(row, record.text);
+    AppendCsvRow(row, out);
   }
-  record.facts.records = rows;
-  record.facts.withErrors = rows;
-  record.facts.unreadable = rows;
-  return record;
+  RecordFacts facts;
+  facts.records = rows;
+  facts.withErrors = rows;
+  facts.unreadable = rows;
+  return facts;
 }
 
 }  // namespace grouper::host

@@ -37,11 +37,13 @@ class OutputFormat {
 
   // Text written once before the first record ("" when the format has none).
   virtual std::string Header() const = 0;
-  // The output of one answered request.
-  virtual FormattedRecord Format(const GroupingCall& call, std::string_view answer) const = 0;
-  // The output that stands for an input record that could not be read or grouped: what
-  // is known of it is in `call`, at least its line.
-  virtual FormattedRecord Fault(const GroupingCall& call, const std::string& fault) const = 0;
+  // Appends the output of one answered request to `out` and returns what it counts.
+  virtual RecordFacts Format(const GroupingCall& call, std::string_view answer,
+                             std::string& out) const = 0;
+  // Appends the output that stands for an input record that could not be read or grouped
+  // to `out`: what is known of it is in `call`, at least its line.
+  virtual RecordFacts Fault(const GroupingCall& call, const std::string& fault,
+                            std::string& out) const = 0;
 };
 
 }  // namespace grouper::host

@@ -79,11 +79,15 @@ bool JsonLinesInput::Next(InputRecord& record) {
 bool JsonLinesInput::Build(const InputRecord& record, GroupingCall& call,
                            std::string& fault) const {
   if (mode_.empty() && !readIdentifiers_) {
-    call.request = record.text;
+    call.source = &record.text;
     return true;
   }
   if (!Scan(record, call, fault)) return false;
-  call.request = mode_.empty() ? record.text : WithGroup(record.text, mode_);
+  if (mode_.empty()) {
+    call.source = &record.text;
+  } else {
+    call.built = WithGroup(record.text, mode_);
+  }
   return true;
 }
 

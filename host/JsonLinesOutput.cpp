@@ -11,19 +11,17 @@ std::string FaultMessage(uint64_t line, const std::string& fault) {
   return "line " + std::to_string(line) + ": " + fault;
 }
 
-FormattedRecord JsonLinesOutput::Format(const GroupingCall& /*call*/,
-                                        std::string_view answer) const {
-  FormattedRecord record;
-  record.text.reserve(answer.size() + 1);
-  record.text.append(answer);
-  record.text += '\n';
-  record.facts.records = 1;
-  if (!countFacts_) return record;
+RecordFacts JsonLinesOutput::Format(const GroupingCall& /*call*/, std::string_view answer,
+                                    std::string& out) const {
+  out.append(answer);
+  out += '\n';
+  RecordFacts facts;
+  facts.records = 1;
+  if (!countFacts_) return facts;
 
   static const std::vector<std::string> kCounted = {"HRG"};
   const Answer parsed(answer, kCounted);
   const AnswerPart& spell = parsed.spell();
-  RecordFacts& facts = record.facts;
   facts.grouped = spell.success ? 1 : 0;
   facts.errors = spell.ErrorKinds();
   bool errors = spell.hasErrors();
@@ -37,10 +35,11 @@ FormattedRecord JsonLinesOutput::Format(const GroupingCall& /*call*/,
     if (spellHrg.empty() && !hrg.empty()) facts.hrgs.push_back(hrg);
   }
   facts.withErrors = errors ? 1 : 0;
-  return record;
+  return facts;
 }
 
-FormattedRecord JsonLinesOutput::Fault(const GroupingCall& call, const std::string& fault) const {
+RecordFacts JsonLinesOutput::Fault(const GroupingCall& call, const std::string& fault,
+                                   std::string& out) const {
   const std::string message = FaultMessage(call.line, fault);
   rapidjson::StringBuffer text;
   rapidjson::Writer<rapidjson::StringBuffer> writer(text);
@@ -67,13 +66,13 @@ FormattedRecord JsonLinesOutput::Fault(const GroupingCall& call, const std::stri
   writer.EndArray();
   writer.EndObject();
 
-  FormattedRecord record;
-  record.text.assign(text.GetString(), text.GetSize());
-  record.text += '\n';
-  record.facts.records = 1;
-  record.facts.withErrors = 1;
-  record.facts.unreadable = 1;
-  return record;
+  out.append(text.GetString(), text.GetSize());
+  out += '\n';
+  RecordFacts facts;
+  facts.records = 1;
+  facts.withErrors = 1;
+  facts.unreadable = 1;
+  return facts;
 }
 
 }  // namespace grouper::host

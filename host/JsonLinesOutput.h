@@ -14,9 +14,11 @@ class JsonLinesOutput : public OutputFormat {
   explicit JsonLinesOutput(bool countFacts) : countFacts_(countFacts) {}
 
   std::string Header() const override { return {}; }
-  FormattedRecord Format(const GroupingCall& call, std::string_view answer) const override;
+  RecordFacts Format(const GroupingCall& call, std::string_view answer,
+                     std::string& out) const override;
   // {"Line":N,"Success":false,"Errors":[{"Field":"INPUT","Message":"line N: ..."}],...}
-  FormattedRecord Fault(const GroupingCall& call, const std::string& fault) const override;
+  RecordFacts Fault(const GroupingCall& call, const std::string& fault,
+                    std::string& out) const override;
 
  private:
   const bool countFacts_;

@@ -1,5 +1,5 @@
 // The records that travel through a grouping run: as read, as sent to the plug-in, and
-// as formatted for the output with the facts the summary counts.
+// as counted for the summary of the run.
 #ifndef GROUPER_HOST_RECORDS_H_
 #define GROUPER_HOST_RECORDS_H_
 
@@ -20,8 +20,13 @@ struct InputRecord {
 
 // One grouping request for the plug-in, with the identifiers that the output echoes.
 struct GroupingCall {
+  // The JSON request text: the input record's own text when it goes to the plug-in as it
+  // stands, else the text built for it.
+  const std::string& request() const { return source != nullptr ? *source : built; }
+
   uint64_t line = 0;
-  std::string request;                  // the JSON request text
+  std::string built;                    // a request built from the input
+  const std::string* source = nullptr;  // the input's own request text; not owned
   std::string spellId;                  // the spell's "Id"
   std::vector<std::string> episodeIds;  // each episode's "Id", in request order
 };
@@ -34,12 +39,6 @@ struct RecordFacts {
   uint64_t unreadable = 0;  // of which stand for input that could not be read or grouped
   std::vector<std::string> hrgs;    // the HRGs assigned
   std::vector<std::string> errors;  // a short text per error ("Age is blank")
-};
-
-// One input record's output text, ready to be written in input order.
-struct FormattedRecord {
-  std::string text;
-  RecordFacts facts;
 };
 
 }  // namespace grouper::host

@@ -37,7 +37,7 @@ std::vector<std::string> Requests(const std::string& csv) {
     GroupingCall call;
     std::string fault = record.fault;
     if (fault.empty()) input->Build(record, call, fault);
-    requests.push_back(fault.empty() ? call.request
+    requests.push_back(fault.empty() ? call.request()
                                      : "fault on line " + std::to_string(record.line) + ": " + fault);
   }
   return requests;
