@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
     run->Args({threads, 1});
     run->Args({threads, 0});
   }
+  // One core fewer than the machine has: whether the reading and writing threads need one.
+  if (cores > 2 && cores - 1 > cores / 2) run->Args({cores - 1, 0});
   run->Args({cores, 1})->Args({cores, 0})->ArgNames({"threads", "summary"})->MeasureProcessCPUTime()->UseRealTime()->Unit(
       benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
