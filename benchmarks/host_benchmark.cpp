@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
     run->Args({threads, 0});
   }
   // One core fewer than the machine has: whether the reading and writing threads need one.
-  if (cores > 2 && cores - 1 > cores / 2) run->Args({cores - 1, 0});
+  // (A power of two is in the list above already.)
+  const unsigned fewer = cores - 1;
+  if (fewer > 2 && (fewer & (fewer - 1)) != 0) run->Args({fewer, 0});
   run->Args({cores, 1})->Args({cores, 0})->ArgNames({"threads", "summary"})->MeasureProcessCPUTime()->UseRealTime()->Unit(
       benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
