@@ -67,9 +67,19 @@ void RefuseOverwritingInput(const std::string& input, const std::string& output)
   }
 }
 
-// The mode named by --mode. REQUIRES: the name is not empty.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
+// The mode named by --mode, as the plug-in spells it or in any case ("nrd" for "NRD").
+// REQUIRES: the name is not empty.
 const ModeSchema& KnownMode(const Schema& schema, const std::string& mode) {
   const ModeSchema* found = schema.FindMode(mode);
+  for (const ModeSchema& candidate : schema.modes()) {
+    if (found == nullptr && SameIgnoringCase(candidate.name, mode)) found = &candidate;
+  }
   if (found == nullptr) {
     throw HostFailure("the plug-in has no mode \"" + mode + "\"; its modes are " +
                       schema.ModeNames());
@@ -128,8 +138,9 @@ std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOption
 
 }  // namespace
 
-int GroupFile(const HostOptions& options, const GroupOptions& group) {
+int GroupFile(const HostOptions& options, const GroupOptions& given) {
   const std::unique_ptr<Plugin> plugin = LoadPlugin(options);
+  GroupOptions group = given;
   RefuseOverwritingInput(group.input, group.output);
   std::ifstream inputFile;
   if (!IsStandardStream(group.input)) inputFile = OpenInput(group.input);
@@ -137,7 +148,7 @@ int GroupFile(const HostOptions& options, const GroupOptions& group) {
 
   Prepare(*plugin, options);
   const Schema schema = ReadSchema(*plugin);
-  if (!group.mode.empty()) KnownMode(schema, group.mode);
+  if (!group.mode.empty()) group.mode = KnownMode(schema, group.mode).name;
 
   const Formats formats = ChooseFormats(group, in);
   bool withSpellId = true;

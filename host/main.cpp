@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
       ";-separated codes). The output has one record per input record, in input order.");
   AddDataOption(*groupCommand, options);
   groupCommand->add_option("--mode", group.mode,
-                           "Grouping mode (APC, NAC, EM, ACC, NCC, PCC, NRD); needed for CSV, "
+                           "Grouping mode (APC, NAC, EM, ACC, NCC, PCC, NRD, in any case); needed for CSV, "
                            "and for JSON Lines it replaces each request's \"Group\"")
       ->option_text("MODE");
   groupCommand->add_option("--threads", group.threads,

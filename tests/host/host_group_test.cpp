@@ -135,9 +135,12 @@ TEST_F(GroupCommand, ModeOptionReplacesOrSuppliesTheGroup) {
   withoutGroup.erase(1, std::string(R"("Group":"NRD",)").size());
   std::string otherGroup = request;
   otherGroup.replace(otherGroup.find("NRD"), 3, "EM");
-  const HostRun run = RunHost({"group", "-q", "--mode", "NRD"}, withoutGroup + "\n" + otherGroup + "\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.OutLines(), (std::vector<std::string>{Answer(request), Answer(request)}));
+  // The mode may be named in any case; requests get it as the plug-in spells it.
+  for (const char* mode : {"NRD", "nrd", "Nrd"}) {
+    const HostRun run = RunHost({"group", "-q", "--mode", mode}, withoutGroup + "\n" + otherGroup + "\n");
+    ASSERT_EQ(run.status, 0) << mode << ": " << run.err;
+    EXPECT_EQ(run.OutLines(), (std::vector<std::string>{Answer(request), Answer(request)})) << mode;
+  }
 }
 
 TEST_F(GroupCommand, KeepsInputOrderOnManyThreads) {
