@@ -3,7 +3,10 @@
 #ifndef GROUPER_PROTOCOL_FIXEDBUFFERSTREAM_H_
 #define GROUPER_PROTOCOL_FIXEDBUFFERSTREAM_H_
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace grouper {
@@ -21,6 +24,12 @@ class FixedBufferStream {
   void Put(char c) {
     if (count_ < size_) buffer_[count_] = c;
     if (count_ != kMaxCount) ++count_;
+  }
+  // Stores what fits of `length` characters and counts them all, as that many Puts would.
+  void Write(const char* text, std::size_t length) {
+    if (count_ < size_) std::memcpy(buffer_ + count_, text, std::min<std::size_t>(length, size_ - count_));
+    const uint64_t total = static_cast<uint64_t>(count_) + length;
+    count_ = total < kMaxCount ? static_cast<uint32_t>(total) : kMaxCount;
   }
   void Flush() {}
 

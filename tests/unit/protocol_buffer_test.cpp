@@ -92,5 +92,35 @@ TEST(FixedBufferStream, CountStopsAtItsLargestValueInsteadOfWrapping) {
   for (std::size_t i = 16; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], '#') << "past the buffer";
 }
 
+// A run written at once must store and count exactly what the same characters put one by
+// one would, wherever in the buffer it starts and ends.
+TEST(FixedBufferStream, WrittenRunsMatchCharactersPutOneByOne) {
+  const std::string head = "abc";
+  const std::string run = "0123456789";
+  for (uint32_t size = 0; size <= 16; ++size) {
+    std::vector<char> put(size + 4, '#');
+    std::vector<char> written(size + 4, '#');
+    FixedBufferStream byCharacter(put.data(), size);
+    FixedBufferStream byRun(written.data(), size);
+    for (char c : head + run + head) byCharacter.Put(c);
+    for (char c : head) byRun.Put(c);
+    byRun.Write(run.data(), run.size());
+    byRun.Write(head.data(), head.size());
+    EXPECT_EQ(byRun.Finish(), byCharacter.Finish()) << size;
+    EXPECT_EQ(written, put) << size;  // the guard bytes included
+  }
+}
+
+TEST(FixedBufferStream, WrittenRunsStopTheCountAtItsLargestValue) {
+  std::vector<char> buffer(20, '#');
+  const std::string text(16, 'x');
+  FixedBufferStream stream(buffer.data(), 16);
+  stream.Write(text.data(), std::numeric_limits<uint32_t>::max() - 2);  // only 16 bytes are read
+  stream.Write(text.data(), 16);
+  EXPECT_EQ(stream.Finish(), std::numeric_limits<uint32_t>::max());
+  EXPECT_EQ(std::string(buffer.data()), std::string(15, 'x'));
+  for (std::size_t i = 16; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], '#') << "past the buffer";
+}
+
 }  // namespace
 }  // namespace grouper
