@@ -1,21 +1,16 @@
-// Working memory for the JSON parser and writer that starts in a buffer of the caller's
-// frame, so that a request of ordinary size is parsed and answered without the heap; a
-// larger one takes further memory from the heap as it needs it.
+// Working memory for the JSON reader's and writer's stacks that starts in a buffer of the
+// caller's frame, so that a request of ordinary size is read and answered without the
+// heap; a larger one takes further memory from the heap as it needs it.
 #ifndef GROUPER_PROTOCOL_POOLEDJSON_H_
 #define GROUPER_PROTOCOL_POOLEDJSON_H_
 
 #include <rapidjson/allocators.h>
-#include <rapidjson/document.h>
 
 #include <cstddef>
 
 namespace grouper {
 
 using JsonPoolAllocator = rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>;
-
-// A parsed request: its values and its parse stack both live in pools.
-using PooledDocument =
-    rapidjson::GenericDocument<rapidjson::UTF8<>, JsonPoolAllocator, JsonPoolAllocator>;
 
 // A pool whose first `kBytes` are its own member buffer. Neither copied nor moved: the
 // allocator points into the object.

@@ -1,7 +1,11 @@
 #include "protocol/RequestParser.h"
 
-#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 
+#include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <string_view>
 
 #include "protocol/PooledJson.h"
@@ -10,118 +14,325 @@
 namespace grouper {
 namespace {
 
-using Value = PooledDocument::ValueType;
-
-// Room for the values and the parse stack of an ordinary request (a spell of a few dozen
-// episodes); a larger one spills into the heap.
-constexpr std::size_t kValuePoolBytes = 16 * 1024;
+// Room for the text of an ordinary request (a spell of a few dozen episodes), which is
+// read in place in a copy, and for the reader's stack; a larger one takes the heap.
+constexpr std::size_t kTextBufferBytes = 16 * 1024;
 constexpr std::size_t kStackPoolBytes = 2 * 1024;
 
-// Texts are taken up to their first NUL character.
-std::string_view TextOf(const Value& value) { return std::string_view(value.GetString()); }
+constexpr std::string_view kGroupMember = "Group";
+constexpr std::string_view kSpellMember = "Spell";
+constexpr std::string_view kMaxErrorsMember = "MaxErrors";
+constexpr std::string_view kExtraSpellMember = "ExtraSpellItems";
+constexpr std::string_view kExtraEpisodeMember = "ExtraEpisodeItems";
 
 bool IsEpisodesMember(std::string_view name) { return name.substr(0, 8) == "Episodes"; }
 
-// Applies the value rules to one member: strings replace, arrays append their strings,
-// everything else is ignored.
-void ApplyMember(std::string_view name, const Value& value, DataRecord& record) {
-  if (value.IsString()) {
-    record.SetItem(name, TextOf(value));
-  } else if (value.IsArray()) {
-    ItemList& list = record.List(name);
-    for (const Value& element : value.GetArray()) {
-      if (element.IsString()) list.emplace_back(TextOf(element));
+// A writable copy of the request's text, which the reader decodes in place: the texts it
+// hands over stay valid, NUL-terminated, as long as the copy.
+class TextCopy {
+ public:
+  explicit TextCopy(const char* text) {
+    const std::size_t size = std::strlen(text) + 1;
+    if (size > local_.size()) heap_ = std::make_unique<char[]>(size);
+    data_ = heap_ != nullptr ? heap_.get() : local_.data();
+    std::memcpy(data_, text, size);
+  }
+  char* data() { return data_; }
+
+ private:
+  std::array<char, kTextBufferBytes> local_;
+  std::unique_ptr<char[]> heap_;
+  char* data_;
+};
+
+// Builds the request from the reader's events in one pass. The root's "Group", "Spell",
+// "MaxErrors" and extra item lists count at their first appearance only; in the spell and
+// its episodes strings replace, arrays append their strings and every other value is
+// passed over; members whose name begins with "Episodes" give the spell its episodes.
+// Containers that hold nothing of the request are skipped by depth alone, so any nesting
+// costs no memory.
+class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RequestReader> {
+ public:
+  RequestReader(GroupingRequest& request, RequestHeader& header)
+      : request_(request), header_(header) {}
+
+  // The outcome once the reader is done; `parsed`: the text was one well-formed JSON value.
+  ParseOutcome Finish(bool parsed) {
+    if (!parsed || !rootIsObject_ || !seenGroup_) return ParseOutcome::kNotARequest;
+    if (!seenSpell_) spellFaults_.emplace_back("Spell is missing");
+    if (!groupFault_.empty()) header_.faults.push_back(std::move(groupFault_));
+    for (std::string& fault : spellFaults_) header_.faults.push_back(std::move(fault));
+    return ParseOutcome::kParsed;
+  }
+
+  // Texts are taken up to their first NUL character.
+  bool String(const char* text, rapidjson::SizeType, bool) {
+    Scalar(Kind::kString, std::string_view(text), 0);
+    return true;
+  }
+  bool Int(int value) { return Integer(value); }
+  bool Uint(unsigned value) { return Integer(value); }
+  bool Int64(int64_t value) { return Integer(value); }
+  bool Uint64(uint64_t value) {
+    if (value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Default();
+    return Integer(static_cast<int64_t>(value));
+  }
+  // Null, booleans and numbers that are not integers.
+  bool Default() {
+    Scalar(Kind::kOther, {}, 0);
+    return true;
+  }
+  bool Key(const char* text, rapidjson::SizeType, bool) {
+    if (skipped_ == 0) frames_[depth_ - 1].key = std::string_view(text);
+    return true;
+  }
+  bool StartObject() {
+    Open(true);
+    return true;
+  }
+  bool StartArray() {
+    Open(false);
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType) { return Close(); }
+  bool EndArray(rapidjson::SizeType) { return Close(); }
+
+ private:
+  enum class Kind { kString, kInteger, kOther };
+
+  // What an open container that the reader follows is.
+  enum class Role {
+    kRoot,      // the root object
+    kSpell,     // the spell object
+    kEpisodes,  // an "Episodes..." array of the spell
+    kEpisode,   // one episode object
+    kList,      // an array member of the spell or an episode: its strings are a list item
+    kNames,     // "ExtraSpellItems" or "ExtraEpisodeItems": its strings are field names
+  };
+
+  struct Frame {
+    Role role = Role::kRoot;
+    std::string_view key;          // objects: the member whose value comes next
+    DataRecord* record = nullptr;  // kSpell, kEpisode: the record filled
+    ItemList* list = nullptr;      // kList: the list appended to
+    FieldNames* names = nullptr;   // kNames: the names appended to
+    std::string_view name;         // kEpisodes: the member's name, for faults
+    std::size_t position = 0;      // kEpisodes: elements so far
+  };
+
+  static Frame Followed(Role role) {
+    Frame frame;
+    frame.role = role;
+    return frame;
+  }
+
+  // The root, the spell, an episodes array, an episode and a list are the deepest nesting
+  // that holds anything of the request.
+  static constexpr std::size_t kDeepestFollowed = 5;
+
+  bool Integer(int64_t value) {
+    Scalar(Kind::kInteger, {}, value);
+    return true;
+  }
+
+  void Push(const Frame& frame) { frames_[depth_++] = frame; }
+
+  bool Close() {
+    if (skipped_ > 0) {
+      --skipped_;
+    } else if (depth_ > 0) {
+      --depth_;
+    }
+    return true;
+  }
+
+  void Open(bool object) {
+    if (skipped_ > 0 || depth_ == 0) {
+      if (skipped_ == 0 && object && !seenRoot_) {
+        rootIsObject_ = true;
+        Push(Followed(Role::kRoot));
+      } else {
+        ++skipped_;
+      }
+      seenRoot_ = true;
+      return;
+    }
+    Frame& frame = frames_[depth_ - 1];
+    switch (frame.role) {
+      case Role::kRoot: OpenInRoot(frame.key, object); return;
+      case Role::kSpell: OpenInSpell(frame.key, object); return;
+      case Role::kEpisode: OpenInRecord(*frame.record, frame.key, object); return;
+      case Role::kEpisodes: OpenElement(frame, object); return;
+      case Role::kList:
+      case Role::kNames: ++skipped_; return;  // only their strings count
     }
   }
-}
 
-void FillRecord(const Value& object, DataRecord& record) {
-  for (const auto& member : object.GetObject()) {
-    ApplyMember(TextOf(member.name), member.value, record);
+  void Scalar(Kind kind, std::string_view text, int64_t number) {
+    if (skipped_ > 0) return;
+    if (depth_ == 0) {
+      seenRoot_ = true;
+      return;
+    }
+    Frame& frame = frames_[depth_ - 1];
+    switch (frame.role) {
+      case Role::kRoot: ScalarInRoot(frame.key, kind, text, number); return;
+      case Role::kSpell:
+        if (IsEpisodesMember(frame.key)) {
+          NotAnArray(frame.key);
+        } else if (kind == Kind::kString) {
+          request_.spell.SetItem(frame.key, text);
+        }
+        return;
+      case Role::kEpisode:
+        if (kind == Kind::kString) frame.record->SetItem(frame.key, text);
+        return;
+      case Role::kEpisodes:
+        request_.episodes.emplace_back();
+        NotAnObject(frame);
+        return;
+      case Role::kList:
+        if (kind == Kind::kString) frame.list->emplace_back(text);
+        return;
+      case Role::kNames:
+        if (kind == Kind::kString) frame.names->emplace_back(text);
+        return;
+    }
   }
-}
 
-// Each element becomes one episode record. An element that is not an object still gets
-// an (empty) record, so that the response's episodes stay aligned with the host's array.
-void ReadEpisodes(std::string_view name, const Value& array, GroupingRequest& request,
-                  RequestHeader& header) {
-  rapidjson::SizeType position = 0;
-  for (const Value& element : array.GetArray()) {
-    request.episodes.emplace_back();
-    if (element.IsObject()) {
-      FillRecord(element, request.episodes.back());
+  // Whether `key` of the root appears for the first time, noting that it has.
+  static bool First(bool& seen) {
+    const bool first = !seen;
+    seen = true;
+    return first;
+  }
+
+  void OpenInRoot(std::string_view key, bool object) {
+    if (key == kGroupMember) {
+      if (First(seenGroup_)) groupFault_ = "Group must be a string naming the grouping method";
+    } else if (key == kSpellMember) {
+      if (First(seenSpell_)) {
+        if (object) {
+          Frame spell = Followed(Role::kSpell);
+          spell.record = &request_.spell;
+          Push(spell);
+          return;
+        }
+        spellFaults_.emplace_back("Spell must be an object");
+      }
+    } else if (key == kMaxErrorsMember) {
+      First(seenMaxErrors_);
+    } else if (key == kExtraSpellMember || key == kExtraEpisodeMember) {
+      const bool spell = key == kExtraSpellMember;
+      if (First(spell ? seenExtraSpell_ : seenExtraEpisode_) && !object) {
+        Frame names = Followed(Role::kNames);
+        names.names = spell ? &header_.extraSpellItems : &header_.extraEpisodeItems;
+        Push(names);
+        return;
+      }
+    }
+    ++skipped_;
+  }
+
+  void ScalarInRoot(std::string_view key, Kind kind, std::string_view text, int64_t number) {
+    if (key == kGroupMember) {
+      if (!First(seenGroup_)) return;
+      if (kind == Kind::kString) {
+        header_.group = text;
+      } else {
+        groupFault_ = "Group must be a string naming the grouping method";
+      }
+    } else if (key == kSpellMember) {
+      if (First(seenSpell_)) spellFaults_.emplace_back("Spell must be an object");
+    } else if (key == kMaxErrorsMember) {
+      if (!First(seenMaxErrors_)) return;
+      if (kind == Kind::kString) header_.maxErrors = ReadLenientInteger(text);
+      if (kind == Kind::kInteger) header_.maxErrors = number;
+    } else if (key == kExtraSpellMember) {
+      First(seenExtraSpell_);
+    } else if (key == kExtraEpisodeMember) {
+      First(seenExtraEpisode_);
+    }
+  }
+
+  void OpenInSpell(std::string_view key, bool object) {
+    if (!IsEpisodesMember(key)) {
+      OpenInRecord(request_.spell, key, object);
+    } else if (object) {
+      NotAnArray(key);
+      ++skipped_;
     } else {
-      header.faults.push_back("Spell member \"" + std::string(name) + "\" element " +
-                              std::to_string(position) + " is not an object");
-    }
-    ++position;
-  }
-}
-
-void ReadSpell(const Value& spell, GroupingRequest& request, RequestHeader& header) {
-  for (const auto& member : spell.GetObject()) {
-    const std::string_view name = TextOf(member.name);
-    if (!IsEpisodesMember(name)) {
-      ApplyMember(name, member.value, request.spell);
-    } else if (member.value.IsArray()) {
-      ReadEpisodes(name, member.value, request, header);
-    } else {
-      header.faults.push_back("Spell member \"" + std::string(name) + "\" is not an array");
+      Frame episodes = Followed(Role::kEpisodes);
+      episodes.name = key;
+      Push(episodes);
     }
   }
-}
 
-FieldNames StringElements(const Value& root, const char* name) {
-  FieldNames names;
-  auto found = root.FindMember(name);
-  if (found != root.MemberEnd() && found->value.IsArray()) {
-    for (const Value& element : found->value.GetArray()) {
-      if (element.IsString()) names.emplace_back(TextOf(element));
+  void OpenInRecord(DataRecord& record, std::string_view key, bool object) {
+    if (object || depth_ == kDeepestFollowed) {
+      ++skipped_;
+      return;
     }
+    Frame list = Followed(Role::kList);
+    list.list = &record.List(key);
+    Push(list);
   }
-  return names;
-}
 
-std::optional<int64_t> ReadMaxErrors(const Value& root) {
-  auto found = root.FindMember("MaxErrors");
-  if (found == root.MemberEnd()) return std::nullopt;
-  if (found->value.IsString()) return ReadLenientInteger(TextOf(found->value));
-  if (found->value.IsInt64()) return found->value.GetInt64();
-  return std::nullopt;
-}
+  // Each element becomes one episode record. An element that is not an object still gets
+  // an (empty) record, so that the response's episodes stay aligned with the host's array.
+  void OpenElement(Frame& episodes, bool object) {
+    request_.episodes.emplace_back();
+    if (object) {
+      ++episodes.position;
+      Frame episode = Followed(Role::kEpisode);
+      episode.record = &request_.episodes.back();
+      Push(episode);
+      return;
+    }
+    NotAnObject(episodes);
+    ++skipped_;
+  }
+
+  void NotAnArray(std::string_view name) {
+    spellFaults_.push_back("Spell member \"" + std::string(name) + "\" is not an array");
+  }
+
+  void NotAnObject(Frame& episodes) {
+    spellFaults_.push_back("Spell member \"" + std::string(episodes.name) + "\" element " +
+                           std::to_string(episodes.position) + " is not an object");
+    ++episodes.position;
+  }
+
+  GroupingRequest& request_;
+  RequestHeader& header_;
+  std::array<Frame, kDeepestFollowed> frames_;  // the followed containers, outermost first
+  std::size_t depth_ = 0;                       // of them, those open
+  std::size_t skipped_ = 0;  // containers open inside one that holds nothing of the request
+  bool seenRoot_ = false;
+  bool rootIsObject_ = false;
+  bool seenGroup_ = false;
+  bool seenSpell_ = false;
+  bool seenMaxErrors_ = false;
+  bool seenExtraSpell_ = false;
+  bool seenExtraEpisode_ = false;
+  std::string groupFault_;                 // "" or the fault of "Group"
+  std::vector<std::string> spellFaults_;   // the spell's faults, in document order
+};
 
 }  // namespace
 
 ParseOutcome ParseRequest(const char* text, GroupingRequest& request, RequestHeader& header) {
   if (text == nullptr) return ParseOutcome::kNotARequest;
-  LocalJsonPool<kValuePoolBytes> values;
+  TextCopy copy(text);
   LocalJsonPool<kStackPoolBytes> stack;
-  PooledDocument document(values.allocator(), kStackPoolBytes / 2, stack.allocator());
-  // The iterative parser keeps deeply nested input from exhausting the stack.
-  document.Parse<rapidjson::kParseIterativeFlag>(text);
-  if (document.HasParseError() || !document.IsObject()) return ParseOutcome::kNotARequest;
-  const Value& root = document;
-  auto group = root.FindMember("Group");
-  if (group == root.MemberEnd()) return ParseOutcome::kNotARequest;
-
-  if (group->value.IsString()) {
-    header.group = TextOf(group->value);
-  } else {
-    header.faults.emplace_back("Group must be a string naming the grouping method");
-  }
-  header.maxErrors = ReadMaxErrors(root);
-
-  auto spell = root.FindMember("Spell");
-  if (spell == root.MemberEnd()) {
-    header.faults.emplace_back("Spell is missing");
-  } else if (!spell->value.IsObject()) {
-    header.faults.emplace_back("Spell must be an object");
-  } else {
-    ReadSpell(spell->value, request, header);
-  }
-  header.extraSpellItems = StringElements(root, "ExtraSpellItems");
-  header.extraEpisodeItems = StringElements(root, "ExtraEpisodeItems");
-  return ParseOutcome::kParsed;
+  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonPoolAllocator> reader(
+      stack.allocator(), kStackPoolBytes / 2);
+  rapidjson::InsituStringStream stream(copy.data());
+  RequestReader builder(request, header);
+  // The iterative reader keeps deeply nested input from exhausting the stack.
+  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag;
+  const bool parsed = !reader.Parse<kFlags>(stream, builder).IsError();
+  return builder.Finish(parsed);
 }
 
 }  // namespace grouper

@@ -29,7 +29,8 @@ enum class ParseOutcome {
   kParsed,       // a request with a body; `header.faults` may still hold shape faults
 };
 
-// Parses `text` (NUL-terminated, or null) into `request` and `header`.
+// Parses `text` (NUL-terminated, or null) into `request` and `header` in one pass over a
+// copy of the text. After kNotARequest both may hold part of the text: use neither.
 ParseOutcome ParseRequest(const char* text, GroupingRequest& request, RequestHeader& header);
 
 }  // namespace grouper

@@ -129,6 +129,44 @@ TEST(RequestParser, MaxErrorsIsReadFromStringsAndIntegers) {
   }
 }
 
+// Only the first "Group", "Spell", "MaxErrors" and extra item list of the root count,
+// wherever they stand and whatever the later ones hold.
+TEST(RequestParser, RootMembersCountAtTheirFirstAppearance) {
+  const auto parsed = Parse(
+      R"({"Spell":{"Id":"first"},"MaxErrors":{"a":1},"Group":"NRD","Group":"APC",)"
+      R"("ExtraSpellItems":"HRG","ExtraSpellItems":["HRG"],"Spell":{"Id":"second"},"MaxErrors":4})");
+  ASSERT_EQ(parsed->outcome, ParseOutcome::kParsed);
+  EXPECT_EQ(parsed->header.group, "NRD");
+  EXPECT_EQ(*parsed->request.spell.FindItem("Id"), "first");
+  EXPECT_EQ(parsed->header.maxErrors, std::nullopt);
+  EXPECT_TRUE(parsed->header.extraSpellItems.empty());
+  EXPECT_TRUE(parsed->header.faults.empty());
+
+  const auto badFirst = Parse(R"({"Spell":{},"Group":7,"Group":"NRD","Spell":5})");
+  ASSERT_EQ(badFirst->outcome, ParseOutcome::kParsed);
+  EXPECT_EQ(badFirst->header.group, "");
+  EXPECT_EQ(badFirst->header.faults,
+            (std::vector<std::string>{"Group must be a string naming the grouping method"}));
+}
+
+// Containers inside the places that hold the request's items give nothing, at any depth,
+// and never shift the episodes or the lists around them.
+TEST(RequestParser, NestedContainersGiveNothing) {
+  const auto parsed = Parse(R"({"Group":"NRD","Spell":{"Episodes":[)"
+                            R"({"Id":"E1","L":["a",["b"],{"c":"d"},"e"],"O":{"Episodes":[{"Id":"X"}]}},)"
+                            R"({"Id":"E2","Episodes":[{"Id":"Y"}]}]},)"
+                            R"("ExtraEpisodeItems":[["HRG"],"A",{"B":"C"},1]})");
+  ASSERT_EQ(parsed->outcome, ParseOutcome::kParsed);
+  ASSERT_EQ(parsed->request.episodes.size(), 2u);
+  const DataRecord& first = parsed->request.episodes[0];
+  EXPECT_EQ(*first.FindList("L"), (ItemList{"a", "e"}));
+  EXPECT_EQ(first.FindItem("O"), nullptr);
+  EXPECT_EQ(*parsed->request.episodes[1].FindItem("Id"), "E2");
+  EXPECT_TRUE(parsed->request.episodes[1].FindList("Episodes")->empty());
+  EXPECT_EQ(parsed->header.extraEpisodeItems, FieldNames{"A"});
+  EXPECT_TRUE(parsed->header.faults.empty());
+}
+
 TEST(RequestParser, ShapeFaultsAreNamed) {
   struct Case {
     const char* text;
