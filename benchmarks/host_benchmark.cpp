@@ -96,7 +96,7 @@ void BareProcess(benchmark::State& state, const Plugin* plugin,
   std::size_t bytes = 0;
   for (auto _ : state) {
     for (const std::string& request : *requests) {
-      const std::string_view answer = plugin->Process(request, buffer);
+      const std::string_view answer = plugin->Process(request.c_str(), buffer);
       bytes += answer.size();
       benchmark::DoNotOptimize(answer.data());
     }

@@ -12,11 +12,13 @@
 namespace grouper::host {
 namespace {
 
-// Records travel in batches so that the threads meet rarely; a few batches per thread
-// in flight keep every thread busy while bounding the memory the run holds. Written
-// batches are used again, so that their buffers are not allocated anew for every record.
-constexpr std::size_t kBatchSize = 128;
-constexpr std::size_t kBatchesPerThread = 4;
+// Records travel in batches so that the threads meet rarely. Output is written in input
+// order, so a batch that takes long holds up the writing of those behind it: several
+// batches per thread in flight keep the other threads busy meanwhile, while bounding the
+// memory the run holds (at most kBatchSize * kBatchesPerThread records per thread).
+// Written batches are used again, so that their buffers are not allocated anew.
+constexpr std::size_t kBatchSize = 256;
+constexpr std::size_t kBatchesPerThread = 8;
 
 // The answer the plug-in gives to text that is no request.
 constexpr std::string_view kNoRequestAnswer = "{}";
@@ -24,6 +26,7 @@ constexpr std::string_view kNoRequestAnswer = "{}";
 struct Batch {
   std::vector<InputRecord> inputs;  // the first `count` are this batch's records
   std::size_t count = 0;
+  std::string store;                // the text of the records, side by side
   std::string output;               // the records' output, in order
   RunSummary summary;               // the records' totals
   bool done = false;                // output and summary are complete
@@ -149,9 +152,10 @@ RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
       }
       if (batch == nullptr) batch = std::make_unique<Batch>();
       batch->count = 0;
+      batch->store.clear();
       while (batch->count < kBatchSize) {
         if (batch->count == batch->inputs.size()) batch->inputs.emplace_back();
-        if (!input_.Next(batch->inputs[batch->count])) break;
+        if (!input_.Next(batch->inputs[batch->count], batch->store)) break;
         ++batch->count;
       }
       if (batch->count == 0) break;

@@ -49,7 +49,7 @@ bool CsvInput::TakeRow(Row& row) {
   return true;
 }
 
-bool CsvInput::Next(InputRecord& record) {
+bool CsvInput::Next(InputRecord& record, std::string& /*store*/) {
   Row first;
   if (!TakeRow(first)) return false;
   record = InputRecord{};

@@ -25,7 +25,7 @@ class CsvInput : public InputFormat {
   // Reads the rows of the next spell. A malformed row, or one whose number of fields
   // differs from the header's, is a record of its own with its fault, and ends the spell
   // before it.
-  bool Next(InputRecord& record) override;
+  bool Next(InputRecord& record, std::string& store) override;
   // Writes the spell's rows as a request of the chosen mode.
   bool Build(const InputRecord& record, GroupingCall& call, std::string& fault) const override;
 

@@ -15,9 +15,10 @@ class InputFormat {
   virtual ~InputFormat() = default;
 
   // Reads the next record into `record`, whose buffers may be reused; false at the end of
-  // the input. A record that cannot be read comes back with its `fault` set. Called from
-  // one thread only.
-  virtual bool Next(InputRecord& record) = 0;
+  // the input. A record that cannot be read comes back with its `fault` set. A format
+  // that reads text keeps it in `store`, after what is there already, so that the records
+  // of one batch lie side by side. Called from one thread only.
+  virtual bool Next(InputRecord& record, std::string& store) = 0;
 
   // Turns a record without fault into a grouping request; false with `fault` set when
   // the record is not one. Safe to call from several threads at once.

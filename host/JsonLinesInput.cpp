@@ -11,12 +11,10 @@
 namespace grouper::host {
 namespace {
 
-bool IsBlank(const std::string& text) {
-  return text.find_first_not_of(" \t\r") == std::string::npos;
-}
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r") == std::string_view::npos; }
 
 // `text`, a JSON object, with its "Group" set to `mode`.
-std::string WithGroup(const std::string& text, const std::string& mode) {
+std::string WithGroup(std::string_view text, const std::string& mode) {
   JsonDocument root;
   root.Parse(text.data(), text.size());
   JsonValue group(mode.c_str(), static_cast<rapidjson::SizeType>(mode.size()), root.GetAllocator());
@@ -34,11 +32,10 @@ std::string WithGroup(const std::string& text, const std::string& mode) {
 
 }  // namespace
 
-bool JsonLinesInput::ReadLine(std::string& line) {
+bool JsonLinesInput::ReadLine(std::string& store) {
   // Lines are cut out of large chunks: reading runs on one thread for all the workers.
   constexpr std::size_t kChunkSize = 256 * 1024;
   if (chunk_.empty()) chunk_.resize(kChunkSize);
-  line.clear();
   bool any = false;
   for (;;) {
     if (next_ == end_) {
@@ -51,24 +48,32 @@ bool JsonLinesInput::ReadLine(std::string& line) {
     const char* start = chunk_.data() + next_;
     const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end_ - next_));
     if (feed == nullptr) {
-      line.append(start, end_ - next_);
+      store.append(start, end_ - next_);
       next_ = end_;
       continue;
     }
-    line.append(start, static_cast<std::size_t>(feed - start));
+    store.append(start, static_cast<std::size_t>(feed - start));
     next_ += static_cast<std::size_t>(feed - start) + 1;
     return true;
   }
 }
 
-bool JsonLinesInput::Next(InputRecord& record) {
-  while (ReadLine(record.text)) {
+bool JsonLinesInput::Next(InputRecord& record, std::string& store) {
+  const std::size_t start = store.size();
+  while (ReadLine(store)) {
     ++line_;
-    bytesRead_ += record.text.size() + 1;
-    if (IsBlank(record.text)) continue;
-    if (record.text.back() == '\r') record.text.pop_back();
+    bytesRead_ += store.size() - start + 1;
+    if (IsBlank(std::string_view(store).substr(start))) {
+      store.resize(start);
+      continue;
+    }
+    if (store.back() == '\r') store.pop_back();
     record.line = line_;
     record.endOffset = bytesRead_;
+    record.store = &store;
+    record.textAt = start;
+    record.textLength = store.size() - start;
+    store += '\0';  // the plug-in takes the line as it stands
     record.rows.clear();
     record.fault.clear();
     return true;
@@ -79,14 +84,14 @@ bool JsonLinesInput::Next(InputRecord& record) {
 bool JsonLinesInput::Build(const InputRecord& record, GroupingCall& call,
                            std::string& fault) const {
   if (mode_.empty() && !readIdentifiers_) {
-    call.source = &record.text;
+    call.source = record.text().data();
     return true;
   }
   if (!Scan(record, call, fault)) return false;
   if (mode_.empty()) {
-    call.source = &record.text;
+    call.source = record.text().data();
   } else {
-    call.built = WithGroup(record.text, mode_);
+    call.built = WithGroup(record.text(), mode_);
   }
   return true;
 }
@@ -98,7 +103,7 @@ bool JsonLinesInput::Diagnose(const InputRecord& record, std::string& fault) con
 
 bool JsonLinesInput::Scan(const InputRecord& record, GroupingCall& call,
                           std::string& fault) const {
-  RequestScan scan = ScanRequest(record.text);
+  RequestScan scan = ScanRequest(record.text());
   if (!scan.valid) {
     fault = std::move(scan.problem);
     return false;

@@ -20,7 +20,7 @@ class JsonLinesInput : public InputFormat {
       : in_(in), mode_(std::move(mode)), readIdentifiers_(readIdentifiers) {}
 
   // Blank lines are skipped; a CR before the line feed is dropped.
-  bool Next(InputRecord& record) override;
+  bool Next(InputRecord& record, std::string& store) override;
   // Accepts a line that is a JSON object with a "Group" (or any object when a mode is
   // set) and reads the identifiers of its spell and episodes. Without a mode and without
   // identifiers to read, the line goes to the plug-in unread: the plug-in's own answer to
@@ -31,8 +31,8 @@ class JsonLinesInput : public InputFormat {
  private:
   // Checks the line is a request and reads its identifiers into `call`.
   bool Scan(const InputRecord& record, GroupingCall& call, std::string& fault) const;
-  // Reads the next line, without its line feed, into `line`; false at the end.
-  bool ReadLine(std::string& line);
+  // Appends the next line, without its line feed, to `store`; false at the end.
+  bool ReadLine(std::string& store);
 
   std::istream& in_;         // not owned
   const std::string mode_;   // the mode that replaces every "Group"; "" for none

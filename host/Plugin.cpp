@@ -85,10 +85,10 @@ std::string Plugin::Schema() const {
   }));
 }
 
-std::string_view Plugin::Process(const std::string& request, std::vector<char>& buffer) const {
+std::string_view Plugin::Process(const char* request, std::vector<char>& buffer) const {
   if (buffer.size() < kSmallestProcessBuffer) buffer.resize(kSmallestProcessBuffer);
-  return WholeAnswer(buffer, [this, &request](char* data, uint32_t size) {
-    return process_(0, request.c_str(), data, size);
+  return WholeAnswer(buffer, [this, request](char* data, uint32_t size) {
+    return process_(0, request, data, size);
   });
 }
 

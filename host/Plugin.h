@@ -45,7 +45,7 @@ class Plugin {
   // caller's scratch space, grown as needed) until the next call with it. Returns an
   // empty view when the plug-in gave no complete answer. Safe to call from several
   // threads at once, each with its own buffer.
-  std::string_view Process(const std::string& request, std::vector<char>& buffer) const;
+  std::string_view Process(const char* request, std::vector<char>& buffer) const;
 
  private:
   using TextFn = decltype(&CS_PluginName);

@@ -33,11 +33,12 @@ std::vector<std::string> Requests(const std::string& csv) {
   std::vector<std::string> requests;
   if (input == nullptr) return requests;
   InputRecord record;
-  while (input->Next(record)) {
+  std::string store;
+  while (input->Next(record, store)) {
     GroupingCall call;
     std::string fault = record.fault;
     if (fault.empty()) input->Build(record, call, fault);
-    requests.push_back(fault.empty() ? call.request()
+    requests.push_back(fault.empty() ? std::string(call.request())
                                      : "fault on line " + std::to_string(record.line) + ": " + fault);
   }
   return requests;
