@@ -11,7 +11,9 @@
 namespace grouper::host {
 namespace {
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r") == std::string_view::npos; }
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\r") == std::string_view::npos;
+}
 
 // `text`, a JSON object, with its "Group" set to `mode`.
 std::string WithGroup(std::string_view text, const std::string& mode) {

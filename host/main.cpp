@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
       ";-separated codes). The output has one record per input record, in input order.");
   AddDataOption(*groupCommand, options);
   groupCommand->add_option("--mode", group.mode,
-                           "Grouping mode (APC, NAC, EM, ACC, NCC, PCC, NRD, in any case); needed for CSV, "
-                           "and for JSON Lines it replaces each request's \"Group\"")
+                           "Grouping mode (APC, NAC, EM, ACC, NCC, PCC, NRD, in any case); "
+                           "needed for CSV, and for JSON Lines it replaces each request's "
+                           "\"Group\"")
       ->option_text("MODE");
   groupCommand->add_option("--threads", group.threads,
                            "Number of grouping threads (default: one per processor core)")

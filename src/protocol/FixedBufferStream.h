@@ -27,7 +27,9 @@ class FixedBufferStream {
   }
   // Stores what fits of `length` characters and counts them all, as that many Puts would.
   void Write(const char* text, std::size_t length) {
-    if (count_ < size_) std::memcpy(buffer_ + count_, text, std::min<std::size_t>(length, size_ - count_));
+    if (count_ < size_) {
+      std::memcpy(buffer_ + count_, text, std::min<std::size_t>(length, size_ - count_));
+    }
     const uint64_t total = static_cast<uint64_t>(count_) + length;
     count_ = total < kMaxCount ? static_cast<uint32_t>(total) : kMaxCount;
   }

@@ -137,7 +137,8 @@ TEST_F(GroupCommand, ModeOptionReplacesOrSuppliesTheGroup) {
   otherGroup.replace(otherGroup.find("NRD"), 3, "EM");
   // The mode may be named in any case; requests get it as the plug-in spells it.
   for (const char* mode : {"NRD", "nrd", "Nrd"}) {
-    const HostRun run = RunHost({"group", "-q", "--mode", mode}, withoutGroup + "\n" + otherGroup + "\n");
+    const HostRun run =
+        RunHost({"group", "-q", "--mode", mode}, withoutGroup + "\n" + otherGroup + "\n");
     ASSERT_EQ(run.status, 0) << mode << ": " << run.err;
     EXPECT_EQ(run.OutLines(), (std::vector<std::string>{Answer(request), Answer(request)})) << mode;
   }

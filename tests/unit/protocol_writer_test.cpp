@@ -49,7 +49,9 @@ Output Write(const std::string& name, const std::vector<std::string>& texts, uin
 void ExpectSameAsStock(const std::string& name, const std::vector<std::string>& texts) {
   const uint32_t whole = Write<true>(name, texts, 1 << 16).count;
   // Every small size, then a spread of sizes up to and around the whole answer.
-  auto next = [whole](uint32_t size) { return size < 64 || size + 3 >= whole ? size + 1 : size + 7; };
+  auto next = [whole](uint32_t size) {
+    return size < 64 || size + 3 >= whole ? size + 1 : size + 7;
+  };
   for (uint32_t size = 0; size <= whole + 1; size = next(size)) {
     const Output stock = Write<true>(name, texts, size);
     const Output ours = Write<false>(name, texts, size);
