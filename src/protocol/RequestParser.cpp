@@ -135,7 +135,15 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
     return true;
   }
 
-  void Push(const Frame& frame) { frames_[depth_++] = frame; }
+  // Follows a container just opened. The roles above never nest deeper than the frames
+  // hold; if they did, the container would be skipped rather than written past the end.
+  void Push(const Frame& frame) {
+    if (depth_ == kDeepestFollowed) {
+      ++skipped_;
+      return;
+    }
+    frames_[depth_++] = frame;
+  }
 
   bool Close() {
     if (skipped_ > 0) {
@@ -269,7 +277,7 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   }
 
   void OpenInRecord(DataRecord& record, std::string_view key, bool object) {
-    if (object || depth_ == kDeepestFollowed) {
+    if (object) {
       ++skipped_;
       return;
     }
