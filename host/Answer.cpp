@@ -145,7 +145,9 @@ Answer::Answer(std::string_view text, const std::vector<std::string>& wanted) : 
   Reader handler(*this, wanted);
   rapidjson::InsituStringStream stream(text_.data());
   rapidjson::Reader reader;
-  valid_ = !reader.Parse<rapidjson::kParseInsituFlag>(stream, handler).IsError();
+  // The iterative reader keeps an odd, deeply nested answer from exhausting the stack.
+  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag;
+  valid_ = !reader.Parse<kFlags>(stream, handler).IsError();
 }
 
 const AnswerPart& Answer::episode(std::size_t index) const {
