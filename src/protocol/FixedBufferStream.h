@@ -35,6 +35,15 @@ class FixedBufferStream {
   }
   void Flush() {}
 
+  // Room to write `length` characters straight into the buffer when they fit before its
+  // last byte (kept for the NUL), else null. What is written there counts on Commit.
+  char* Reserve(std::size_t length) {
+    return count_ < size_ && length < size_ - count_ ? buffer_ + count_ : nullptr;
+  }
+  // Counts `length` characters written at what Reserve gave. REQUIRES: at most as many
+  // as were reserved.
+  void Commit(std::size_t length) { count_ += static_cast<uint32_t>(length); }
+
   // Terminates the text and returns the final count: the length plus one when the text
   // and its NUL fit; otherwise the NUL replaces the last byte and the count is the length
   // that a complete answer needs, or 4294967295 for any longer one. A missing or empty
