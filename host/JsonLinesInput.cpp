@@ -75,7 +75,7 @@ bool JsonLinesInput::Next(InputRecord& record, std::string& store) {
     record.store = &store;
     record.textAt = start;
     record.textLength = store.size() - start;
-    store += '\0';  // the plug-in takes the line as it stands
+    store += '\0';  // the plug-in reads the line in place, as NUL-terminated text
     record.rows.clear();
     record.fault.clear();
     return true;
