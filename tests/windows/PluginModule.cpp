@@ -15,11 +15,14 @@ bool Bind(const PluginModule& module, Fn& target, const char* name, std::string&
 }  // namespace
 
 std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::string& error) {
-  void* handle = OpenLibrary(path, error);
-  if (handle == nullptr) return nullptr;
-  std::unique_ptr<PluginModule> module(new PluginModule(handle));
-  if (!module->BindAll(error)) return nullptr;
+  std::unique_ptr<PluginModule> module(new PluginModule());
+  if (!module->Open(path, error)) return nullptr;
   return module;
+}
+
+bool PluginModule::Open(const std::string& path, std::string& error) {
+  handle_ = OpenLibrary(path, error);
+  return handle_ != nullptr && BindAll(error);
 }
 
 bool PluginModule::BindAll(std::string& error) {
@@ -36,9 +39,13 @@ bool PluginModule::BindAll(std::string& error) {
          Bind(*this, lastPrepareError, "CS_LastPrepareError", error);
 }
 
-PluginModule::~PluginModule() { CloseLibrary(handle_); }
+PluginModule::~PluginModule() {
+  if (handle_ != nullptr) CloseLibrary(handle_);
+}
 
-void* PluginModule::Symbol(const char* name) const { return FindSymbol(handle_, name); }
+void* PluginModule::Symbol(const char* name) const {
+  return handle_ == nullptr ? nullptr : FindSymbol(handle_, name);
+}
 
 std::string PluginModule::Process(const std::string& request) const {
   return WholeAnswer(

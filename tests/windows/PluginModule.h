@@ -1,6 +1,7 @@
 // The built plug-in loaded at run time by path (LoadLibrary on Windows, dlopen elsewhere),
 // with its exports looked up by their undecorated names and typed with the plug-in's own
-// calling convention. Used by the Windows checks and by the comparison harness.
+// calling convention. Used by the Windows checks, by the comparison harness and, through
+// PluginLibrary, by the Linux test suites.
 #ifndef GROUPER_TESTS_WINDOWS_PLUGINMODULE_H_
 #define GROUPER_TESTS_WINDOWS_PLUGINMODULE_H_
 
@@ -72,11 +73,16 @@ class PluginModule {
   ProcessFn process = nullptr;
   TextFn lastPrepareError = nullptr;
 
+ protected:
+  PluginModule() = default;
+  // Loads the library at `path` and binds every export; false with `error` set when that
+  // fails, leaving the exports not bound so far null.
+  bool Open(const std::string& path, std::string& error);
+
  private:
-  explicit PluginModule(void* handle) : handle_(handle) {}
   bool BindAll(std::string& error);
 
-  void* handle_;  // the system's handle of the loaded library; released on destruction
+  void* handle_ = nullptr;  // the system's handle of the loaded library; released on destruction
 };
 
 }  // namespace grouper::windows
