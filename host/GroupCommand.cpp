@@ -67,20 +67,9 @@ void RefuseOverwritingInput(const std::string& input, const std::string& output)
   }
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) ==
-           std::toupper(static_cast<unsigned char>(y));
-  });
-}
-
-// The mode named by --mode, as the plug-in spells it or in any case ("nrd" for "NRD").
-// REQUIRES: the name is not empty.
+// The mode named by --mode. REQUIRES: the name is not empty.
 const ModeSchema& KnownMode(const Schema& schema, const std::string& mode) {
   const ModeSchema* found = schema.FindMode(mode);
-  for (const ModeSchema& candidate : schema.modes()) {
-    if (found == nullptr && SameIgnoringCase(candidate.name, mode)) found = &candidate;
-  }
   if (found == nullptr) {
     throw HostFailure("the plug-in has no mode \"" + mode + "\"; its modes are " +
                       schema.ModeNames());

@@ -2,10 +2,20 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace grouper::host {
 namespace {
 
 constexpr std::string_view kListType = "stringarray";
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) ==
+           std::toupper(static_cast<unsigned char>(y));
+  });
+}
 
 std::string_view TextMember(const rapidjson::Value& object, const char* name) {
   if (!object.IsObject()) return {};
@@ -68,6 +78,9 @@ std::optional<Schema> Schema::Parse(std::string_view document, std::string& erro
 const ModeSchema* Schema::FindMode(std::string_view name) const {
   for (const ModeSchema& mode : modes_) {
     if (mode.name == name) return &mode;
+  }
+  for (const ModeSchema& mode : modes_) {
+    if (SameIgnoringCase(mode.name, name)) return &mode;
   }
   return nullptr;
 }

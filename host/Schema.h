@@ -28,7 +28,8 @@ class Schema {
   static std::optional<Schema> Parse(std::string_view document, std::string& error);
 
   const std::vector<ModeSchema>& modes() const { return modes_; }
-  // The mode of that short name, or null.
+  // The mode of that short name as the plug-in spells it or, failing that, in any case
+  // ("nrd" for "NRD"); null when there is none.
   const ModeSchema* FindMode(std::string_view name) const;
   // The short names of all modes, comma-separated, for messages.
   std::string ModeNames() const;
