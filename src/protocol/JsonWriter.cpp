@@ -35,6 +35,19 @@ constexpr std::array<char, 256> kEscapes = [] {
   return escapes;
 }();
 
+// Writes the escape of `c` at `to`, which has room for the longest; returns the end.
+char* WriteEscapeAt(char* to, unsigned char c, char escape) {
+  *to++ = '\\';
+  *to++ = escape;
+  if (escape == 'u') {
+    *to++ = '0';
+    *to++ = '0';
+    *to++ = kHexDigits[c >> 4];
+    *to++ = kHexDigits[c & 0xF];
+  }
+  return to;
+}
+
 // Writes the text at `to`, which has room for the longest it can become; returns the end.
 char* WriteQuotedInPlace(char* to, std::string_view text) {
   *to++ = '"';
@@ -43,29 +56,12 @@ char* WriteQuotedInPlace(char* to, std::string_view text) {
     const char escape = kEscapes[c];
     if (escape == 0) {
       *to++ = character;
-      continue;
-    }
-    *to++ = '\\';
-    *to++ = escape;
-    if (escape == 'u') {
-      *to++ = '0';
-      *to++ = '0';
-      *to++ = kHexDigits[c >> 4];
-      *to++ = kHexDigits[c & 0xF];
+    } else {
+      to = WriteEscapeAt(to, c, escape);
     }
   }
   *to++ = '"';
   return to;
-}
-
-void WriteEscape(FixedBufferStream& out, unsigned char c, char escape) {
-  out.Put('\\');
-  out.Put(escape);
-  if (escape != 'u') return;
-  out.Put('0');
-  out.Put('0');
-  out.Put(kHexDigits[c >> 4]);
-  out.Put(kHexDigits[c & 0xF]);
 }
 
 }  // namespace
@@ -86,9 +82,11 @@ void WriteQuotedText(FixedBufferStream& out, std::string_view text) {
   std::size_t unwritten = 0;  // the start of the run not yet written
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    const char escape = kEscapes[c];
+    if (escape == 0) continue;
     out.Write(text.data() + unwritten, i - unwritten);
-    WriteEscape(out, c, EscapeOf(c));
+    char escaped[kLongestEscape];
+    out.Write(escaped, static_cast<std::size_t>(WriteEscapeAt(escaped, c, escape) - escaped));
     unwritten = i + 1;
   }
   out.Write(text.data() + unwritten, text.size() - unwritten);
