@@ -35,19 +35,20 @@ TEST(SharedStepsTest, OnlyTheProcedureStepPassesOverTheDominantProcedure) {
   ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
   RuleEvaluator evaluator;
   ASSERT_TRUE(evaluator.Prepare(loaded.data()));
+  PrepareStatus status;
   ProcedureHrgStep procedure;
   DiagnosisHrgStep diagnosis;
   ExceptionHrgStep exception;
-  ASSERT_TRUE(procedure.Initialise(&evaluator, loaded.data()));
-  ASSERT_TRUE(diagnosis.Initialise(&evaluator, loaded.data()));
-  ASSERT_TRUE(exception.Initialise(&evaluator, loaded.data()));
+  ASSERT_TRUE(procedure.Initialise(&evaluator, loaded.data(), status));
+  ASSERT_TRUE(diagnosis.Initialise(&evaluator, loaded.data(), status));
+  ASSERT_TRUE(exception.Initialise(&evaluator, loaded.data(), status));
 
   DataRecord record;
   record.List("Procedure") = {"P1"};
   record.List("Diagnosis") = {"D1"};
-  EXPECT_TRUE(procedure.Run(record));
-  EXPECT_TRUE(diagnosis.Run(record));
-  EXPECT_TRUE(exception.Run(record));
+  EXPECT_NE(procedure.Run(record), StepOutcome::kNotRun);
+  EXPECT_NE(diagnosis.Run(record), StepOutcome::kNotRun);
+  EXPECT_NE(exception.Run(record), StepOutcome::kNotRun);
 
   struct Expected {
     const char* item;
