@@ -22,8 +22,8 @@ std::vector<std::unique_ptr<IModeProcessor>> Create() {
 
 std::vector<std::unique_ptr<IModeProcessor>> CreateModes() {
   // The schema order.
-  return Create<APCProcessor, NACProcessor, EMProcessor, ACCProcessor, NCCProcessor,
-                PCCProcessor, RenalProcessor>();
+  return Create<APCProcessor, NACProcessor, EMProcessor, ACCProcessor, NCCProcessor, PCCProcessor,
+                RenalProcessor>();
 }
 
 }  // namespace grouper

@@ -10,8 +10,7 @@ namespace grouper {
 
 class PendingModeProcessor : public ModeProcessorBase {
  public:
-  explicit PendingModeProcessor(const ModeDefinition& definition)
-      : ModeProcessorBase(definition) {}
+  explicit PendingModeProcessor(const ModeDefinition& definition) : ModeProcessorBase(definition) {}
 
   // Adds the "PLUGIN" error saying that the mode does not group yet and returns false.
   bool Process(GroupingRequest& request) const override;

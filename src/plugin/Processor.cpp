@@ -137,10 +137,10 @@ uint32_t Processor::GetSchema(char* buffer, uint32_t size) {
     // A mode that is not registered (no successful preparation yet) is left out.
     const IModeProcessor* mode = FindMode(entry->GetName());
     if (mode == nullptr) continue;
-    modes.push_back(ModeDescription{
-        mode->GetName(), mode->GetDescription(), mode->GetMaxEpisodes(),
-        mode->GetHideSpellOutput(), &mode->GetInputEpisodeFields(), &mode->GetOutputSpellFields(),
-        &mode->GetOutputEpisodeFields(), mode->GetAttributeOverrides()});
+    modes.push_back(ModeDescription{mode->GetName(), mode->GetDescription(), mode->GetMaxEpisodes(),
+                                    mode->GetHideSpellOutput(), &mode->GetInputEpisodeFields(),
+                                    &mode->GetOutputSpellFields(), &mode->GetOutputEpisodeFields(),
+                                    mode->GetAttributeOverrides()});
   }
   return WriteSchema(modes, buffer, size);
 }

@@ -33,8 +33,7 @@ void WriteInputEpisodeFields(JsonWriter& writer, const ModeDescription& mode) {
   WriteKey(writer, "required");
   WriteString(writer, "true");
   writer.EndObject();
-  for (const std::string& field : *mode.inputEpisodeFields)
-    WriteInputField(writer, mode, field);
+  for (const std::string& field : *mode.inputEpisodeFields) WriteInputField(writer, mode, field);
   writer.EndArray();
 }
 

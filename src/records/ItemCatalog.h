@@ -27,15 +27,19 @@ struct ItemSpec {
 namespace catalog_attributes {
 
 inline constexpr FieldAttribute kId[] = {{"persistOnCopy", "true"}};
-inline constexpr FieldAttribute kAge[] = {{"required", "true"}, {"persistOnCopy", "true"}, {"default", "25"}};
-inline constexpr FieldAttribute kSEX[] = {{"required", "true"}, {"persistOnCopy", "true"}, {"default", "1"}};
+inline constexpr FieldAttribute kAge[] = {
+    {"required", "true"}, {"persistOnCopy", "true"}, {"default", "25"}};
+inline constexpr FieldAttribute kSEX[] = {
+    {"required", "true"}, {"persistOnCopy", "true"}, {"default", "1"}};
 inline constexpr FieldAttribute kRenalMod[] = {{"required", "true"}};
 inline constexpr FieldAttribute kRenalSite[] = {{"required", "true"}};
 inline constexpr FieldAttribute kHBV[] = {{"default", "UNK"}};
 inline constexpr FieldAttribute kHCV[] = {{"default", "UNK"}};
 inline constexpr FieldAttribute kHIV[] = {{"default", "UNK"}};
-inline constexpr FieldAttribute kMAINSPEF[] = {{"required", "true"}, {"default", "300"}, {"persistOnCopy", "true"}};
-inline constexpr FieldAttribute kTRETSPEF[] = {{"required", "true"}, {"default", "300"}, {"persistOnCopy", "true"}};
+inline constexpr FieldAttribute kMAINSPEF[] = {
+    {"required", "true"}, {"default", "300"}, {"persistOnCopy", "true"}};
+inline constexpr FieldAttribute kTRETSPEF[] = {
+    {"required", "true"}, {"default", "300"}, {"persistOnCopy", "true"}};
 inline constexpr FieldAttribute kFIRSTATT[] = {{"required", "true"}, {"default", "1"}};
 inline constexpr FieldAttribute kACC_CCUF[] = {{"required", "true"}, {"default", "01"}};
 inline constexpr FieldAttribute kBCSD[] = {{"default", "1"}};
@@ -50,26 +54,40 @@ inline constexpr FieldAttribute kCCL2D[] = {{"default", "1"}};
 inline constexpr FieldAttribute kCCL3D[] = {{"default", "1"}};
 inline constexpr FieldAttribute kCC_Start_Date[] = {{"default", "20230401"}};
 inline constexpr FieldAttribute kCC_Discharge_Date[] = {{"default", "20230401"}};
-inline constexpr FieldAttribute kPCC_CCUF[] = {{"required", "true"}, {"default", "04"}, {"persistOnCopy", "true"}};
-inline constexpr FieldAttribute kPerWt[] = {{"required", "true"}, {"default", "3.000"}, {"persistOnCopy", "true"}};
-inline constexpr FieldAttribute kGestLen[] = {{"required", "true"}, {"default", "40"}, {"persistOnCopy", "true"}};
-inline constexpr FieldAttribute kAge_days[] = {{"required", "true"}, {"default", "0"}, {"incrementOnCopy", "1"}};
-inline constexpr FieldAttribute kNCC_CCUF[] = {{"required", "true"}, {"default", "13"}, {"persistOnCopy", "true"}};
-inline constexpr FieldAttribute kCCDate[] = {{"required", "true"}, {"default", "20230401"}, {"incrementOnCopy", "1"}, {"date", "true"}};
-inline constexpr FieldAttribute kDISDATE[] = {{"required", "true"}, {"default", "20230410"}, {"persistOnCopy", "true"}, {"date", "true"}};
-inline constexpr FieldAttribute kADMISORC[] = {{"required", "true"}, {"default", "19"}, {"persistOnCopy", "true"}};
-inline constexpr FieldAttribute kADMIMETH[] = {{"required", "true"}, {"default", "11"}, {"persistOnCopy", "true"}};
-inline constexpr FieldAttribute kCLASSPAT[] = {{"required", "true"}, {"default", "1"}, {"persistOnCopy", "true"}};
+inline constexpr FieldAttribute kPCC_CCUF[] = {
+    {"required", "true"}, {"default", "04"}, {"persistOnCopy", "true"}};
+inline constexpr FieldAttribute kPerWt[] = {
+    {"required", "true"}, {"default", "3.000"}, {"persistOnCopy", "true"}};
+inline constexpr FieldAttribute kGestLen[] = {
+    {"required", "true"}, {"default", "40"}, {"persistOnCopy", "true"}};
+inline constexpr FieldAttribute kAge_days[] = {
+    {"required", "true"}, {"default", "0"}, {"incrementOnCopy", "1"}};
+inline constexpr FieldAttribute kNCC_CCUF[] = {
+    {"required", "true"}, {"default", "13"}, {"persistOnCopy", "true"}};
+inline constexpr FieldAttribute kCCDate[] = {
+    {"required", "true"}, {"default", "20230401"}, {"incrementOnCopy", "1"}, {"date", "true"}};
+inline constexpr FieldAttribute kDISDATE[] = {
+    {"required", "true"}, {"default", "20230410"}, {"persistOnCopy", "true"}, {"date", "true"}};
+inline constexpr FieldAttribute kADMISORC[] = {
+    {"required", "true"}, {"default", "19"}, {"persistOnCopy", "true"}};
+inline constexpr FieldAttribute kADMIMETH[] = {
+    {"required", "true"}, {"default", "11"}, {"persistOnCopy", "true"}};
+inline constexpr FieldAttribute kCLASSPAT[] = {
+    {"required", "true"}, {"default", "1"}, {"persistOnCopy", "true"}};
 inline constexpr FieldAttribute kCRITICALCAREDAYS[] = {{"default", "0"}};
-inline constexpr FieldAttribute kDISDEST[] = {{"required", "true"}, {"default", "19"}, {"persistOnCopy", "true"}};
-inline constexpr FieldAttribute kDISMETH[] = {{"required", "true"}, {"default", "1"}, {"persistOnCopy", "true"}};
-inline constexpr FieldAttribute kEpiDur[] = {{"required", "true"}, {"default", "0"}, {"persistOnCopy", "true"}};
+inline constexpr FieldAttribute kDISDEST[] = {
+    {"required", "true"}, {"default", "19"}, {"persistOnCopy", "true"}};
+inline constexpr FieldAttribute kDISMETH[] = {
+    {"required", "true"}, {"default", "1"}, {"persistOnCopy", "true"}};
+inline constexpr FieldAttribute kEpiDur[] = {
+    {"required", "true"}, {"default", "0"}, {"persistOnCopy", "true"}};
 inline constexpr FieldAttribute kREHABILITATIONDAYS[] = {{"default", "0"}};
 inline constexpr FieldAttribute kNEOCARE[] = {{"default", "8"}, {"persistOnCopy", "true"}};
 inline constexpr FieldAttribute kSPCDAYS[] = {{"default", "0"}};
 inline constexpr FieldAttribute kPROCODET[] = {{"default", "XXX"}, {"persistOnCopy", "true"}};
 inline constexpr FieldAttribute kProcedure[] = {{"uppercase", "true"}};
-inline constexpr FieldAttribute kDiagnosis[] = {{"uppercase", "true"}, {"persistOnCopy", "true"}, {"persistOnCopyLimit", "1"}};
+inline constexpr FieldAttribute kDiagnosis[] = {
+    {"uppercase", "true"}, {"persistOnCopy", "true"}, {"persistOnCopyLimit", "1"}};
 }  // namespace catalog_attributes
 
 // Single items first, then list items, then internal items.
@@ -187,7 +205,8 @@ struct ItemName {
 // compile, so a misspelt constant can never pass silently.
 consteval ItemName CatalogItem(std::string_view name) {
   for (std::size_t id = 0; id < kItemCatalogSize; ++id) {
-    if (kItemCatalog[id].name == name) return ItemName{kItemCatalog[id].name, static_cast<ItemId>(id)};
+    if (kItemCatalog[id].name == name)
+      return ItemName{kItemCatalog[id].name, static_cast<ItemId>(id)};
   }
   throw "the item name is not in the item catalogue";
 }

@@ -23,8 +23,7 @@ bool DiagnosisHrgStep::Initialise(const RuleEvaluator* evaluator, const Referenc
     status.Missing("the diagnosis step has no rule evaluator");
     return false;
   }
-  const TriggerTable* table =
-      RequireTriggerTable(data, triggers::kCore1, triggers::kIcd, status);
+  const TriggerTable* table = RequireTriggerTable(data, triggers::kCore1, triggers::kIcd, status);
   if (table == nullptr) return false;
   evaluator_ = evaluator;
   core1Diagnoses_ = table;

@@ -21,8 +21,7 @@ class DiagnosisHrgStep {
   // what is missing reported to `status`, when the evaluator is null or the table is
   // missing; references of an earlier call are dropped first either way.
   // REQUIRES: `evaluator` and `data` outlive every later Run.
-  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
-                  PrepareStatus& status);
+  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data, PrepareStatus& status);
 
   // Sets the gate items to the first diagnosis and, when its trigger entry selects a
   // candidate, inserts "DiagHRG" (an existing text stays). kNotRun when not initialised or

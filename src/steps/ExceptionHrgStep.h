@@ -22,8 +22,7 @@ class ExceptionHrgStep {
   // grouping, the field or the value is missing; references of an earlier call are
   // dropped first either way.
   // REQUIRES: `evaluator` and `data` outlive every later Run.
-  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
-                  PrepareStatus& status);
+  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data, PrepareStatus& status);
 
   // When the entry selects a candidate, sets "ExceptHRG" to its HRG and, for an error
   // HRG, adds the free-text error "Global exception grouped to chaper U". kNotRun only

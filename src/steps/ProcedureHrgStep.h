@@ -36,8 +36,7 @@ class ProcedureHrgStep {
   // "ProcHier". False when one is missing, with each missing one reported to `status`;
   // references of an earlier call are dropped first either way.
   // REQUIRES: `evaluator` and `data` outlive every later Run.
-  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
-                  PrepareStatus& status);
+  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data, PrepareStatus& status);
 
   // Sets "DGVP" and the gate items to the dominant procedure and, when its trigger entry
   // selects a candidate, sets "ProcHRG" (replacing any earlier text). kNotRun when not

@@ -25,8 +25,7 @@ class EpisodeValidator {
   // A validator without rules over `lists`, whose errors carry `section`.
   // REQUIRES: `lists` and every list in it outlive the validator, or at least every later
   // AddRule and Validate.
-  explicit EpisodeValidator(const ValidationListTable& lists,
-                            Section section = Section::kEpisode)
+  explicit EpisodeValidator(const ValidationListTable& lists, Section section = Section::kEpisode)
       : lists_(&lists), section_(section) {}
   EpisodeValidator(const EpisodeValidator&) = delete;
   EpisodeValidator& operator=(const EpisodeValidator&) = delete;

@@ -28,10 +28,10 @@ constexpr const char* kTriggers =
     "Core5,Default,0,Always,EX09Z,,Always,\n";
 
 TEST(SharedStepsTest, OnlyTheProcedureStepPassesOverTheDominantProcedure) {
-  LoadedFixture loaded({{"Lists.csv", "Approach,Y1,1\nSite,Z1,1\nProcHier,P1,1\nListed,P1,1\n"},
-                        {"RuleDefs.csv",
-                         "Always,True,,,,,\nHasP1,DataItemInList,Procedure,1,99,0,Listed\n"},
-                        {"TriggerAndRulesToHrg.csv", kTriggers}});
+  LoadedFixture loaded(
+      {{"Lists.csv", "Approach,Y1,1\nSite,Z1,1\nProcHier,P1,1\nListed,P1,1\n"},
+       {"RuleDefs.csv", "Always,True,,,,,\nHasP1,DataItemInList,Procedure,1,99,0,Listed\n"},
+       {"TriggerAndRulesToHrg.csv", kTriggers}});
   ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
   RuleEvaluator evaluator;
   ASSERT_TRUE(evaluator.Prepare(loaded.data()));

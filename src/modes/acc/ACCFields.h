@@ -10,25 +10,20 @@
 
 namespace grouper::acc_fields {
 
-constexpr std::string_view kInputEpisode[] = {
-    items::kAccCcuf,
-    items::kBcsd,
-    items::kAcsd,
-    items::kBrsd,
-    items::kArsd,
-    items::kRsd,
-    items::kNsd,
-    items::kDsd,
-    items::kLsd,
-    items::kCcl2d,
-    items::kCcl3d,
-    items::kCcStartDate,
-    items::kCcDischargeDate};
-constexpr std::string_view kOutputEpisode[] = {
-    items::kHrg,
-    items::kCalcCcDays,
-    items::kFlag};
-
+constexpr std::string_view kInputEpisode[] = {items::kAccCcuf,
+                                              items::kBcsd,
+                                              items::kAcsd,
+                                              items::kBrsd,
+                                              items::kArsd,
+                                              items::kRsd,
+                                              items::kNsd,
+                                              items::kDsd,
+                                              items::kLsd,
+                                              items::kCcl2d,
+                                              items::kCcl3d,
+                                              items::kCcStartDate,
+                                              items::kCcDischargeDate};
+constexpr std::string_view kOutputEpisode[] = {items::kHrg, items::kCalcCcDays, items::kFlag};
 
 constexpr ModeDefinition kDefinition = {
     {"ACC", "Adult Critical Care (ACC)", 1, true}, {{}, kInputEpisode, {}, kOutputEpisode}, {}};

@@ -10,21 +10,18 @@
 
 namespace grouper::em_fields {
 
-constexpr std::string_view kInputEpisode[] = {
-    items::kAge,
-    items::kAEPatGroup,
-    items::kInvest,
-    items::kTreat};
-constexpr std::string_view kOutputEpisode[] = {
-    items::kHrg};
+constexpr std::string_view kInputEpisode[] = {items::kAge, items::kAEPatGroup, items::kInvest,
+                                              items::kTreat};
+constexpr std::string_view kOutputEpisode[] = {items::kHrg};
 
 constexpr FieldAttribute kOwnAge[] = {{"required", "true"}};
 constexpr FieldAttributeOverride kAttributeOverrides[] = {
     {items::kAge, kOwnAge},
 };
 
-constexpr ModeDefinition kDefinition = {
-    {"EM", "Emergency Medicine (EM)", 1, true}, {{}, kInputEpisode, {}, kOutputEpisode}, kAttributeOverrides};
+constexpr ModeDefinition kDefinition = {{"EM", "Emergency Medicine (EM)", 1, true},
+                                        {{}, kInputEpisode, {}, kOutputEpisode},
+                                        kAttributeOverrides};
 
 }  // namespace grouper::em_fields
 

@@ -10,23 +10,15 @@
 
 namespace grouper::nac_fields {
 
-constexpr std::string_view kInputEpisode[] = {
-    items::kAge,
-    items::kSex,
-    items::kMainspef,
-    items::kTretspef,
-    items::kFirstatt,
-    items::kProcedure};
-constexpr std::string_view kOutputEpisode[] = {
-    items::kHrg,
-    items::kGroupingMethodFlag,
-    items::kDgvp,
-    items::kAltHrg,
-    items::kUnbundledHrg};
+constexpr std::string_view kInputEpisode[] = {items::kAge,      items::kSex,
+                                              items::kMainspef, items::kTretspef,
+                                              items::kFirstatt, items::kProcedure};
+constexpr std::string_view kOutputEpisode[] = {items::kHrg, items::kGroupingMethodFlag,
+                                               items::kDgvp, items::kAltHrg, items::kUnbundledHrg};
 
-
-constexpr ModeDefinition kDefinition = {
-    {"NAC", "Non-Admitted Consultations (NAC)", 1, true}, {{}, kInputEpisode, {}, kOutputEpisode}, {}};
+constexpr ModeDefinition kDefinition = {{"NAC", "Non-Admitted Consultations (NAC)", 1, true},
+                                        {{}, kInputEpisode, {}, kOutputEpisode},
+                                        {}};
 
 }  // namespace grouper::nac_fields
 

@@ -10,19 +10,10 @@
 
 namespace grouper::ncc_fields {
 
-constexpr std::string_view kInputEpisode[] = {
-    items::kProcodet,
-    items::kCCDate,
-    items::kDisdate,
-    items::kNccCcuf,
-    items::kAgeDays,
-    items::kDismeth,
-    items::kGestLen,
-    items::kPerWt,
-    items::kCcac};
-constexpr std::string_view kOutputEpisode[] = {
-    items::kHrg};
-
+constexpr std::string_view kInputEpisode[] = {items::kProcodet, items::kCCDate,  items::kDisdate,
+                                              items::kNccCcuf,  items::kAgeDays, items::kDismeth,
+                                              items::kGestLen,  items::kPerWt,   items::kCcac};
+constexpr std::string_view kOutputEpisode[] = {items::kHrg};
 
 constexpr ModeDefinition kDefinition = {
     {"NCC", "Neonatal Critical Care (NCC)", 99, true}, {{}, kInputEpisode, {}, kOutputEpisode}, {}};

@@ -11,23 +11,18 @@
 namespace grouper::nrd_fields {
 
 constexpr std::string_view kInputEpisode[] = {
-    items::kRenalMod,
-    items::kRenalSite,
-    items::kRenalAccess,
-    items::kHbv,
-    items::kHcv,
-    items::kHiv,
-    items::kAge};
-constexpr std::string_view kOutputEpisode[] = {
-    items::kHrg};
+    items::kRenalMod, items::kRenalSite, items::kRenalAccess, items::kHbv,
+    items::kHcv,      items::kHiv,       items::kAge};
+constexpr std::string_view kOutputEpisode[] = {items::kHrg};
 
 constexpr FieldAttribute kOwnAge[] = {{"required", "true"}};
 constexpr FieldAttributeOverride kAttributeOverrides[] = {
     {items::kAge, kOwnAge},
 };
 
-constexpr ModeDefinition kDefinition = {
-    {"NRD", "National Renal Dataset (NRD)", 1, true}, {{}, kInputEpisode, {}, kOutputEpisode}, kAttributeOverrides};
+constexpr ModeDefinition kDefinition = {{"NRD", "National Renal Dataset (NRD)", 1, true},
+                                        {{}, kInputEpisode, {}, kOutputEpisode},
+                                        kAttributeOverrides};
 
 }  // namespace grouper::nrd_fields
 

@@ -10,25 +10,19 @@
 
 namespace grouper::pcc_fields {
 
-constexpr std::string_view kInputEpisode[] = {
-    items::kProcodet,
-    items::kCCDate,
-    items::kDisdate,
-    items::kDismeth,
-    items::kPccCcuf,
-    items::kCcac,
-    items::kProcedure,
-    items::kDiagnosis};
-constexpr std::string_view kOutputEpisode[] = {
-    items::kHrg};
+constexpr std::string_view kInputEpisode[] = {items::kProcodet,  items::kCCDate,   items::kDisdate,
+                                              items::kDismeth,   items::kPccCcuf,  items::kCcac,
+                                              items::kProcedure, items::kDiagnosis};
+constexpr std::string_view kOutputEpisode[] = {items::kHrg};
 
 constexpr FieldAttribute kOwnDiagnosis[] = {{"uppercase", "true"}};
 constexpr FieldAttributeOverride kAttributeOverrides[] = {
     {items::kDiagnosis, kOwnDiagnosis},
 };
 
-constexpr ModeDefinition kDefinition = {
-    {"PCC", "Paediatric Critical Care (PCC)", 99, true}, {{}, kInputEpisode, {}, kOutputEpisode}, kAttributeOverrides};
+constexpr ModeDefinition kDefinition = {{"PCC", "Paediatric Critical Care (PCC)", 99, true},
+                                        {{}, kInputEpisode, {}, kOutputEpisode},
+                                        kAttributeOverrides};
 
 }  // namespace grouper::pcc_fields
 
