@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing, checks the formatting, builds, and runs the whole test suite:
-# the normal build, the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then the thread
-# and Windows checks when their scripts are present.
+# the normal build, the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the thread and Windows checks when their scripts are present.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
