@@ -25,9 +25,9 @@ TEST(CalendarDate, DayNumbersFollowTheStandardCalendarOverTheWholeRange) {
   int64_t previous = 0;
   for (sys_days day = first; day <= last; day += days{1}) {
     const year_month_day ymd{day};
-    const std::string text = DateText(static_cast<int>(ymd.year()),
-                                      static_cast<unsigned>(ymd.month()),
-                                      static_cast<unsigned>(ymd.day()));
+    const std::string text =
+        DateText(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                 static_cast<unsigned>(ymd.day()));
     const std::optional<CalendarDate> read = ReadValidDate(text);
     ASSERT_TRUE(read.has_value()) << text;
     const int64_t number = DayNumber(*read);
@@ -47,8 +47,8 @@ TEST(CalendarDate, ValidityMatchesTheStandardCalendar) {
   for (int y = 1580; y <= 5001; ++y) {
     for (unsigned m = 0; m <= 13; ++m) {
       for (unsigned d = 0; d <= 32; ++d) {
-        const bool expected = year_month_day{year{y}, month{m}, day{d}}.ok() && y >= 1583 &&
-                              y <= 4999;
+        const bool expected =
+            year_month_day{year{y}, month{m}, day{d}}.ok() && y >= 1583 && y <= 4999;
         ASSERT_EQ(ReadValidDate(DateText(y, m, d)).has_value(), expected) << DateText(y, m, d);
       }
     }
