@@ -14,16 +14,19 @@ TEST(ComplicationDiagnoses, DropsRepeatsAndUnspecifiedCodesOfThePrimaryCategory)
     ItemList expected;
   };
   const Case cases[] = {
-      {"the mixed list", {"S720", "S729", "S721", "S72", "S720", "M819"},
+      {"the mixed list",
+       {"S720", "S729", "S721", "S72", "S720", "M819"},
        {"S720", "S721", "S72", "M819"}},
       {"primary alone", {"I214"}, {"I214"}},
-      {"other categories all count", {"I214", "E119", "I10X", "N184"},
+      {"other categories all count",
+       {"I214", "E119", "I10X", "N184"},
        {"I214", "E119", "I10X", "N184"}},
       {"an unspecified code of another category counts", {"I214", "J189"}, {"I214", "J189"}},
       {"five characters with '9' fourth", {"S7200", "S7291", "S7201"}, {"S7200", "S7201"}},
       {"a longer code of the category counts", {"S720", "S7200"}, {"S720", "S7200"}},
       {"a code equal to a longer primary", {"S7200", "S7200"}, {"S7200"}},
-      {"an unspecified primary is kept, its repeat is not", {"S729", "S729", "S721"},
+      {"an unspecified primary is kept, its repeat is not",
+       {"S729", "S729", "S721"},
        {"S729", "S721"}},
       {"a category code as primary", {"S72", "S729", "S72", "S721"}, {"S72", "S72", "S721"}},
       {"short and empty codes count", {"S720", "", "S7", "S72"}, {"S720", "", "S7", "S72"}},

@@ -34,9 +34,9 @@ void DeriveEpisodeDurations(DataRecord& episode) {
   const std::string rehabilitation = TextOf(episode, items::kRehabilitationdays);
   const std::string palliativeCare = TextOf(episode, items::kSpcdays);
 
-  const int64_t net = NetEpisodeDays(
-      ReadLenientInteger(received), ReadLenientInteger(criticalCare),
-      ReadLenientInteger(rehabilitation), ReadLenientInteger(palliativeCare));
+  const int64_t net =
+      NetEpisodeDays(ReadLenientInteger(received), ReadLenientInteger(criticalCare),
+                     ReadLenientInteger(rehabilitation), ReadLenientInteger(palliativeCare));
   const std::string netText = std::to_string(net);
 
   episode.SetItem(items::kEpiDurValue, received);
