@@ -152,19 +152,27 @@ TEST_F(SpellBuilding, PncoCodesGoWhenSomeEpisodeHasNone) {
 TEST_F(SpellBuilding, CopiesFromTheFirstTheDominantAndTheLastEpisode) {
   Build({{{"A01"},
           {},
-          {{"ADMIMETH", "21"}, {"ADMISORC", "19"}, {"CLASSPAT", "1"}, {"Age", "60"},
-           {"DISMETH", "9"}, {"SEX", "1"}}},
+          {{"ADMIMETH", "21"},
+           {"ADMISORC", "19"},
+           {"CLASSPAT", "1"},
+           {"Age", "60"},
+           {"DISMETH", "9"},
+           {"SEX", "1"}}},
          {{"D3"},
           {},
-          {{"Age", "61"}, {"SEX", "2"}, {"CLASSPAT", "2"}, {"MAINSPEF", "300"},
-           {"TRETSPEF", "320"}, {"ADMIMETH", "11"}}},
+          {{"Age", "61"},
+           {"SEX", "2"},
+           {"CLASSPAT", "2"},
+           {"MAINSPEF", "300"},
+           {"TRETSPEF", "320"},
+           {"ADMIMETH", "11"}}},
          {{"A02"}, {}, {{"DISMETH", "1"}, {"DISDEST", "19"}, {"NEOCARE", "8"}}}});
   EXPECT_EQ(Dominant(), "2");
   const std::pair<std::string_view, const char*> expected[] = {
-      {items::kAdmimeth, "21"}, {items::kAdmisorc, "19"}, {items::kPssclasspat, "1"},
-      {items::kPSSAge, "60"},   {items::kAge, "61"},      {items::kSex, "2"},
+      {items::kAdmimeth, "21"}, {items::kAdmisorc, "19"},  {items::kPssclasspat, "1"},
+      {items::kPSSAge, "60"},   {items::kAge, "61"},       {items::kSex, "2"},
       {items::kClasspat, "2"},  {items::kMainspef, "300"}, {items::kTretspef, "320"},
-      {items::kNeocare, ""},    {items::kDismeth, "1"},   {items::kDisdest, "19"},
+      {items::kNeocare, ""},    {items::kDismeth, "1"},    {items::kDisdest, "19"},
   };
   for (const auto& [name, value] : expected) {
     EXPECT_EQ(Spell(name), value) << name;
@@ -172,9 +180,7 @@ TEST_F(SpellBuilding, CopiesFromTheFirstTheDominantAndTheLastEpisode) {
 }
 
 TEST_F(SpellBuilding, GathersUnbundledHrgsAndAddsUpTheDurations) {
-  Build({{{"A01"},
-          {},
-          {{"EpiDur", "4"}, {"EpiDurValue", "6"}, {"CRITICALCAREDAYS", "2"}}},
+  Build({{{"A01"}, {}, {{"EpiDur", "4"}, {"EpiDurValue", "6"}, {"CRITICALCAREDAYS", "2"}}},
          {{"A02"}, {}, {{"EpiDur", "x"}, {"EpiDurValue", ""}}},
          {{"A03"}, {}, {{"EpiDur", "3"}, {"EpiDurValue", "3"}, {"CRITICALCAREDAYS", ""}}}});
   EXPECT_EQ(Spell(items::kEpiDur), "7");
@@ -197,7 +203,8 @@ TEST_F(SpellBuilding, UnbundledHrgsOfEveryEpisodeInOrder) {
 TEST_F(SpellBuilding, SumsSaturateInsteadOfOverflowing) {
   Build({{{"A01"},
           {},
-          {{"EpiDur", "9223372036854775807"}, {"EpiDurValue", "-9223372036854775807"},
+          {{"EpiDur", "9223372036854775807"},
+           {"EpiDurValue", "-9223372036854775807"},
            {"CRITICALCAREDAYS", "9223372036854775800"}}},
          {{"A02"},
           {},

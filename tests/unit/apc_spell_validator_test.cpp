@@ -88,10 +88,7 @@ TEST_F(SpellChecks, ReportsEachKindOfPairFailureOnce) {
     const char* errors;
   };
   const Case cases[] = {
-      {"sex 1, 2, 1",
-       {Episode(), Episode({{"SEX", "2"}}), Episode()},
-       false,
-       "SEX///10/0"},
+      {"sex 1, 2, 1", {Episode(), Episode({{"SEX", "2"}}), Episode()}, false, "SEX///10/0"},
       {"fields in registration order",
        {Episode(), Episode({{"ADMISORC", "51"}, {"SEX", "2"}, {"CLASSPAT", "2"}})},
        false,
@@ -101,8 +98,10 @@ TEST_F(SpellChecks, ReportsEachKindOfPairFailureOnce) {
         Record({{"Age", "40"}, {"SEX", "1"}, {"CLASSPAT", "1"}, {"ADMIMETH", "11"}})},
        false,
        "ADMISORC///10/0"},
-      {"age falls twice", {Episode(), Episode({{"Age", "39"}}), Episode({{"Age", "38"}})},
-       false, "Age///9/0"},
+      {"age falls twice",
+       {Episode(), Episode({{"Age", "39"}}), Episode({{"Age", "38"}})},
+       false,
+       "Age///9/0"},
       {"age rises by two within 300 days",
        {Episode({{"EpiDurValue", "300"}}), Episode({{"Age", "42"}})},
        false,
@@ -111,8 +110,10 @@ TEST_F(SpellChecks, ReportsEachKindOfPairFailureOnce) {
        {Episode({{"EpiDurValue", "400"}}), Episode({{"Age", "42"}})},
        true,
        ""},
-      {"a rise of one needs no days", {Episode({{"EpiDurValue", ""}}), Episode({{"Age", "41"}})},
-       true, ""},
+      {"a rise of one needs no days",
+       {Episode({{"EpiDurValue", ""}}), Episode({{"Age", "41"}})},
+       true,
+       ""},
       {"the rise of the full age range does not overflow",
        {Episode({{"Age", "-9223372036854775808"}}), Episode({{"Age", "9223372036854775807"}})},
        false,
@@ -143,7 +144,8 @@ TEST_F(SpellChecks, ReportsEachKindOfPairFailureOnce) {
 }
 
 TEST_F(SpellChecks, AnEpisodeWithoutAgeEndsTheChecks) {
-  const DataRecord ageless = Record({{"SEX", "2"}, {"CLASSPAT", "1"}, {"ADMIMETH", "11"}, {"ADMISORC", "19"}});
+  const DataRecord ageless =
+      Record({{"SEX", "2"}, {"CLASSPAT", "1"}, {"ADMIMETH", "11"}, {"ADMISORC", "19"}});
   // The consistency of the pair is still reported; the later pairs and the spell's own
   // rule (its "Id" is missing) are not.
   EXPECT_EQ(Validate({Episode(), ageless, Episode({{"SEX", "2"}})}, false),
@@ -215,8 +217,9 @@ TEST_F(EpisodeCheck, ReportsBlankIdentifierAndFirstDiagnosis) {
   episode.List(items::kDiagnosis) = {"", "a011", "X99"};
   EXPECT_FALSE(CheckAPCEpisode(episode, validator_));
   // With a blank first diagnosis nothing is upper-cased, so the validator sees "a011".
-  EXPECT_EQ(Describe(episode.errors()), "Id///2/0; Diagnosis//0/2/0; Diagnosis/a011/1/3/0; "
-                                        "Diagnosis/X99/2/3/0");
+  EXPECT_EQ(Describe(episode.errors()),
+            "Id///2/0; Diagnosis//0/2/0; Diagnosis/a011/1/3/0; "
+            "Diagnosis/X99/2/3/0");
 
   DataRecord bare;
   EXPECT_FALSE(CheckAPCEpisode(bare, validator_));
@@ -233,8 +236,7 @@ TEST_F(EpisodeCheck, ReplacesBadNumbersAndFlagsTheDuration) {
   episode.SetItem(items::kCriticalcaredays, "x");
   episode.SetItem(items::kRehabilitationdays, "");
   EXPECT_FALSE(CheckAPCEpisode(episode, validator_));
-  EXPECT_EQ(Describe(episode.errors()),
-            "Age/abc//3/0; EpiDur/400//3/0; CRITICALCAREDAYS/x//3/0");
+  EXPECT_EQ(Describe(episode.errors()), "Age/abc//3/0; EpiDur/400//3/0; CRITICALCAREDAYS/x//3/0");
   EXPECT_EQ(*episode.FindItem(items::kAge), "0");
   EXPECT_EQ(*episode.FindItem(items::kEpiDur), "0");
   EXPECT_EQ(*episode.FindItem(items::kEpiDurV), "F");

@@ -29,7 +29,8 @@ bool CheckAPCEpisode(DataRecord& episode, const EpisodeValidator& validator) {
   }
   ItemList& diagnoses = episode.List(items::kDiagnosis);
   if (diagnoses.empty() || diagnoses.front().empty()) {
-    episode.AddError(GroupingError(items::kDiagnosis, "", 0, MessageCode::kBlank, Section::kEpisode));
+    episode.AddError(
+        GroupingError(items::kDiagnosis, "", 0, MessageCode::kBlank, Section::kEpisode));
     passed = false;
   } else {
     UpperCaseAscii(diagnoses);

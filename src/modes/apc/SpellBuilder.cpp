@@ -1,7 +1,6 @@
 #include "modes/apc/SpellBuilder.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,23 +25,16 @@ constexpr int32_t kFinalRank = 9999;
 constexpr std::size_t kDiagnosisRoom = 30;
 
 // The items the spell takes from its dominant episode, "" when the episode lacks them.
-constexpr std::string_view kDominantItems[] = {items::kAge,      items::kSex,
-                                               items::kClasspat, items::kMainspef,
-                                               items::kTretspef, items::kNeocare};
+constexpr std::string_view kDominantItems[] = {items::kAge,      items::kSex,      items::kClasspat,
+                                               items::kMainspef, items::kTretspef, items::kNeocare};
 
 std::string_view TextOf(const DataRecord& record, std::string_view name) {
   const std::string* text = record.FindItem(name);
   return text == nullptr ? std::string_view() : std::string_view(*text);
 }
 
-int64_t SaturatingSum(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (!__builtin_add_overflow(a, b, &sum)) return sum;
-  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
-
 void AddItem(int64_t& sum, const DataRecord& record, std::string_view name) {
-  sum = SaturatingSum(sum, ReadLenientInteger(TextOf(record, name)));
+  sum = SaturatingAdd(sum, ReadLenientInteger(TextOf(record, name)));
 }
 
 // The position of `episode` among the request's episodes; the first when it is none of them.
@@ -54,8 +46,8 @@ std::size_t IndexOfEpisode(const GroupingRequest& request, const DataRecord* epi
 }
 
 ItemList FirstTwo(const ItemList& list) {
-  return ItemList(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-                                                   list.size(), 2)));
+  return ItemList(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(
+                                                   std::min<std::size_t>(list.size(), 2)));
 }
 
 const ItemList kNoDiagnoses;
@@ -130,7 +122,7 @@ SpellBuilder::Dominance SpellBuilder::FindProcedureDominance(const GroupingReque
 }
 
 SpellBuilder::Gathered SpellBuilder::GatherEpisodes(GroupingRequest& request,
-                                                     Dominance& dominance) const {
+                                                    Dominance& dominance) const {
   DataRecord& spell = request.spell;
   // Both lists are created first and then held: nothing else is created on the spell
   // record until the walk is over.

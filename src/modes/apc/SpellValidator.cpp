@@ -1,7 +1,5 @@
 #include "modes/apc/SpellValidator.h"
 
-#include <limits>
-
 #include "records/ItemNames.h"
 #include "records/NumberText.h"
 #include "records/TextKey.h"
@@ -10,13 +8,6 @@ namespace grouper {
 namespace {
 
 constexpr std::string_view kAgeMissing = "Age must be present in every episode";
-
-// a - b, held at the int64 range instead of overflowing.
-int64_t SaturatingDifference(int64_t a, int64_t b) {
-  int64_t difference = 0;
-  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
-  return a > b ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
 
 // The years an age may rise across an episode of `days` days: one for up to 364 days, two
 // for 365 to 729, and so on ((days + 365) / 365, without overflowing for a huge duration).
@@ -72,7 +63,7 @@ bool SpellValidator::ValidateSpell(GroupingRequest& request) const {
       reported.ageFall = true;
     }
     const int64_t days = LenientItem(previous, items::kEpiDurValue);
-    if (SaturatingDifference(after, before) > AllowedAgeRise(days)) {
+    if (SaturatingSubtract(after, before) > AllowedAgeRise(days)) {
       result = false;
       if (!reported.ageRise) {
         AddSpellCheckError(spell, items::kAge, MessageCode::kRisesMoreThanExpected);
@@ -84,7 +75,8 @@ bool SpellValidator::ValidateSpell(GroupingRequest& request) const {
     if (previousId == nullptr || currentId == nullptr) continue;
     if (seenIds.insert(*currentId).second) continue;
     result = false;
-    if (!reported.duplicateId) AddSpellCheckError(spell, items::kId, MessageCode::kNotUniqueInSpell);
+    if (!reported.duplicateId)
+      AddSpellCheckError(spell, items::kId, MessageCode::kNotUniqueInSpell);
     reported.duplicateId = true;
   }
   return Validate(spell) && result;
