@@ -11,13 +11,13 @@ namespace grouper {
 namespace {
 
 struct HrgCandidate {
-  ItemName item;           // where its finding step left it
-  std::string_view method; // the grouping method it stands for
+  ItemName item;            // where its finding step left it
+  std::string_view method;  // the grouping method it stands for
 };
 
 // In order of precedence.
 constexpr HrgCandidate kCandidates[] = {
-    {items::kTraumaHrg, "M"}, {items::kBurnHrg, "B"},  {items::kProcHrg, "P"},
+    {items::kTraumaHrg, "M"}, {items::kBurnHrg, "B"}, {items::kProcHrg, "P"},
     {items::kExceptHrg, "G"}, {items::kDiagHrg, "D"},
 };
 

@@ -10,9 +10,9 @@ namespace grouper {
 
 // How the record's HRG was decided.
 enum class HrgChoice {
-  kChosen,    // a candidate won; "HRG" and "GroupingMethodFlag" are its own
-  kUnchanged, // the record kept the "HRG" it already had
-  kFailed,    // the record failed to group: "HRG" "UZ01Z", "GroupingMethodFlag" "U"
+  kChosen,     // a candidate won; "HRG" and "GroupingMethodFlag" are its own
+  kUnchanged,  // the record kept the "HRG" it already had
+  kFailed,     // the record failed to group: "HRG" "UZ01Z", "GroupingMethodFlag" "U"
 };
 
 // Chooses the record's HRG. Run on an episode, or on the spell record of a spell of
