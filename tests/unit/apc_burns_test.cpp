@@ -103,8 +103,7 @@ TEST_F(BurnsStepTest, BurnsEntryThenRefinementByTheHrgStem) {
     bool burnsError;
   };
   const Case cases[] = {
-      {"unspecified burn: the UZ15 error", Episode({"T30"}), StepOutcome::kErrorHrg, "UZ15Z",
-       true},
+      {"unspecified burn: the UZ15 error", Episode({"T30"}), StepOutcome::kErrorHrg, "UZ15Z", true},
       {"error HRG of another error code adds no error", Episode({"T31"}), StepOutcome::kErrorHrg,
        "UZ16Z", false},
       {"stem without a holding refinement", Episode({"T20", "T315"}), StepOutcome::kMatched,
@@ -158,8 +157,9 @@ TEST_F(BurnsStepTest, ReplacesAnEarlierBurnHrg) {
 }
 
 TEST_F(BurnsStepTest, InitialiseNeedsTheBurnsEntryAndTheRefinementTable) {
-  LoadedFixture noValue(Files(
-      kLists, "Header\nCore7,Default,1,Always,JB13Z,,Always,\nCore3,HRG6,JB12,Always,A,,Always,\n"));
+  LoadedFixture noValue(
+      Files(kLists,
+            "Header\nCore7,Default,1,Always,JB13Z,,Always,\nCore3,HRG6,JB12,Always,A,,Always,\n"));
   LoadedFixture noBurns(Files(kLists, "Header\nCore3,HRG6,JB12,Always,JB12A,,Always,\n"));
   LoadedFixture noRefinement(Files(kLists, "Header\nCore7,Default,0,Always,JB13Z,,Always,\n"));
   LoadedFixture neither(Files(kLists, "Header\nCore1,ICD,T20,Always,AA01A,,Always,\n"));
