@@ -16,9 +16,7 @@ namespace {
 bool BeforeFrom(std::size_t position, int32_t from) {
   return static_cast<int64_t>(position) + 1 < from;
 }
-bool AtOrBeyondTo(std::size_t position, int32_t to) {
-  return static_cast<int64_t>(position) >= to;
-}
+bool AtOrBeyondTo(std::size_t position, int32_t to) { return static_cast<int64_t>(position) >= to; }
 
 bool InConditionList(const RuleCondition& condition, std::string_view code) {
   return ListValue(condition.list, code).has_value();

@@ -50,8 +50,8 @@ class CodeDeletionMarker {
   // on other items take no part. `marks` is resized to the list's size when it differs.
   // A condition's bounds come from the data and are not trusted: whatever they say, only
   // positions inside the list are read or marked. Nothing when not ready or `rule` is null.
-  void Mark(std::size_t trigger, const Rule* rule, const ItemList& procedures,
-            PositionMarks& marks, MarkingMode mode) const;
+  void Mark(std::size_t trigger, const Rule* rule, const ItemList& procedures, PositionMarks& marks,
+            MarkingMode mode) const;
 
   // After a trigger evaluation chose `choice` for the code at position `trigger`: marks,
   // in unbundled mode, what the group's trigger rule and the candidate's rule refer to,
@@ -64,13 +64,12 @@ class CodeDeletionMarker {
   bool IsQualifier(std::string_view code) const;
 
  private:
-  void MarkListed(const RuleCondition& condition, const ItemList& procedures,
-                  PositionMarks& marks, MarkingMode mode) const;
-  void MarkNested(const RuleCondition& condition, const ItemList& procedures,
-                  PositionMarks& marks, MarkingMode mode) const;
+  void MarkListed(const RuleCondition& condition, const ItemList& procedures, PositionMarks& marks,
+                  MarkingMode mode) const;
+  void MarkNested(const RuleCondition& condition, const ItemList& procedures, PositionMarks& marks,
+                  MarkingMode mode) const;
   void MarkQualifierAfter(std::size_t trigger, const RuleCondition& condition,
-                          const ItemList& procedures, PositionMarks& marks,
-                          MarkingMode mode) const;
+                          const ItemList& procedures, PositionMarks& marks, MarkingMode mode) const;
   void MarkNext(std::size_t trigger, const RuleCondition& condition, const ItemList& procedures,
                 PositionMarks& marks, MarkingMode mode) const;
   void MarkCodeAndItsQualifiers(std::size_t trigger, const ItemList& procedures,

@@ -68,8 +68,8 @@ class CodeDeletionMarkerTest : public ::testing::Test {
   }
 
   RuleCondition Condition(const ConditionSpec& spec) const {
-    return RuleCondition{spec.type,  spec.item,         loaded_.data().FindList(spec.list),
-                         spec.from,  spec.to,           spec.threshold};
+    return RuleCondition{spec.type, spec.item, loaded_.data().FindList(spec.list),
+                         spec.from, spec.to,   spec.threshold};
   }
 
   // The list after marking `rule` from an empty mark set and blanking the marks.
@@ -150,7 +150,12 @@ TEST_F(CodeDeletionMarkerTest, UntrustedBoundsMarkOnlyInsideTheList) {
       {"from negative", {kType, "Codes", -5, 2}, kDelete, 0, {"A", "B", "A"}, {"", "", "A"}},
       {"from the lowest", {kType, "Codes", kMin, kMax}, kDelete, 0, {"A", "X"}, {"", "X"}},
       {"to past the end", {kType, "Codes", 1, kMax}, kDelete, 0, {"A", "X", "B"}, {"", "X", ""}},
-      {"from greater than to", {kType, "Codes", 3, 2}, kDelete, 0, {"A", "B", "A"}, {"A", "B", "A"}},
+      {"from greater than to",
+       {kType, "Codes", 3, 2},
+       kDelete,
+       0,
+       {"A", "B", "A"},
+       {"A", "B", "A"}},
       {"from past the end", {kType, "Codes", 10, 20}, kUnbundled, 0, {"A", "Z1"}, {"A", "Z1"}},
       {"to negative", {kType, "Codes", 1, kMin}, kUnbundled, 0, {"A", "Z1"}, {"A", "Z1"}},
       {"an empty list", {kType, "Codes", kMin, kMax}, kUnbundled, 0, {}, {}},
@@ -290,9 +295,24 @@ TEST_F(CodeDeletionMarkerTest, RelDataItemInListMarksOneQualifierAfterTheTrigger
 TEST_F(CodeDeletionMarkerTest, NextDataItemInListMarksOnlyTheCodeAfterTheTrigger) {
   const ConditionType kType = ConditionType::kNextDataItemInList;
   ExpectMarks({
-      {"code-delete: a listed next code", {kType, "Quals"}, kDelete, 0, {"A", "Z2", "Z2"}, {"A", "", "Z2"}},
-      {"code-delete: a next code not listed", {kType, "Quals"}, kDelete, 0, {"A", "Z1"}, {"A", "Z1"}},
-      {"unbundled: whatever the next code", {kType, "Quals"}, kUnbundled, 0, {"A", "X", "B"}, {"A", "", "B"}},
+      {"code-delete: a listed next code",
+       {kType, "Quals"},
+       kDelete,
+       0,
+       {"A", "Z2", "Z2"},
+       {"A", "", "Z2"}},
+      {"code-delete: a next code not listed",
+       {kType, "Quals"},
+       kDelete,
+       0,
+       {"A", "Z1"},
+       {"A", "Z1"}},
+      {"unbundled: whatever the next code",
+       {kType, "Quals"},
+       kUnbundled,
+       0,
+       {"A", "X", "B"},
+       {"A", "", "B"}},
       {"after a later trigger", {kType, "Quals"}, kDelete, 1, {"Z2", "A", "Z2"}, {"Z2", "A", ""}},
       {"the last code has no next one", {kType, "Quals"}, kUnbundled, 1, {"A", "X"}, {"A", "X"}},
       {"from beyond the list", {kType, "Quals"}, kUnbundled, 5, {"A", "X"}, {"A", "X"}},
@@ -316,7 +336,12 @@ TEST_F(CodeDeletionMarkerTest, OtherConditionsAndOtherItemsMarkNothing) {
        procedures,
        procedures},
       {"True", {ConditionType::kTrue, "Codes"}, kUnbundled, 0, procedures, procedures},
-      {"SumListValues", {ConditionType::kSumListValues, "Codes"}, kDelete, 0, procedures, procedures},
+      {"SumListValues",
+       {ConditionType::kSumListValues, "Codes"},
+       kDelete,
+       0,
+       procedures,
+       procedures},
       {"SumDistinctValues",
        {ConditionType::kSumDistinctValues, "Codes"},
        kDelete,
