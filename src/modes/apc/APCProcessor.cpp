@@ -69,10 +69,18 @@ bool APCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& stat
     spellValidator_->AddConsistencyField(field);
   }
   if (!evaluator_.Prepare(data, status)) found = false;
+  if (!codeDelete_.Initialise(&evaluator_, data, status)) found = false;
+  if (!unbundledStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!palliativeStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!burnsStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!traumaStep_.Initialise(&evaluator_, data, status)) found = false;
   if (!procedureStep_.Initialise(&evaluator_, data, status)) found = false;
   if (!exceptionStep_.Initialise(&evaluator_, data, status)) found = false;
   if (!diagnosisStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!episodePbcStep_.Initialise(&evaluator_, data, status)) found = false;
   if (!spellBuilder_.Initialise(data, status)) found = false;
+  if (!bestPracticeStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!spellPbcStep_.Initialise(&evaluator_, data, status)) found = false;
   if (!found) {
     episodeValidator_.reset();
     spellValidator_.reset();
@@ -104,18 +112,20 @@ bool APCProcessor::GroupEpisode(DataRecord& episode) const {
   KeepCodedProcedures(episode);
   DeriveEpisodeDurations(episode);
   DeriveComplicationDiagnoses(episode);
-  FindEpisodeHrg(episode);
-  const bool grouped = valid && episode.errors().empty();
-  if (!grouped) MarkUngrouped(episode);
-  episode.set_grouped(grouped);
-  return grouped;
-}
-
-void APCProcessor::FindEpisodeHrg(DataRecord& episode) const {
+  codeDelete_.Run(episode);
+  if (!UnbundledAllowsGrouping(unbundledStep_.Run(episode))) valid = false;
+  palliativeStep_.Run(episode);
+  traumaStep_.Run(episode);
+  burnsStep_.Run(episode);
   procedureStep_.Run(episode);
   exceptionStep_.Run(episode);
   diagnosisStep_.Run(episode);
   SelectHrg(episode);
+  episodePbcStep_.Run(episode);
+  const bool grouped = valid && episode.errors().empty();
+  if (!grouped) MarkUngrouped(episode);
+  episode.set_grouped(grouped);
+  return grouped;
 }
 
 bool APCProcessor::ValidateSpell(GroupingRequest& request) const {
@@ -159,6 +169,7 @@ void APCProcessor::GroupAssembledSpell(GroupingRequest& request, bool allEpisode
   spell.InsertItem(items::kEpiCount, std::to_string(request.episodes.size()));
   const bool spellValid = ValidateSpell(request);
   AssembleProcedures(request);
+  codeDelete_.Run(spell);
   spellBuilder_.Build(request);
   DeriveComplicationDiagnoses(spell);
   FindSpellHrg(request);
@@ -212,10 +223,17 @@ void APCProcessor::AssembleProcedures(GroupingRequest& request) {
 
 void APCProcessor::FindSpellHrg(GroupingRequest& request) const {
   DataRecord& spell = request.spell;
+  // The first episode's trauma item, whatever its value, lets the spell look for one.
+  if (!request.episodes.empty() &&
+      request.episodes.front().FindItem(items::kTraumaHrg) != nullptr) {
+    traumaStep_.Run(spell);
+  }
+  burnsStep_.Run(spell);
   procedureStep_.Run(spell);
   exceptionStep_.Run(spell);
   diagnosisStep_.Run(spell);
   SelectHrg(spell);
+  spellPbcStep_.Run(spell);
 }
 
 void APCProcessor::AddBestPractice(DataRecord& result) const {
@@ -223,6 +241,7 @@ void APCProcessor::AddBestPractice(DataRecord& result) const {
   ItemList kept = ListOf(result, items::kProcedure);
   ItemList coded = ListOf(result, items::kProcedureOld);
   result.List(items::kProcedure) = std::move(coded);
+  bestPracticeStep_.Run(result);
   result.List(items::kProcedure) = std::move(kept);
 }
 

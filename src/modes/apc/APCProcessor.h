@@ -8,13 +8,20 @@
 #include <memory>
 
 #include "modes/ModeProcessorBase.h"
+#include "modes/apc/BestPracticeStep.h"
+#include "modes/apc/BurnsStep.h"
+#include "modes/apc/PbcStep.h"
 #include "modes/apc/SpellBuilder.h"
 #include "modes/apc/SpellValidator.h"
+#include "modes/apc/TraumaStep.h"
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
+#include "steps/CodeDeleteLogic.h"
 #include "steps/DiagnosisHrgStep.h"
 #include "steps/ExceptionHrgStep.h"
+#include "steps/PalliativeCareStep.h"
 #include "steps/ProcedureHrgStep.h"
+#include "steps/UnbundledHrgStep.h"
 #include "validation/EpisodeValidator.h"
 
 namespace grouper {
@@ -36,8 +43,6 @@ class APCProcessor : public ModeProcessorBase {
  private:
   // Checks, derives and groups one episode; true when it ended grouped.
   bool GroupEpisode(DataRecord& episode) const;
-  // The episode's HRG finding steps and the choice between their HRGs.
-  void FindEpisodeHrg(DataRecord& episode) const;
   // The spell of exactly one episode: the episode is the result record.
   void GroupOneEpisodeSpell(GroupingRequest& request) const;
   // The spell of none or several episodes: the spell record is the result record.
@@ -51,13 +56,22 @@ class APCProcessor : public ModeProcessorBase {
   // The best-practice codes of the result record, read over the procedures as coded.
   void AddBestPractice(DataRecord& result) const;
 
+  // Owned in the order the mode prepares them; every step is read-only during Process.
   std::unique_ptr<EpisodeValidator> episodeValidator_;  // the episode input rules
   std::unique_ptr<SpellValidator> spellValidator_;      // the spell checks
+  CodeDeleteLogic codeDelete_;                          // with its own deletion marker
+  UnbundledHrgStep unbundledStep_{kAdmittedCareUnbundled};
+  PalliativeCareStep palliativeStep_{kAdmittedCarePalliative};
   ProcedureHrgStep procedureStep_;
   RuleEvaluator evaluator_;  // shared by every step; holds the qualifier lists
+  TraumaStep traumaStep_;
+  BurnsStep burnsStep_;
   ExceptionHrgStep exceptionStep_;
   DiagnosisHrgStep diagnosisStep_;
+  PbcStep episodePbcStep_{PbcSource::kEpisode};
+  PbcStep spellPbcStep_{PbcSource::kSpell};
   SpellBuilder spellBuilder_;
+  BestPracticeStep bestPracticeStep_;
 };
 
 }  // namespace grouper
