@@ -48,10 +48,10 @@ void CountCriticalCareDays(DataRecord& record) {
   const int64_t length = PeriodLength(DateText(record, items::kCcStartDate),
                                       DateText(record, items::kCcDischargeDate));
   bool plausible = length != kNoLength;
-  const int64_t levelDays = SaturatingSum(DayCount(record, items::kCcl2d),
-                                          DayCount(record, items::kCcl3d));
-  const int64_t respiratoryDays = SaturatingSum(DayCount(record, items::kArsd),
-                                                DayCount(record, items::kBrsd));
+  const int64_t levelDays =
+      SaturatingSum(DayCount(record, items::kCcl2d), DayCount(record, items::kCcl3d));
+  const int64_t respiratoryDays =
+      SaturatingSum(DayCount(record, items::kArsd), DayCount(record, items::kBrsd));
   // Three independent tests: any one of them marks the period.
   if (levelDays > length) plausible = false;
   if (respiratoryDays > length) plausible = false;
