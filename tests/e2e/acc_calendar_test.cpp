@@ -51,9 +51,7 @@ Day LastOfMonth(int y, unsigned m) {
   return Day{y, m, static_cast<unsigned>(last.day())};
 }
 
-Day FirstOfNextMonth(int y, unsigned m) {
-  return m == 12 ? Day{y + 1, 1, 1} : Day{y, m + 1, 1};
-}
+Day FirstOfNextMonth(int y, unsigned m) { return m == 12 ? Day{y + 1, 1, 1} : Day{y, m + 1, 1}; }
 
 // Start and discharge dates around every month end of `y`, and around 29 February.
 std::vector<std::pair<Day, Day>> PeriodsOfYear(int y) {

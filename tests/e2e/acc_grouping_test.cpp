@@ -86,16 +86,15 @@ TEST_F(AccGrouping, ChecksReplaceFourDayCountsAndTheListGathersAllTen) {
                  R"("ExtraEpisodeItems":["ACCDays","BCSD","BRSD","ARSD","CCL2D","CCL3D"],)");
   EXPECT_EQ(
       plugin_.Process(request),
-      AccAnswer(false,
-                R"({"Id":"E1","Success":false,"Errors":[)"
-                R"({"Field":"BCSD","Message":"is invalid","Value":"12","Index":""},)"
-                R"({"Field":"BRSD","Message":"is invalid","Value":"x","Index":""},)"
-                R"({"Field":"ARSD","Message":"is invalid","Value":"10","Index":""},)"
-                R"({"Field":"CCL2D","Message":"is invalid","Value":"-1","Index":""},)"
-                R"({"Field":"CCL3D","Message":"is invalid","Value":"3x","Index":""}],)"
-                R"("HRG":"UZ01Z","Calc_CC_Days":"5",)"
-                R"("ACCDays":["9","12","1","0","0","4","5","6","7","0","0"],"BCSD":"12",)"
-                R"("BRSD":"0","ARSD":"0","CCL2D":"0","CCL3D":"0"})"));
+      AccAnswer(false, R"({"Id":"E1","Success":false,"Errors":[)"
+                       R"({"Field":"BCSD","Message":"is invalid","Value":"12","Index":""},)"
+                       R"({"Field":"BRSD","Message":"is invalid","Value":"x","Index":""},)"
+                       R"({"Field":"ARSD","Message":"is invalid","Value":"10","Index":""},)"
+                       R"({"Field":"CCL2D","Message":"is invalid","Value":"-1","Index":""},)"
+                       R"({"Field":"CCL3D","Message":"is invalid","Value":"3x","Index":""}],)"
+                       R"("HRG":"UZ01Z","Calc_CC_Days":"5",)"
+                       R"("ACCDays":["9","12","1","0","0","4","5","6","7","0","0"],"BCSD":"12",)"
+                       R"("BRSD":"0","ARSD":"0","CCL2D":"0","CCL3D":"0"})"));
 }
 
 TEST_F(AccGrouping, AbsentUnitFunctionIsCreatedBlank) {
@@ -117,8 +116,8 @@ TEST_F(AccGrouping, CountsThePeriodAndMarksImplausibleDayCounts) {
     const char* flag;     // "Flag", or null when not written
   };
   const auto dates = [](const char* start, const char* discharge) {
-    return std::string(R"("CC_Start_Date":")") + start + R"(","CC_Discharge_Date":")" +
-           discharge + "\"";
+    return std::string(R"("CC_Start_Date":")") + start + R"(","CC_Discharge_Date":")" + discharge +
+           "\"";
   };
   const Case cases[] = {
       {"start and discharge on the same day", dates("20230903", "20230903"), "1", nullptr},
@@ -137,19 +136,17 @@ TEST_F(AccGrouping, CountsThePeriodAndMarksImplausibleDayCounts) {
       {"no dates", "", "-1", "F"},
       {"level 2 and 3 days fill the period", kFiveDays + R"(,"CCL2D":"2","CCL3D":"3")", "5",
        nullptr},
-      {"level 2 and 3 days exceed the period", kFiveDays + R"(,"CCL2D":"3","CCL3D":"3")", "5",
-       "F"},
+      {"level 2 and 3 days exceed the period", kFiveDays + R"(,"CCL2D":"3","CCL3D":"3")", "5", "F"},
       {"respiratory days within the level 2 and 3 days",
        kFiveDays + R"(,"ARSD":"2","BRSD":"1","CCL2D":"2","CCL3D":"1")", "5", nullptr},
       {"respiratory days exceed the level 2 and 3 days though both fit",
        kFiveDays + R"(,"ARSD":"2","BRSD":"2","CCL2D":"3")", "5", "F"},
       {"respiratory days exceed the period",
        kFiveDays + R"(,"ARSD":"3","BRSD":"3","CCL2D":"3","CCL3D":"3")", "5", "F"},
-      {"the other day counts are not tested", kFiveDays + R"(,"BCSD":"9","RSD":"9","LSD":"9")",
-       "5", nullptr},
+      {"the other day counts are not tested", kFiveDays + R"(,"BCSD":"9","RSD":"9","LSD":"9")", "5",
+       nullptr},
       {"day counts at the end of the number range",
-       kFiveDays + R"(,"CCL2D":"99999999999999999999","CCL3D":"99999999999999999999")", "5",
-       "F"},
+       kFiveDays + R"(,"CCL2D":"99999999999999999999","CCL3D":"99999999999999999999")", "5", "F"},
       {"respiratory days at the end of the number range",
        kFiveDays + R"(,"ARSD":"99999999999999999999","BRSD":"99999999999999999999",)"
                    R"("CCL2D":"99999999999999999999","CCL3D":"99999999999999999999")",
@@ -157,8 +154,7 @@ TEST_F(AccGrouping, CountsThePeriodAndMarksImplausibleDayCounts) {
       {"a marker the host sent is never cleared", kFiveDays + R"(,"Flag":"F")", "5", "F"},
       {"nor overwritten when the counts fit", kFiveDays + R"(,"Flag":"Y")", "5", "Y"},
       {"but set when they do not", kFiveDays + R"(,"Flag":"Y","CCL3D":"6")", "5", "F"},
-      {"a length the host sent is replaced", kFiveDays + R"(,"Calc_CC_Days":"9")", "5",
-       nullptr},
+      {"a length the host sent is replaced", kFiveDays + R"(,"Calc_CC_Days":"9")", "5", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
