@@ -173,10 +173,10 @@ TEST(RenalPreparation, EachMissingLookupIsNamed) {
     EXPECT_EQ(plugin.Process(RenalRequest(kEpisode)), kNotInitialised);
   }
   // A complete data set afterwards groups again.
-  // Other modes may find too little in this small data; the renal mode has all it needs.
   FixtureData good(RenalFiles());
+  // Other modes may find too little in this small data; the renal mode has all it needs.
   plugin.prepare(good.folder().c_str());
-  EXPECT_EQ(RenalProblems(plugin.lastPrepareError()), "");
+  ASSERT_EQ(RenalProblems(plugin.lastPrepareError()), "") << plugin.lastPrepareError();
   EXPECT_EQ(plugin.Process(RenalRequest(kEpisode)), kGrouped);
 }
 
