@@ -20,8 +20,8 @@
 namespace {
 
 constexpr std::array<std::string_view, 6> kFiles = {
-    "ValidationLists.csv", "Lists.csv", "RuleDefs.csv", "TriggerAndRulesToHrg.csv",
-    "Combination.csv",     "Code.csv"};
+    "ValidationLists.csv",      "Lists.csv",       "RuleDefs.csv",
+    "TriggerAndRulesToHrg.csv", "Combination.csv", "Code.csv"};
 
 // A folder of its own for this process, holding the enciphered sample data; removed at exit.
 class ScratchFolder {
