@@ -54,13 +54,13 @@ class ReferenceData {
   ImportOutcome ImportFile(ReferenceFileIndex file, TableRows& rows);
   void AddFailure(const std::string& failure);
 
-  TextMap<std::string> codeTexts_;             // error HRG code -> text ("HRG6" rows)
-  TextMap<ValidationList> validationLists_;    // validation list name -> codes
-  TextMap<CodeList> lists_;                    // list name -> code -> value
-  TextMap<Rule> rules_;                        // rule name -> conditions
-  TextMap<TextMap<TriggerTable>> triggers_;    // grouping -> trigger field -> value -> entry
-  CombinationTable combinations_;              // key code -> candidates
-  std::string lastFailure_;                    // reason of the last failed Load
+  TextMap<std::string> codeTexts_;           // error HRG code -> text ("HRG6" rows)
+  TextMap<ValidationList> validationLists_;  // validation list name -> codes
+  TextMap<CodeList> lists_;                  // list name -> code -> value
+  TextMap<Rule> rules_;                      // rule name -> conditions
+  TextMap<TextMap<TriggerTable>> triggers_;  // grouping -> trigger field -> value -> entry
+  CombinationTable combinations_;            // key code -> candidates
+  std::string lastFailure_;                  // reason of the last failed Load
 };
 
 }  // namespace grouper

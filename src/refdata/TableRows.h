@@ -15,8 +15,7 @@ namespace grouper {
 class TableRows {
  public:
   // REQUIRES: `reader` is open on `file` and outlives this object.
-  TableRows(EncryptedCsvReader& reader, const ReferenceFile& file)
-      : reader_(reader), file_(file) {}
+  TableRows(EncryptedCsvReader& reader, const ReferenceFile& file) : reader_(reader), file_(file) {}
 
   // Reads the next row. False at the end of the data or at a row of another shape; every
   // later call is false too.

@@ -21,7 +21,8 @@ FixtureFiles FullFiles() {
   return {
       {"ValidationLists.csv", "SEX,1\nSEX,2\n"},
       {"Lists.csv", "Approach,Y1,1\nSite,Z1,1\nL1,A01,1\nL2,B01,2\n"},
-      {"RuleDefs.csv", "T,True,,,,,\nR1,DataItemInList,Diagnosis,1,1,,L1\nR2,DataItemInList,SEX,,,,L2\n"},
+      {"RuleDefs.csv",
+       "T,True,,,,,\nR1,DataItemInList,Diagnosis,1,1,,L1\nR2,DataItemInList,SEX,,,,L2\n"},
       {"TriggerAndRulesToHrg.csv", std::string(kTriggerHeader) + "Core1,ICD,A01,R1,AA01A,,T,\n"},
       {"Combination.csv", "Key,Rule,Result\nP01,R2,P02\n"},
       {"Code.csv", "HRG6,,UZ01Z,Invalid\n"},
@@ -119,7 +120,8 @@ TEST(ReferenceDataLoadTest, ALoadErrorStopsTheLoadAndNamesWhatIsMissing) {
        std::string(kTriggerHeader) + "Core1,ICD,A01,R1,AA01A,,NoRule,\n",
        "ImportTriggers  - Trigger rule missing from table: \"NoRule\" in ",
        "TriggerAndRulesToHrg.csv.enc"},
-      {"a combination naming a missing rule", "Combination.csv", "Key,Rule,Result\nP01,NoRule,P02\n",
+      {"a combination naming a missing rule", "Combination.csv",
+       "Key,Rule,Result\nP01,NoRule,P02\n",
        "ImportCombination - Rule missing from table: \"NoRule\" in ", "Combination.csv.enc"},
       {"a trigger naming a rule after a short row of the rule file", "RuleDefs.csv",
        "T,True,,,,,\nX,True,,,,\nR1,True,,,,,\n",
@@ -166,7 +168,8 @@ TEST(ReferenceDataLoadTest, ALaterLoadForgetsWhatItsFilesNoLongerHold) {
 // references into the rule table that was rebuilt.
 TEST(ReferenceDataLoadTest, AStoppedLoadLeavesNoTableOfAnEarlierLoad) {
   FixtureData good(FullFiles());
-  FixtureData stopped(With(FullFiles(), "RuleDefs.csv", "R1,DataItemInList,Diagnosis,1,1,,NoList\n"));
+  FixtureData stopped(
+      With(FullFiles(), "RuleDefs.csv", "R1,DataItemInList,Diagnosis,1,1,,NoList\n"));
   FixtureData empty({});
   ReferenceData data;
   ASSERT_TRUE(data.Load(good.folder()));

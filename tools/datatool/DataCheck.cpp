@@ -46,9 +46,10 @@ bool CheckFile(const std::string& folder, const ReferenceFile& file, std::ostrea
     out << "; reading the file failed";
     good = false;
   } else if (!cleanEnd) {
-    out << "; reading stops at row " << rows + 1 << (file.format.skipHeader ? " after the header" : "")
-        << ", which has " << fields << (fields == 1 ? " field" : " fields") << " where "
-        << file.fields << (file.moreFieldsAllowed ? " or more" : "")
+    out << "; reading stops at row " << rows + 1
+        << (file.format.skipHeader ? " after the header" : "") << ", which has " << fields
+        << (fields == 1 ? " field" : " fields") << " where " << file.fields
+        << (file.moreFieldsAllowed ? " or more" : "")
         << " are expected, and the rest of the file is not read";
     if (rows == 0) out << " (is the file enciphered with another key?)";
     good = false;
@@ -81,8 +82,8 @@ void WriteTableSizes(const ReferenceData& data, std::ostream& out) {
       << "  lists: " << data.Lists().size() << " lists, " << InnerSize(data.Lists()) << " codes\n"
       << "  rules: " << data.Rules().size() << " rules, " << InnerSize(data.Rules())
       << " conditions\n"
-      << "  trigger tables: " << data.Triggers().size() << " groupings, " << tables
-      << " tables, " << values << " trigger values\n"
+      << "  trigger tables: " << data.Triggers().size() << " groupings, " << tables << " tables, "
+      << values << " trigger values\n"
       << "  combinations: " << data.Combinations().size() << " key codes, "
       << InnerSize(data.Combinations()) << " candidates\n"
       << "  code texts: " << data.CodeTexts().size() << "\n";
