@@ -31,8 +31,18 @@ class GROUPER_EXPORT IProcessor {
   // lives in static storage and is destroyed only when the library is unloaded, so this
   // destroys and frees nothing, whatever the flags, and returns the object, which stays usable.
   virtual void* GROUPER_THISCALL ScalarDeletingDestructor(unsigned int flags);
-#else
+#elif defined(_MSC_VER)
+  // Slot 0 of Microsoft's compiler: in the DLL it frees nothing (see above), so a host built
+  // with that compiler may `delete` the processor it got from GetPlugin; nothing happens.
   virtual ~IProcessor();
+#else
+  // The two destructor entries that GCC and Clang put first. Protected, so that a host built
+  // with them cannot `delete` the processor it got from GetPlugin: that object lives in the
+  // library's static storage and is destroyed when the library is unloaded.
+ protected:
+  virtual ~IProcessor();
+
+ public:
 #endif
 
   // Groups one JSON request into `buffer`; returns the count of the buffer contract.

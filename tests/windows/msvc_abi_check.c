@@ -8,8 +8,9 @@
 
      msvc_abi_check PLUGIN DATA_FOLDER REQUESTS.jsonl ...
 
-   DATA_FOLDER is the enciphered sample data, with its trailing backslash. Prints a line for
-   each failed check and a summary; the exit status is 1 when a check failed. */
+   DATA_FOLDER is the enciphered sample data, with its trailing backslash; the requests
+   together must name all seven modes. Prints a line for each failed check and a summary;
+   the exit status is 1 when a check failed. */
 #include <stdbool.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -217,9 +218,33 @@ static bool CheckPrepare(const Exports* exports, void* processor, const char* da
   return prepared;
 }
 
+/* The modes that the requests name ("Group"), each once. */
+enum { kModeCount = 7, kMaxModes = 16, kMaxModeName = 16 };
+typedef struct {
+  int count;
+  char names[kMaxModes][kMaxModeName];
+} ModesSeen;
+
+static void NoteMode(ModesSeen* seen, const char* request) {
+  static const char kGroup[] = "\"Group\":\"";
+  const char* start = strstr(request, kGroup);
+  if (start == NULL) return;
+  start += sizeof kGroup - 1;
+  const char* end = strchr(start, '"');
+  if (end == NULL || end - start >= kMaxModeName) return;
+  char name[kMaxModeName];
+  memcpy(name, start, (size_t)(end - start));
+  name[end - start] = '\0';
+  for (int i = 0; i < seen->count; ++i) {
+    if (strcmp(seen->names[i], name) == 0) return;
+  }
+  if (seen->count < kMaxModes) strcpy(seen->names[seen->count++], name);
+}
+
 /* Every line of `path` (a line feed ends a line, a carriage return before it is dropped)
    asked both ways. Returns the number of requests, or -1 when the file cannot be read. */
-static long CheckRequestsOf(const Exports* exports, void* processor, const char* path) {
+static long CheckRequestsOf(const Exports* exports, void* processor, const char* path,
+                            ModesSeen* modes) {
   FILE* file = fopen(path, "rb");
   if (file == NULL) return -1;
   long requests = 0;
@@ -240,6 +265,7 @@ static long CheckRequestsOf(const Exports* exports, void* processor, const char*
     if (c == EOF && length == 0) break;
     line[length] = '\0';
     ++requests;
+    NoteMode(modes, line);
     if (!SameAnswerBothWays(exports, processor, line)) {
       Fail("the answer through the table differs from CS_Process's", line);
     }
@@ -296,11 +322,13 @@ int main(int argc, char** argv) {
   Expect(SameAnswerBothWays(&exports, processor, NULL),
          "the schema through the table is CS_GetSchema's");
   long total = 0;
+  ModesSeen modes = {0};
   for (int i = 3; i < argc; ++i) {
-    const long requests = CheckRequestsOf(&exports, processor, argv[i]);
+    const long requests = CheckRequestsOf(&exports, processor, argv[i], &modes);
     if (requests <= 0) Fail("no requests read from", argv[i]);
     if (requests > 0) total += requests;
   }
+  Expect(modes.count >= kModeCount, "the requests name every one of the seven modes");
   CheckDeletingDoesNoHarm(&exports, processor);
   FreeLibrary(module);
 
@@ -310,7 +338,7 @@ int main(int argc, char** argv) {
   }
   printf(
       "msvc_abi_check: the decorated members resolve; the schema and %ld answers of %d files "
-      "through the table are byte-identical to the C exports'\n",
-      total, argc - 3);
+      "(%d modes) through the table are byte-identical to the C exports'\n",
+      total, argc - 3, modes.count);
   return 0;
 }
