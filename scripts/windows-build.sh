@@ -45,6 +45,6 @@ done
 
 cmake -S "$ROOT/tests/windows" -B "$BUILD/checks" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
   -DGROUPER_WIN32_STAGING="$STAGING" -DGROUPER_WERROR=ON >/dev/null
-cmake --build "$BUILD/checks" -j "$JOBS" --target plugin_harness windows_plugin_tests
+cmake --build "$BUILD/checks" -j "$JOBS" --target plugin_harness windows_plugin_tests msvc_abi_check
 
 echo "windows-build: built $BUILD/bin/K_7091.dll"

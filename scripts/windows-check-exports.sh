@@ -2,7 +2,7 @@
 # Lists what the cross-built programs export and import (objdump -p) and fails on any
 # difference from the committed lists in tests/windows/expected/:
 #   K_7091.exports  the twelve C functions under their undecorated names and IProcessor's
-#                   members (g++ names)
+#                   members, under the names of g++ and under those of Microsoft's compiler
 #   K_7091.imports  the DLLs the plug-in needs at load time: only those Windows ships
 #   grouper.imports the same for the host, grouper.exe, when it has been built
 # Usage: scripts/windows-check-exports.sh [BUILD_DIR]   (default: build-win32)

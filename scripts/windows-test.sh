@@ -2,11 +2,14 @@
 # The Windows checks: cross-builds K_7091.dll, checks its exports and imports, and runs it
 # under Wine, quietly and offline, in a fresh Wine prefix inside the build folder:
 #   1. the GoogleTest checks of the DLL as a Windows host loads it (windows_plugin_tests);
-#   2. the plug-in prepared on the sample data and grouping every example request, once
+#   2. IProcessor called as code from Microsoft's compiler calls it (msvc_abi_check): its
+#      members under that compiler's names, and every example request through the virtual
+#      table, byte-identical to the C exports' answers;
+#   3. the plug-in prepared on the sample data and grouping every example request, once
 #      natively on Linux and once under Wine, with the same harness: the schema and every
 #      answer must be byte-identical;
-#   3. the same comparison through the command-line host, grouper and grouper.exe;
-#   4. the data tool: grouper-data.exe enciphers the sample data byte-identically to the
+#   4. the same comparison through the command-line host, grouper and grouper.exe;
+#   5. the data tool: grouper-data.exe enciphers the sample data byte-identically to the
 #      Linux tool, and its check passes.
 # The sample data is enciphered by the Linux comparison build (build-winlinux). Needs the
 # packages of scripts/windows-build.sh plus wine and wine32:i386.
@@ -75,10 +78,16 @@ compare_answers() {  # label, linux folder, windows folder
 
 set -- "$ROOT"/examples/*.jsonl
 [ -f "$1" ] || fail "no example requests in $ROOT/examples"
-echo "windows-test: grouping $# example files on Linux and under Wine"
-"$LINUX/checks/bin/plugin_harness" "$LINUX/bin/libK_7091.so" "$DATA/" "$WORK/linux" "$@"
 windows_examples=""
 for file in "$@"; do windows_examples="$windows_examples $(windows_path "$file")"; done
+
+echo "windows-test: IProcessor called as Microsoft's compiler calls it, under Wine"
+# shellcheck disable=SC2086  # the converted paths hold no blanks
+run_wine "$WIN/checks/bin/msvc_abi_check.exe" "$(windows_path "$WIN/bin/K_7091.dll")" \
+  "$(windows_path "$DATA")\\" $windows_examples
+
+echo "windows-test: grouping $# example files on Linux and under Wine"
+"$LINUX/checks/bin/plugin_harness" "$LINUX/bin/libK_7091.so" "$DATA/" "$WORK/linux" "$@"
 # shellcheck disable=SC2086  # the converted paths hold no blanks
 run_wine "$WIN/checks/bin/plugin_harness.exe" "$(windows_path "$WIN/bin/K_7091.dll")" \
   "$(windows_path "$DATA")\\" "$(windows_path "$WORK/windows")" $windows_examples

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "DynamicLibrary.h"
@@ -135,6 +136,11 @@ TEST(WindowsPrepare, FailsWhenTheFolderLacksItsTrailingSeparator) {
   EXPECT_FALSE(plugin->prepare(folder.c_str()));
   EXPECT_STRNE(plugin->lastPrepareError(), "");
 }
+
+// A host built with GCC cannot delete the processor that GetPlugin returns: it lives in the
+// library's static storage. (Deleting it in a host built with Microsoft's compiler calls slot
+// 0, which does nothing; msvc_abi_check shows that.)
+static_assert(!std::is_destructible_v<IProcessor>, "IProcessor's destructor must stay protected");
 
 TEST_F(PreparedPlugin, ProcessorIsReachedThroughItsVirtualSlots) {
   IProcessor* processor = plugin_->getPlugin();
