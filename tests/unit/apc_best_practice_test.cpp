@@ -76,8 +76,7 @@ TEST_F(BestPracticeStepTest, AppendsTheCodeTheHrgSelects) {
        StepOutcome::kMatched, ItemList{"BPLAP"}},
       {"no candidate holds: no list", Result("FF10A", {"H012"}), StepOutcome::kNoMatch,
        std::nullopt},
-      {"emergency admission", Result("ED21A", {}, "21"), StepOutcome::kMatched,
-       ItemList{"BPPCI"}},
+      {"emergency admission", Result("ED21A", {}, "21"), StepOutcome::kMatched, ItemList{"BPPCI"}},
       {"elective admission", Result("ED21A", {}, "11"), StepOutcome::kNoMatch, std::nullopt},
       {"an HRG without an entry", Result("EB10A", {"Y752"}, "21"), StepOutcome::kNoMatch,
        std::nullopt},
@@ -111,9 +110,10 @@ TEST_F(BestPracticeStepTest, NoHrgNoRun) {
 }
 
 TEST_F(BestPracticeStepTest, InitialiseNeedsTheEvaluatorAndTheTable) {
-  LoadedFixture noField({{"Lists.csv", kLists},
-                         {"RuleDefs.csv", kRules},
-                         {"TriggerAndRulesToHrg.csv", "Header\nABP1,HRG6,FF10A,Always,B,,Always,\n"}});
+  LoadedFixture noField(
+      {{"Lists.csv", kLists},
+       {"RuleDefs.csv", kRules},
+       {"TriggerAndRulesToHrg.csv", "Header\nABP1,HRG6,FF10A,Always,B,,Always,\n"}});
   ASSERT_TRUE(noField.loaded()) << noField.data().LastFailure();
   DataRecord record;
   record.SetItem("HRG", "ED21A");

@@ -79,8 +79,7 @@ TEST_F(PbcStepTest, EpisodeCategoryFromTheFirstDiagnosis) {
       {"a category", Record({"I210", "C509"}, {}), StepOutcome::kMatched, "PBC10A"},
       {"first candidate holds", Record({"C509"}, {}, "1"), StepOutcome::kMatched, "PBC02X"},
       {"later candidate holds", Record({"C509"}, {}, "2"), StepOutcome::kMatched, "PBC02A"},
-      {"a candidate text beginning with U", Record({"K359"}, {}), StepOutcome::kMatched,
-       "PBCU13"},
+      {"a candidate text beginning with U", Record({"K359"}, {}), StepOutcome::kMatched, "PBCU13"},
       {"no trigger rule holds", Record({"J189"}, {}), StepOutcome::kNoMatch, "PBC02U1"},
       {"no entry", Record({"X99", "I210"}, {}), StepOutcome::kNoMatch, "PBC02U1"},
       {"a blank first diagnosis", Record({"", "I210"}, {}), StepOutcome::kNoMatch, "PBC02U1"},
@@ -101,8 +100,7 @@ TEST_F(PbcStepTest, EpisodeCategoryFromTheFirstDiagnosis) {
 TEST_F(PbcStepTest, SpellCategoryFromThePrimaryDiagnosisItem) {
   const PbcCase cases[] = {
       {"a category", Record({}, "I210"), StepOutcome::kMatched, "PBC10A"},
-      {"PDiag over the diagnosis list", Record({"I210"}, "C509"), StepOutcome::kMatched,
-       "PBC02A"},
+      {"PDiag over the diagnosis list", Record({"I210"}, "C509"), StepOutcome::kMatched, "PBC02A"},
       {"no entry", Record({}, "X99"), StepOutcome::kNoMatch, "PBC02U1"},
       {"an empty PDiag", Record({"I210"}, ""), StepOutcome::kNotRun, "PBC02U1"},
       {"no PDiag", Record({"I210"}, {}), StepOutcome::kNotRun, "PBC02U1"},

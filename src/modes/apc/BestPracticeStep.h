@@ -33,8 +33,8 @@ class BestPracticeStep {
   StepOutcome Run(DataRecord& record) const;
 
  private:
-  const RuleEvaluator* evaluator_ = nullptr;      // not owned
-  const TriggerTable* bestPractices_ = nullptr;   // "ABP1" / "HRG7"; not owned
+  const RuleEvaluator* evaluator_ = nullptr;     // not owned
+  const TriggerTable* bestPractices_ = nullptr;  // "ABP1" / "HRG7"; not owned
 };
 
 }  // namespace grouper
