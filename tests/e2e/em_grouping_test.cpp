@@ -37,14 +37,14 @@ TEST_F(EmGrouping, ChoosesTheSmallestHrgOfAllPairs) {
       {"pairs across investigations",
        R"({"Id":"E1","Age":"40","Invest":["02","01"],"Treat":["02"]})", true,
        R"({"Id":"E1","Success":true,"HRG":"VB03Z"})"},
-      {"two pairs of the same HRG",
-       R"({"Id":"E1","Age":"40","Invest":["02"],"Treat":["01","02"]})", true,
-       R"({"Id":"E1","Success":true,"HRG":"VB04Z"})"},
+      {"two pairs of the same HRG", R"({"Id":"E1","Age":"40","Invest":["02"],"Treat":["01","02"]})",
+       true, R"({"Id":"E1","Success":true,"HRG":"VB04Z"})"},
       {"a pair without a holding candidate does not count",
        R"({"Id":"E1","Age":"40","Invest":["03","02"],"Treat":["01"]})", true,
        R"({"Id":"E1","Success":true,"HRG":"VB04Z"})"},
-      {"a candidate chosen by the rules", R"({"Id":"E1","Age":"80","Invest":["04"],"Treat":["01"]})",
-       true, R"({"Id":"E1","Success":true,"HRG":"VB02Z"})"},
+      {"a candidate chosen by the rules",
+       R"({"Id":"E1","Age":"80","Invest":["04"],"Treat":["01"]})", true,
+       R"({"Id":"E1","Success":true,"HRG":"VB02Z"})"},
       {"the next candidate when its rule fails",
        R"({"Id":"E1","Age":"40","Invest":["04"],"Treat":["01"]})", true,
        R"({"Id":"E1","Success":true,"HRG":"VB06Z"})"},
@@ -73,8 +73,7 @@ TEST_F(EmGrouping, LoneListsGetTheirDefaultPartner) {
   const EmCase cases[] = {
       {"investigations only", R"({"Id":"E1","Age":"40","Invest":["01"],"Treat":[]})", true,
        R"({"Id":"E1","Success":true,"HRG":"VB07Z","Invest":["01"],"Treat":["99"]})"},
-      {"investigations and no treatment list",
-       R"({"Id":"E1","Age":"40","Invest":["01"]})", true,
+      {"investigations and no treatment list", R"({"Id":"E1","Age":"40","Invest":["01"]})", true,
        R"({"Id":"E1","Success":true,"HRG":"VB07Z","Invest":["01"],"Treat":["99"]})"},
       {"treatments only", R"({"Id":"E1","Age":"40","Invest":[],"Treat":["01"]})", true,
        R"({"Id":"E1","Success":true,"HRG":"VB08Z","Invest":["24"],"Treat":["01"]})"},
@@ -161,13 +160,12 @@ TEST_F(EmGrouping, PatientGroupReplacesAFoundHrg) {
 
 TEST_F(EmGrouping, InvalidInputSkipsTheSearch) {
   const EmCase cases[] = {
-      {"an unknown investigation",
-       R"({"Id":"E1","Age":"40","Invest":["01","13"],"Treat":["01"]})", false,
+      {"an unknown investigation", R"({"Id":"E1","Age":"40","Invest":["01","13"],"Treat":["01"]})",
+       false,
        R"({"Id":"E1","Success":false,"Errors":[{"Field":"Invest","Message":"is invalid",)"
        R"("Value":"13","Index":"1"}],"HRG":"UZ01Z"})"},
       {"errors in rule order",
-       R"({"Id":"E1","Age":"41","AEPatGroup":"55","Invest":["01"],"Treat":["07","01"]})",
-       false,
+       R"({"Id":"E1","Age":"41","AEPatGroup":"55","Invest":["01"],"Treat":["07","01"]})", false,
        R"({"Id":"E1","Success":false,"Errors":[{"Field":"Treat","Message":"is invalid",)"
        R"("Value":"07","Index":"0"},{"Field":"Age","Message":"is invalid","Value":"41",)"
        R"("Index":""},{"Field":"AEPatGroup","Message":"is invalid","Value":"55",)"

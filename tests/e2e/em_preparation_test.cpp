@@ -50,8 +50,7 @@ TEST(EmPreparation, EachMissingLookupIsNamed) {
     ASSERT_EQ(plugin.Process(EmRequest(kEpisode)), kGrouped);
     FixtureData broken(EmFiles({{c.file, c.text}}));
     EXPECT_FALSE(plugin.prepare(broken.folder().c_str()));
-    EXPECT_EQ(ProblemsOf("EM", plugin.lastPrepareError()), c.problems)
-        << plugin.lastPrepareError();
+    EXPECT_EQ(ProblemsOf("EM", plugin.lastPrepareError()), c.problems) << plugin.lastPrepareError();
     EXPECT_EQ(plugin.Process(EmRequest(kEpisode)), kEmNotInitialised);
   }
   // Other modes may find too little in this small data; this mode has all it needs.
