@@ -59,8 +59,8 @@ TEST(AccSample, GroupsTheSampleRecords) {
        R"("BRSD":"1","CCL2D":"1"})",
        true, R"({"Id":"1","Success":true,"HRG":"XC13Z","Calc_CC_Days":"-1","Flag":"F"})"},
       {"no start date",
-       R"({"Id":"1","ACC_CCUF":"03","CC_Discharge_Date":"20231005","ARSD":"1","CCL3D":"2"})",
-       true, R"({"Id":"1","Success":true,"HRG":"XC13Z","Calc_CC_Days":"-1","Flag":"F"})"},
+       R"({"Id":"1","ACC_CCUF":"03","CC_Discharge_Date":"20231005","ARSD":"1","CCL3D":"2"})", true,
+       R"({"Id":"1","Success":true,"HRG":"XC13Z","Calc_CC_Days":"-1","Flag":"F"})"},
       {"more respiratory days than level 2 and 3 days",
        R"({"Id":"1","ACC_CCUF":"06","CC_Start_Date":"20230101","CC_Discharge_Date":"20230104",)"
        R"("ARSD":"2","BRSD":"2","CCL3D":"3"})",

@@ -13,8 +13,9 @@ namespace {
 
 TEST(EmSample, GroupsTheSampleRecords) {
   const EmCase cases[] = {
-      {"x-ray and plaster", R"({"Id":"1","Age":"17","AEPatGroup":"40","Invest":["01"],)"
-                            R"("Treat":["05"]})",
+      {"x-ray and plaster",
+       R"({"Id":"1","Age":"17","AEPatGroup":"40","Invest":["01"],)"
+       R"("Treat":["05"]})",
        true, R"({"Id":"1","Success":true,"HRG":"VB04Z"})"},
       {"the smaller of two pairs",
        R"({"Id":"1","Age":"72","AEPatGroup":"10","Invest":["11","05"],"Treat":["07"]})", true,
@@ -28,8 +29,9 @@ TEST(EmSample, GroupsTheSampleRecords) {
       {"neither investigation nor treatment of note",
        R"({"Id":"1","Age":"4","AEPatGroup":"60","Invest":["24"],"Treat":["99"]})", true,
        R"({"Id":"1","Success":true,"HRG":"VB09Z"})"},
-      {"brought in dead", R"({"Id":"1","Age":"81","AEPatGroup":"70","Invest":["24"],)"
-                          R"("Treat":["99"]})",
+      {"brought in dead",
+       R"({"Id":"1","Age":"81","AEPatGroup":"70","Invest":["24"],)"
+       R"("Treat":["99"]})",
        true, R"({"Id":"1","Success":true,"HRG":"VB10Z"})"},
       {"no investigations and no treatments",
        R"({"Id":"1","Age":"45","AEPatGroup":"60","Invest":[],"Treat":[]})", false,
