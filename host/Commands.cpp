@@ -2,7 +2,11 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <string_view>
+#include <vector>
 
+#include "DataReport.h"
 #include "HostSetup.h"
 
 namespace grouper::host {
@@ -18,19 +22,61 @@ int ShowInfo(const HostOptions& options) {
   return kExitSuccess;
 }
 
+namespace {
+
+constexpr std::string_view kValueColumn = "                ";  // under the values of `check`
+
+// The plug-in's load report, or nothing when it has none or it cannot be read (said on
+// stderr).
+std::optional<DataReport> ReadDataReport(const Plugin& plugin) {
+  const std::string json = plugin.PrepareReport();
+  if (json.empty()) return std::nullopt;
+  std::string error;
+  std::optional<DataReport> report = DataReport::Parse(json, error);
+  if (!report) std::cerr << "grouper: " << error << "\n";
+  return report;
+}
+
+void WriteDataFiles(const std::optional<DataReport>& report) {
+  if (!report) return;
+  for (const std::string& file : report->files) std::cout << kValueColumn << file << "\n";
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) joined += (joined.empty() ? "" : "; ") + text;
+  return joined;
+}
+
+}  // namespace
+
 int CheckData(const HostOptions& options) {
   const std::unique_ptr<Plugin> plugin = LoadPlugin(options);
+  const std::string folder = WithTrailingSeparator(DataFolder(options));
   try {
     Prepare(*plugin, options);
   } catch (const HostFailure& failure) {
+    const std::optional<DataReport> report = ReadDataReport(*plugin);
+    if (report && !report->files.empty()) {
+      std::cout << "Reference data: did not load from " << folder << "\n";
+      WriteDataFiles(report);
+    }
     std::cerr << "grouper: " << failure.what() << "\n";
     return kExitIncomplete;
   }
+  const std::optional<DataReport> report = ReadDataReport(*plugin);
+  const bool damaged = report && report->damaged;
   const Schema schema = ReadSchema(*plugin);
   std::cout << "Plug-in:        " << plugin->Name() << " " << plugin->VersionMajor() << "."
             << plugin->VersionMinor() << " (" << plugin->path().string() << ")\n"
-            << "Reference data: loaded from " << WithTrailingSeparator(DataFolder(options)) << "\n"
-            << "Modes:          " << schema.ModeNames() << " initialised\n";
+            << "Reference data: loaded from " << folder << (damaged ? ", damaged" : "") << "\n";
+  WriteDataFiles(report);
+  std::cout << "Modes:          " << schema.ModeNames() << " initialised\n";
+  if (damaged) {
+    std::cerr << "grouper: the reference data in " << folder
+              << " is damaged: " << Joined(report->defects) << "\n";
+    return kExitIncomplete;
+  }
   return kExitSuccess;
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "plugin/LoadReportJson.h"
 #include "protocol/JsonWriter.h"
 #include "protocol/RequestParser.h"
 #include "protocol/ResponseWriter.h"
@@ -62,13 +63,16 @@ OutputFields RunMode(const IModeProcessor* mode, GroupingRequest& request,
 
 bool Processor::Prepare(const char* path) {
   lastPrepareError_.clear();
+  lastPrepareReport_.clear();
   try {
     if (path == nullptr) {
       modes_.clear();
       lastPrepareError_ = "No reference data folder was given";
       return false;
     }
-    if (!referenceData_.Load(path)) {
+    const bool loaded = referenceData_.Load(path);
+    lastPrepareReport_ = LoadReportJson(referenceData_.Report());
+    if (!loaded) {
       // The tables the modes looked up are gone: unregister them until a load succeeds.
       modes_.clear();
       lastPrepareError_ = referenceData_.LastFailure();

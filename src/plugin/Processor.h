@@ -36,6 +36,8 @@ class Processor : public IProcessor {
 
   // Why the last Prepare returned false; "" after a successful one.
   const std::string& LastPrepareError() const { return lastPrepareError_; }
+  // The load report of the last Prepare as JSON text; "" when it loaded no folder.
+  const std::string& LastPrepareReport() const { return lastPrepareReport_; }
 
  private:
   void RegisterModes();
@@ -52,6 +54,7 @@ class Processor : public IProcessor {
   EMProcessor em_;
   PCCProcessor pcc_;
   std::string lastPrepareError_;  // reason of the last failed Prepare
+  std::string lastPrepareReport_;  // what the last Prepare's load found, as JSON
 };
 
 }  // namespace grouper
