@@ -31,13 +31,15 @@ class SyntheticFolder {
  public:
   SyntheticFolder() {
     root_ = std::filesystem::temp_directory_path() /
-            ("grouper-refdata-benchmark-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+            ("grouper-refdata-benchmark-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(root_);
     folder_ = root_.string() + "/";
     for (const auto& [name, text] : synthdata::GenerateReferenceData()) {
       plainBytes_ += text.size();
       std::string error;
-      if (!datatool::WriteWholeFile(folder_ + name + ".enc", datatool::EncipherText(text, kDataKey), error)) {
+      if (!datatool::WriteWholeFile(folder_ + name + ".enc", datatool::EncipherText(text, kDataKey),
+                                    error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
       }
     }
@@ -103,7 +105,8 @@ void BM_Load(benchmark::State& state) {
     const std::size_t tables = AllocatedBytes() - before;
     state.counters["csv_MB"] = static_cast<double>(data.plainBytes()) / 1e6;
     state.counters["tables_MB"] = static_cast<double>(tables) / 1e6;
-    state.counters["tables_per_csv_byte"] = static_cast<double>(tables) / static_cast<double>(data.plainBytes());
+    state.counters["tables_per_csv_byte"] =
+        static_cast<double>(tables) / static_cast<double>(data.plainBytes());
   }
   for (auto _ : state) {
     // A first load, as at the first preparation: the store is empty before and its

@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& [mode, requests] : workload.byMode) {
-    benchmark::RegisterBenchmark(("BareProcess/" + mode).c_str(), BareProcess, plugin.get(), &requests);
+    benchmark::RegisterBenchmark(("BareProcess/" + mode).c_str(), BareProcess, plugin.get(),
+                                 &requests);
   }
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   // The same calls from several threads at once: what the plug-in itself allows.
@@ -153,8 +154,12 @@ int main(int argc, char** argv) {
   // (A power of two is in the list above already.)
   const unsigned fewer = cores - 1;
   if (fewer > 2 && (fewer & (fewer - 1)) != 0) run->Args({fewer, 0});
-  run->Args({cores, 1})->Args({cores, 0})->ArgNames({"threads", "summary"})->MeasureProcessCPUTime()->UseRealTime()->Unit(
-      benchmark::kMillisecond);
+  run->Args({cores, 1})
+      ->Args({cores, 0})
+      ->ArgNames({"threads", "summary"})
+      ->MeasureProcessCPUTime()
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -90,10 +90,14 @@ class Answer::Reader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, An
       }
       case kError: {
         AnswerError& error = Part(frame.part).errors.back();
-        if (frame.key == "Field") error.field = value;
-        else if (frame.key == "Message") error.message = value;
-        else if (frame.key == "Value") error.value = value;
-        else if (frame.key == "Index") error.index = value;
+        if (frame.key == "Field")
+          error.field = value;
+        else if (frame.key == "Message")
+          error.message = value;
+        else if (frame.key == "Value")
+          error.value = value;
+        else if (frame.key == "Index")
+          error.index = value;
         break;
       }
       default:
@@ -115,9 +119,9 @@ class Answer::Reader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, An
   static constexpr int kSpell = -1;  // the part number of the spell; episodes count from 0
   struct Frame {
     Role role;
-    int part;               // the part the frame's strings belong to
-    std::string_view key;   // the last member name read in an object
-    int entries;            // strings read so far in a list
+    int part;              // the part the frame's strings belong to
+    std::string_view key;  // the last member name read in an object
+    int entries;           // strings read so far in a list
   };
 
   AnswerPart& Part(int part) { return part == kSpell ? answer_.spell_ : answer_.episodes_[part]; }

@@ -55,7 +55,7 @@ class Answer {
   std::string text_;  // the document, decoded in place by the reading; the errors point here
   AnswerPart spell_;
   std::vector<AnswerPart> episodes_;
-  AnswerPart none_;   // the part of an episode the answer lacks
+  AnswerPart none_;  // the part of an episode the answer lacks
   bool valid_ = false;
 };
 

@@ -26,19 +26,19 @@ constexpr std::string_view kNoRequestAnswer = "{}";
 struct Batch {
   std::vector<InputRecord> inputs;  // the first `count` are this batch's records
   std::size_t count = 0;
-  std::string store;                // the text of the records, side by side
-  std::string output;               // the records' output, in order
-  RunSummary summary;               // the records' totals
-  bool done = false;                // output and summary are complete
+  std::string store;   // the text of the records, side by side
+  std::string output;  // the records' output, in order
+  RunSummary summary;  // the records' totals
+  bool done = false;   // output and summary are complete
 };
 
 // The batches between reading and writing, in input order. All members are guarded by
 // `mutex`.
 struct Pipeline {
   std::mutex mutex;
-  std::condition_variable workReady;  // a batch waits for a worker, or the input ended
-  std::condition_variable batchDone;  // a batch is grouped, or the input ended
-  std::condition_variable roomFree;   // a batch was written
+  std::condition_variable workReady;            // a batch waits for a worker, or the input ended
+  std::condition_variable batchDone;            // a batch is grouped, or the input ended
+  std::condition_variable roomFree;             // a batch was written
   std::deque<Batch*> waiting;                   // not yet taken by a worker
   std::deque<std::unique_ptr<Batch>> inFlight;  // not yet written, in input order
   std::vector<std::unique_ptr<Batch>> spare;    // written, to be filled again
@@ -81,7 +81,8 @@ RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
       Batch* batch = nullptr;
       {
         std::unique_lock<std::mutex> lock(pipeline.mutex);
-        pipeline.workReady.wait(lock, [&] { return !pipeline.waiting.empty() || pipeline.inputEnded; });
+        pipeline.workReady.wait(lock,
+                                [&] { return !pipeline.waiting.empty() || pipeline.inputEnded; });
         if (pipeline.waiting.empty()) return;
         batch = pipeline.waiting.front();
         pipeline.waiting.pop_front();
@@ -112,7 +113,8 @@ RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
       }
       out_.write(batch->output.data(), static_cast<std::streamsize>(batch->output.size()));
       summary.Merge(batch->summary);
-      if (progress != nullptr) progress->Update(summary.records(), batch->inputs[batch->count - 1].endOffset);
+      if (progress != nullptr)
+        progress->Update(summary.records(), batch->inputs[batch->count - 1].endOffset);
       batch->output.clear();
       batch->summary.Clear();
       batch->done = false;

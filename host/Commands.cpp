@@ -16,7 +16,8 @@ int ShowInfo(const HostOptions& options) {
   std::cout << "Name:            " << plugin->Name() << "\n"
             << "Description:     " << plugin->Description() << "\n"
             << "Protocol format: " << plugin->ProtocolFormat() << "\n"
-            << "Version:         " << plugin->VersionMajor() << "." << plugin->VersionMinor() << "\n"
+            << "Version:         " << plugin->VersionMajor() << "." << plugin->VersionMinor()
+            << "\n"
             << "Interface:       " << plugin->InterfaceVersion() << "\n"
             << "Library:         " << plugin->path().string() << "\n";
   return kExitSuccess;

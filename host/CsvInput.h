@@ -46,8 +46,8 @@ class CsvInput : public InputFormat {
 
   CsvReader reader_;
   CsvLayout layout_;
-  const std::string mode_;     // the mode of every request
-  std::optional<Row> ahead_;   // the row that ended the previous spell
+  const std::string mode_;    // the mode of every request
+  std::optional<Row> ahead_;  // the row that ended the previous spell
 };
 
 }  // namespace grouper::host

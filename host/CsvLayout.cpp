@@ -15,9 +15,8 @@ bool SplitNumbered(const std::string& column, const Schema& schema, std::string&
     return false;
   }
   const std::string suffix = column.substr(underscore + 1);
-  if (suffix.size() > 9 || !std::all_of(suffix.begin(), suffix.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      })) {
+  if (suffix.size() > 9 ||
+      !std::all_of(suffix.begin(), suffix.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return false;
   }
   name = column.substr(0, underscore);

@@ -4,14 +4,14 @@
 #ifndef GROUPER_HOST_CSVLAYOUT_H_
 #define GROUPER_HOST_CSVLAYOUT_H_
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "Schema.h"
 
@@ -53,7 +53,7 @@ class CsvLayout {
   };
   struct List {
     std::string name;
-    std::optional<std::size_t> wholeColumn;  // one column of ;-separated codes
+    std::optional<std::size_t> wholeColumn;                       // one column of ;-separated codes
     std::vector<std::pair<unsigned long, std::size_t>> numbered;  // number -> column
   };
 

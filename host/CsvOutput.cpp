@@ -23,7 +23,8 @@ CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId)
   items_ = mode_.outputEpisodeFields;
   items_.insert(items_.end(), mode_.outputSpellFields.begin(), mode_.outputSpellFields.end());
   if (!mode_.hideSpellOutput) {
-    for (const std::string& field : mode_.outputSpellFields) columns_.push_back(kSpellPrefix + field);
+    for (const std::string& field : mode_.outputSpellFields)
+      columns_.push_back(kSpellPrefix + field);
     columns_.push_back(std::string(kSpellPrefix) + "Success");
     columns_.push_back(std::string(kSpellPrefix) + "Errors");
   }

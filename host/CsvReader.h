@@ -40,8 +40,8 @@ class CsvReader {
   bool EndOfLine(int c);
   void SkipRestOfLine();
 
-  std::streambuf* in_;     // the input's buffer; not owned
-  uint64_t line_ = 1;      // the line of the next byte
+  std::streambuf* in_;       // the input's buffer; not owned
+  uint64_t line_ = 1;        // the line of the next byte
   uint64_t recordLine_ = 0;  // the first line of the last record
   uint64_t bytesRead_ = 0;
 };

@@ -23,7 +23,8 @@ std::optional<DataReport> DataReport::Parse(std::string_view json, std::string& 
   DataReport report;
   report.damaged = root["damaged"].GetBool();
   for (const JsonValue& defect : root["defects"].GetArray()) {
-    if (defect.IsString()) report.defects.emplace_back(defect.GetString(), defect.GetStringLength());
+    if (defect.IsString())
+      report.defects.emplace_back(defect.GetString(), defect.GetStringLength());
   }
   for (const JsonValue& file : root["files"].GetArray()) {
     if (!file.IsObject() || !IsText(file, "file") || !IsText(file, "text")) continue;

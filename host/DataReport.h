@@ -11,9 +11,9 @@
 namespace grouper::host {
 
 struct DataReport {
-  bool damaged = false;               // rows were left unread or a table the modes read is empty
-  std::vector<std::string> files;     // "Lists.csv.enc: 5200 bytes, 331 rows", in load order
-  std::vector<std::string> defects;   // one sentence each
+  bool damaged = false;              // rows were left unread or a table the modes read is empty
+  std::vector<std::string> files;    // "Lists.csv.enc: 5200 bytes, 331 rows", in load order
+  std::vector<std::string> defects;  // one sentence each
 
   // Reads the JSON text of CS_LastPrepareReport. Returns nothing and sets `error` when it
   // is not such a report.

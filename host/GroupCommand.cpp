@@ -145,7 +145,8 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   const std::unique_ptr<InputFormat> input = MakeInput(formats, group, schema, in, withSpellId);
   std::unique_ptr<OutputFormat> output;
   if (formats.output == kCsv) {
-    output = std::make_unique<CsvOutput>(RequiredMode(schema, group.mode, "CSV output"), withSpellId);
+    output =
+        std::make_unique<CsvOutput>(RequiredMode(schema, group.mode, "CSV output"), withSpellId);
   } else {
     output = std::make_unique<JsonLinesOutput>(!group.quiet);
   }
@@ -173,8 +174,9 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   out.flush();
   if (outputFile.is_open()) outputFile.close();
   if (!out) {
-    throw HostFailure("could not write all of the output to " +
-                      (IsStandardStream(group.output) ? std::string("standard output") : group.output));
+    throw HostFailure(
+        "could not write all of the output to " +
+        (IsStandardStream(group.output) ? std::string("standard output") : group.output));
   }
   if (in.bad()) throw HostFailure("reading the input failed before its end");
   if (!group.quiet) std::cerr << summary.Report(seconds);

@@ -1,9 +1,9 @@
 #include "JsonLinesInput.h"
 
-#include <cstring>
-
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include <cstring>
 
 #include "JsonDocument.h"
 #include "RequestScan.h"
@@ -41,7 +41,8 @@ bool JsonLinesInput::ReadLine(std::string& store) {
   bool any = false;
   for (;;) {
     if (next_ == end_) {
-      const std::streamsize got = in_.rdbuf()->sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+      const std::streamsize got =
+          in_.rdbuf()->sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
       if (got <= 0) return any;
       next_ = 0;
       end_ = static_cast<std::size_t>(got);
@@ -103,8 +104,7 @@ bool JsonLinesInput::Diagnose(const InputRecord& record, std::string& fault) con
   return !Scan(record, call, fault);
 }
 
-bool JsonLinesInput::Scan(const InputRecord& record, GroupingCall& call,
-                          std::string& fault) const {
+bool JsonLinesInput::Scan(const InputRecord& record, GroupingCall& call, std::string& fault) const {
   RequestScan scan = ScanRequest(record.text());
   if (!scan.valid) {
     fault = std::move(scan.problem);

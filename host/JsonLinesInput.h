@@ -34,10 +34,10 @@ class JsonLinesInput : public InputFormat {
   // Appends the next line, without its line feed, to `store`; false at the end.
   bool ReadLine(std::string& store);
 
-  std::istream& in_;         // not owned
-  const std::string mode_;   // the mode that replaces every "Group"; "" for none
+  std::istream& in_;        // not owned
+  const std::string mode_;  // the mode that replaces every "Group"; "" for none
   const bool readIdentifiers_;
-  uint64_t line_ = 0;        // lines read so far
+  uint64_t line_ = 0;  // lines read so far
   uint64_t bytesRead_ = 0;
   std::vector<char> chunk_;  // input read ahead of the lines handed out
   std::size_t next_ = 0;     // the first byte of chunk_ not yet handed out

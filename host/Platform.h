@@ -19,8 +19,7 @@ class SharedLibrary {
  public:
   // Loads the library at `path`. Returns null and sets `error` to the system's reason
   // when it cannot be loaded.
-  static std::unique_ptr<SharedLibrary> Open(const std::filesystem::path& path,
-                                             std::string& error);
+  static std::unique_ptr<SharedLibrary> Open(const std::filesystem::path& path, std::string& error);
   ~SharedLibrary();
   SharedLibrary(const SharedLibrary&) = delete;
   SharedLibrary& operator=(const SharedLibrary&) = delete;

@@ -33,15 +33,24 @@ std::unique_ptr<Plugin> Plugin::Load(const std::filesystem::path& path, std::str
   std::unique_ptr<Plugin> plugin(new Plugin(path, std::move(library)));
   const SharedLibrary& lib = *plugin->library_;
   const char* missing = nullptr;
-  if (!Bind(lib, "CS_PluginName", plugin->name_)) missing = "CS_PluginName";
-  else if (!Bind(lib, "CS_Description", plugin->description_)) missing = "CS_Description";
-  else if (!Bind(lib, "CS_ProtocolFormat", plugin->protocolFormat_)) missing = "CS_ProtocolFormat";
-  else if (!Bind(lib, "CS_VersionMjr", plugin->versionMajor_)) missing = "CS_VersionMjr";
-  else if (!Bind(lib, "CS_VersionMnr", plugin->versionMinor_)) missing = "CS_VersionMnr";
-  else if (!Bind(lib, "GetVersion", plugin->interfaceVersion_)) missing = "GetVersion";
-  else if (!Bind(lib, "CS_Prepare", plugin->prepare_)) missing = "CS_Prepare";
-  else if (!Bind(lib, "CS_GetSchema", plugin->schema_)) missing = "CS_GetSchema";
-  else if (!Bind(lib, "CS_Process", plugin->process_)) missing = "CS_Process";
+  if (!Bind(lib, "CS_PluginName", plugin->name_))
+    missing = "CS_PluginName";
+  else if (!Bind(lib, "CS_Description", plugin->description_))
+    missing = "CS_Description";
+  else if (!Bind(lib, "CS_ProtocolFormat", plugin->protocolFormat_))
+    missing = "CS_ProtocolFormat";
+  else if (!Bind(lib, "CS_VersionMjr", plugin->versionMajor_))
+    missing = "CS_VersionMjr";
+  else if (!Bind(lib, "CS_VersionMnr", plugin->versionMinor_))
+    missing = "CS_VersionMnr";
+  else if (!Bind(lib, "GetVersion", plugin->interfaceVersion_))
+    missing = "GetVersion";
+  else if (!Bind(lib, "CS_Prepare", plugin->prepare_))
+    missing = "CS_Prepare";
+  else if (!Bind(lib, "CS_GetSchema", plugin->schema_))
+    missing = "CS_GetSchema";
+  else if (!Bind(lib, "CS_Process", plugin->process_))
+    missing = "CS_Process";
   if (missing != nullptr) {
     error = path.string() + " is not a grouping plug-in: it has no export " + missing;
     return nullptr;
@@ -67,9 +76,8 @@ std::string Plugin::PrepareReport() const {
 
 std::string Plugin::Schema() const {
   std::vector<char> buffer(kFirstSchemaBuffer);
-  return std::string(WholeAnswer(buffer, [this](char* data, uint32_t size) {
-    return schema_(data, size);
-  }));
+  return std::string(
+      WholeAnswer(buffer, [this](char* data, uint32_t size) { return schema_(data, size); }));
 }
 
 std::string_view Plugin::Process(const char* request, std::vector<char>& buffer) const {
@@ -81,9 +89,9 @@ std::string_view Plugin::Process(const char* request, std::vector<char>& buffer)
 
 std::string WithTrailingSeparator(const std::filesystem::path& folder) {
   std::string text = folder.string();
-  const bool ends = !text.empty() && (text.back() == '/' ||
-                                      text.back() == static_cast<char>(
-                                                         std::filesystem::path::preferred_separator));
+  const bool ends = !text.empty() &&
+                    (text.back() == '/' ||
+                     text.back() == static_cast<char>(std::filesystem::path::preferred_separator));
   if (!ends) text += static_cast<char>(std::filesystem::path::preferred_separator);
   return text;
 }

@@ -67,7 +67,7 @@ class Plugin {
   Plugin(std::filesystem::path path, std::unique_ptr<SharedLibrary> library)
       : path_(std::move(path)), library_(std::move(library)) {}
 
-  std::filesystem::path path_;             // where the library was loaded from
+  std::filesystem::path path_;              // where the library was loaded from
   std::unique_ptr<SharedLibrary> library_;  // owned; the exports below point into it
   TextFn name_ = nullptr;
   TextFn description_ = nullptr;

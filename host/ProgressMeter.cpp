@@ -29,8 +29,8 @@ void ProgressMeter::Update(uint64_t records, uint64_t bytesDone) {
                          elapsed > 0 ? static_cast<double>(records) / elapsed : 0.0)) +
                      " a second";
   if (totalBytes_ > 0 && bytesDone > 0 && bytesDone <= totalBytes_) {
-    const double left = elapsed * static_cast<double>(totalBytes_ - bytesDone) /
-                        static_cast<double>(bytesDone);
+    const double left =
+        elapsed * static_cast<double>(totalBytes_ - bytesDone) / static_cast<double>(bytesDone);
     line += ", " + MinutesAndSeconds(left) + " left";
   }
   const int length = static_cast<int>(line.size());

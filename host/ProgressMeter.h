@@ -23,11 +23,11 @@ class ProgressMeter {
  private:
   using Clock = std::chrono::steady_clock;
 
-  std::FILE* out_;                // not owned
+  std::FILE* out_;  // not owned
   const uint64_t totalBytes_;
   const Clock::time_point start_;
   Clock::time_point lastDrawn_;
-  int width_ = 0;                 // length of the line on screen
+  int width_ = 0;  // length of the line on screen
 };
 
 }  // namespace grouper::host

@@ -19,13 +19,13 @@ struct InputRecord {
                             : std::string_view();
   }
 
-  uint64_t line = 0;       // the input line on which the record starts
-  uint64_t endOffset = 0;  // bytes of input consumed up to the end of the record
+  uint64_t line = 0;                   // the input line on which the record starts
+  uint64_t endOffset = 0;              // bytes of input consumed up to the end of the record
   const std::string* store = nullptr;  // JSON Lines: the text store that holds the line
   std::size_t textAt = 0;              // where in it the line starts
   std::size_t textLength = 0;          // its length, without the NUL after it
   std::vector<std::vector<std::string>> rows;  // CSV: the rows of one spell, in header order
-  std::string fault;       // why the record cannot be read; "" when it can
+  std::string fault;                           // why the record cannot be read; "" when it can
 };
 
 // One grouping request for the plug-in, with the identifiers that the output echoes.
@@ -35,18 +35,18 @@ struct GroupingCall {
   const char* request() const { return source != nullptr ? source : built.c_str(); }
 
   uint64_t line = 0;
-  std::string built;             // a request built from the input
-  const char* source = nullptr;  // the input's own request text; not owned
+  std::string built;                    // a request built from the input
+  const char* source = nullptr;         // the input's own request text; not owned
   std::string spellId;                  // the spell's "Id"
   std::vector<std::string> episodeIds;  // each episode's "Id", in request order
 };
 
 // What the run summary counts of one formatted record.
 struct RecordFacts {
-  uint64_t records = 0;     // output records written
-  uint64_t grouped = 0;     // of which grouped without error
-  uint64_t withErrors = 0;  // of which carry at least one error
-  uint64_t unreadable = 0;  // of which stand for input that could not be read or grouped
+  uint64_t records = 0;             // output records written
+  uint64_t grouped = 0;             // of which grouped without error
+  uint64_t withErrors = 0;          // of which carry at least one error
+  uint64_t unreadable = 0;          // of which stand for input that could not be read or grouped
   std::vector<std::string> hrgs;    // the HRGs assigned
   std::vector<std::string> errors;  // a short text per error ("Age is blank")
 };

@@ -25,9 +25,9 @@ class Scanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scanner> 
     if (frames_.empty()) return false;  // the root must be an object
     BeginValue();
     const Frame& parent = frames_.back();
-    const bool episodes = parent.role == kSpell &&
-                          std::string_view(parent.key).substr(0, kEpisodesPrefix.size()) ==
-                              kEpisodesPrefix;
+    const bool episodes =
+        parent.role == kSpell &&
+        std::string_view(parent.key).substr(0, kEpisodesPrefix.size()) == kEpisodesPrefix;
     return Push(episodes ? kEpisodes : kOther);
   }
   bool EndObject(rapidjson::SizeType) { return Pop(); }

@@ -10,10 +10,10 @@
 namespace grouper::host {
 
 struct RequestScan {
-  bool valid = false;       // a JSON object
-  std::string problem;      // why it is not, when it is not
-  bool hasGroup = false;    // the root has a "Group" member
-  std::string spellId;      // the spell's "Id"
+  bool valid = false;                   // a JSON object
+  std::string problem;                  // why it is not, when it is not
+  bool hasGroup = false;                // the root has a "Group" member
+  std::string spellId;                  // the spell's "Id"
   std::vector<std::string> episodeIds;  // the "Id" of each element of the episode arrays
 };
 

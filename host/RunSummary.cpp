@@ -51,8 +51,8 @@ void RunSummary::Merge(const RunSummary& other) {
 }
 
 std::string RunSummary::Report(double seconds) const {
-  std::string text = "grouper: " + std::to_string(records_) + " records in " +
-                     Fixed(seconds, 2) + " s";
+  std::string text =
+      "grouper: " + std::to_string(records_) + " records in " + Fixed(seconds, 2) + " s";
   // Below a tenth of a second the rate says more about starting up than about grouping.
   if (seconds >= 0.1 && records_ > 0) {
     text += " (" + Fixed(static_cast<double>(records_) / seconds, 0) + " a second)";

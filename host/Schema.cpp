@@ -66,7 +66,8 @@ std::optional<Schema> Schema::Parse(std::string_view document, std::string& erro
     entry.name = TextMember(mode, "Name");
     entry.description = TextMember(mode, "Description");
     auto hide = mode.FindMember("HideSpellOutput");
-    entry.hideSpellOutput = hide == mode.MemberEnd() || !hide->value.IsBool() || hide->value.GetBool();
+    entry.hideSpellOutput =
+        hide == mode.MemberEnd() || !hide->value.IsBool() || hide->value.GetBool();
     entry.inputEpisodeFields = FieldNames(mode, "InputEpisodeFields", schema.listFields_);
     entry.outputSpellFields = FieldNames(mode, "OutputSpellFields", schema.listFields_);
     entry.outputEpisodeFields = FieldNames(mode, "OutputEpisodeFields", schema.listFields_);

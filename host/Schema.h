@@ -37,7 +37,7 @@ class Schema {
   bool IsListField(std::string_view name) const { return listFields_.count(name) != 0; }
 
  private:
-  std::vector<ModeSchema> modes_;              // in the schema's order
+  std::vector<ModeSchema> modes_;                  // in the schema's order
   std::set<std::string, std::less<>> listFields_;  // fields typed "stringarray"
 };
 

@@ -1,6 +1,5 @@
 // grouper: the command-line host of the grouping plug-in.
 #include <CLI/CLI.hpp>
-
 #include <exception>
 #include <iostream>
 
@@ -17,9 +16,10 @@ constexpr char kFooter[] =
     "command could not run.";
 
 void AddDataOption(CLI::App& command, HostOptions& options) {
-  command.add_option("--data", options.data,
-                     "Folder of the enciphered reference data (default: the sample data in "
-                     "data/sample beside the executable)")
+  command
+      .add_option("--data", options.data,
+                  "Folder of the enciphered reference data (default: the sample data in "
+                  "data/sample beside the executable)")
       ->option_text("DIR");
 }
 
@@ -27,9 +27,10 @@ void AddDataOption(CLI::App& command, HostOptions& options) {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  CLI::App app("Groups hospital activity records into Healthcare Resource Groups with the "
-               "grouping plug-in.",
-               "grouper");
+  CLI::App app(
+      "Groups hospital activity records into Healthcare Resource Groups with the "
+      "grouping plug-in.",
+      "grouper");
   app.footer(kFooter);
   app.require_subcommand(0, 1);
   app.fallthrough();  // --plugin may also follow the subcommand
@@ -41,13 +42,15 @@ int main(int argc, char** argv) {
                  "The plug-in library (default: the one beside the executable)")
       ->option_text("PATH");
 
-  CLI::App* info = app.add_subcommand("info", "Show the plug-in's name, description, protocol "
-                                              "format and versions");
+  CLI::App* info = app.add_subcommand("info",
+                                      "Show the plug-in's name, description, protocol "
+                                      "format and versions");
   CLI::App* check = app.add_subcommand(
       "check", "Load the reference data and say whether it loaded and every mode initialised");
   AddDataOption(*check, options);
-  CLI::App* schema = app.add_subcommand("schema", "Write the schema document: the modes and "
-                                                  "the fields each reads and writes");
+  CLI::App* schema = app.add_subcommand("schema",
+                                        "Write the schema document: the modes and "
+                                        "the fields each reads and writes");
   AddDataOption(*schema, options);
   schema->add_option("-o,--output", schemaOutput, "Write to this file instead of standard output")
       ->option_text("FILE");
@@ -59,26 +62,30 @@ int main(int argc, char** argv) {
       "from numbered columns such as Diagnosis_1, Diagnosis_2 or from one column of\n"
       ";-separated codes). The output has one record per input record, in input order.");
   AddDataOption(*groupCommand, options);
-  groupCommand->add_option("--mode", group.mode,
-                           "Grouping mode (APC, NAC, EM, ACC, NCC, PCC, NRD, in any case); "
-                           "needed for CSV, and for JSON Lines it replaces each request's "
-                           "\"Group\"")
+  groupCommand
+      ->add_option("--mode", group.mode,
+                   "Grouping mode (APC, NAC, EM, ACC, NCC, PCC, NRD, in any case); "
+                   "needed for CSV, and for JSON Lines it replaces each request's "
+                   "\"Group\"")
       ->option_text("MODE");
-  groupCommand->add_option("--threads", group.threads,
-                           "Number of grouping threads (default: one per processor core)")
+  groupCommand
+      ->add_option("--threads", group.threads,
+                   "Number of grouping threads (default: one per processor core)")
       ->option_text("N")
       ->check(CLI::Range(1u, 1024u));
-  groupCommand->add_option("--format", group.inputFormat,
-                           "Input format (default: from the file name, else from its first byte)")
+  groupCommand
+      ->add_option("--format", group.inputFormat,
+                   "Input format (default: from the file name, else from its first byte)")
       ->option_text("jsonl|csv")
       ->check(CLI::IsMember({"jsonl", "csv"}));
-  groupCommand->add_option("--output-format", group.outputFormat,
-                           "Output format (default: from the output file name, else the input's)")
+  groupCommand
+      ->add_option("--output-format", group.outputFormat,
+                   "Output format (default: from the output file name, else the input's)")
       ->option_text("jsonl|csv")
       ->check(CLI::IsMember({"jsonl", "csv"}));
   groupCommand->add_option("INPUT", group.input, "Input file (default or -: standard input)");
-  groupCommand->add_option("-o,--output", group.output,
-                           "Output file (default or -: standard output)")
+  groupCommand
+      ->add_option("-o,--output", group.output, "Output file (default or -: standard output)")
       ->option_text("OUTPUT");
   groupCommand->add_flag("-q,--quiet", group.quiet, "No progress line and no summary on stderr");
 

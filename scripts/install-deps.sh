@@ -13,7 +13,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES="build-essential cmake pkg-config git python3 \
   rapidjson-dev libboost1.81-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcli11-dev \
-  binutils"
+  binutils clang-format"
 WINDOWS_PACKAGES="g++-mingw-w64-i686 wine wine32:i386"
 
 want_windows=1

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs the whole test suite: the normal build, the
-# same tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then the thread
-# and Windows checks when their scripts are present.
+# Installs what is missing, checks the formatting, builds, and runs the whole test suite:
+# the normal build, the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the thread and Windows checks when their scripts are present.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
@@ -15,6 +15,8 @@ run_suite() {  # build-dir, extra cmake arguments...
   ctest --test-dir "$ROOT/$dir" --output-on-failure -j "$JOBS"
 }
 
+echo "== format check"
+"$ROOT/scripts/format-check.sh"
 echo "== build and test"
 run_suite build
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"

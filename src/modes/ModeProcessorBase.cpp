@@ -9,11 +9,28 @@ void Assign(FieldNames& target, std::span<const std::string_view> names) {
 
 }  // namespace
 
-void ModeProcessorBase::FillFieldLists(const ModeFields& fields) {
-  Assign(inputSpell_, fields.inputSpell);
-  Assign(inputEpisode_, fields.inputEpisode);
-  Assign(outputSpell_, fields.outputSpell);
-  Assign(outputEpisode_, fields.outputEpisode);
+bool ModeProcessorBase::Initialise(const ReferenceData& data, PrepareStatus& status) {
+  initialised_ = false;
+  ClearFieldLists();
+  const std::size_t problemsBefore = status.count();
+  const bool found = InitialiseMode(data, status);
+  if (!found) {
+    // A mode that gives no reason of its own still names itself.
+    if (status.count() == problemsBefore) {
+      status.Missing("the mode did not find all it needs in the reference data");
+    }
+    return false;
+  }
+  FillFieldLists();
+  initialised_ = true;
+  return true;
+}
+
+void ModeProcessorBase::FillFieldLists() {
+  Assign(inputSpell_, definition_.fields.inputSpell);
+  Assign(inputEpisode_, definition_.fields.inputEpisode);
+  Assign(outputSpell_, definition_.fields.outputSpell);
+  Assign(outputEpisode_, definition_.fields.outputEpisode);
 }
 
 void ModeProcessorBase::ClearFieldLists() {

@@ -1,5 +1,6 @@
-// The parts that every mode processor shares: its fixed answers and its four field-name
-// lists, which each Initialise fills afresh from the mode's table of fields.
+// The parts that every mode processor shares: its fixed answers, its schema attributes and
+// its four field-name lists, which it empties at the start of every Initialise and fills
+// at the end of a successful one, so that no mode can forget either.
 #ifndef GROUPER_MODES_MODEPROCESSORBASE_H_
 #define GROUPER_MODES_MODEPROCESSORBASE_H_
 
@@ -7,6 +8,8 @@
 #include <string_view>
 
 #include "modes/IModeProcessor.h"
+#include "refdata/PrepareStatus.h"
+#include "refdata/ReferenceData.h"
 
 namespace grouper {
 
@@ -26,30 +29,50 @@ struct ModeFields {
   std::span<const std::string_view> outputEpisode;
 };
 
+// Everything static about a mode; each mode's folder holds its own.
+struct ModeDefinition {
+  ModeIdentity identity;
+  ModeFields fields;
+  std::span<const FieldAttributeOverride> attributeOverrides;  // may be empty
+};
+
 class ModeProcessorBase : public IModeProcessor {
  public:
-  explicit ModeProcessorBase(const ModeIdentity& identity) : identity_(identity) {}
+  // REQUIRES: `definition`'s spans refer to static storage.
+  explicit ModeProcessorBase(const ModeDefinition& definition) : definition_(definition) {}
   ModeProcessorBase(const ModeProcessorBase&) = delete;
   ModeProcessorBase& operator=(const ModeProcessorBase&) = delete;
 
-  const char* GetName() const override { return identity_.name; }
-  const char* GetDescription() const override { return identity_.description; }
+  // Empties the field lists, runs the mode's own InitialiseMode and, when that succeeds,
+  // fills the lists; a second preparation never lists a field twice.
+  bool Initialise(const ReferenceData& data, PrepareStatus& status) final;
+
+  const char* GetName() const override { return definition_.identity.name; }
+  const char* GetDescription() const override { return definition_.identity.description; }
   const FieldNames& GetOutputSpellFields() const override { return outputSpell_; }
   const FieldNames& GetOutputEpisodeFields() const override { return outputEpisode_; }
   const FieldNames& GetInputSpellFields() const override { return inputSpell_; }
   const FieldNames& GetInputEpisodeFields() const override { return inputEpisode_; }
-  int32_t GetMaxEpisodes() const override { return identity_.maxEpisodes; }
-  bool GetHideSpellOutput() const override { return identity_.hideSpellOutput; }
+  int32_t GetMaxEpisodes() const override { return definition_.identity.maxEpisodes; }
+  bool GetHideSpellOutput() const override { return definition_.identity.hideSpellOutput; }
+  std::span<const FieldAttributeOverride> GetAttributeOverrides() const override {
+    return definition_.attributeOverrides;
+  }
+
+  // True after a successful Initialise, until the next one starts.
+  bool initialised() const { return initialised_; }
 
  protected:
-  // Replaces the four lists with `fields`. A mode calls it at the end of a successful
-  // Initialise, so a second preparation never lists a field twice.
-  void FillFieldLists(const ModeFields& fields);
-  // Empties the four lists, at the start of every Initialise.
-  void ClearFieldLists();
+  // The mode's own preparation: drops what an earlier one kept, then looks up everything
+  // the mode needs. True when all was found; each missing piece is reported to `status`.
+  virtual bool InitialiseMode(const ReferenceData& data, PrepareStatus& status) = 0;
 
  private:
-  const ModeIdentity identity_;
+  void FillFieldLists();
+  void ClearFieldLists();
+
+  const ModeDefinition definition_;  // its spans refer to the mode's static tables
+  bool initialised_ = false;         // the last Initialise succeeded
   FieldNames inputSpell_;
   FieldNames inputEpisode_;
   FieldNames outputSpell_;

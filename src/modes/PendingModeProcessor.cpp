@@ -6,15 +6,15 @@
 
 namespace grouper {
 
-bool PendingModeProcessor::Initialise(const ReferenceData& /*data*/) {
-  FillFieldLists(fields_);
+bool PendingModeProcessor::InitialiseMode(const ReferenceData& /*data*/,
+                                          PrepareStatus& /*status*/) {
   return true;
 }
 
 bool PendingModeProcessor::Process(GroupingRequest& request) const {
   request.spell.set_grouped(false);
   request.spell.AddError(GroupingError(
-      items::kPluginField,
+      fields::kPlugin,
       std::string(GetName()) + " grouping is not available in this version of the plug-in"));
   return false;
 }

@@ -10,15 +10,13 @@ namespace grouper {
 
 class PendingModeProcessor : public ModeProcessorBase {
  public:
-  PendingModeProcessor(const ModeIdentity& identity, const ModeFields& fields)
-      : ModeProcessorBase(identity), fields_(fields) {}
+  explicit PendingModeProcessor(const ModeDefinition& definition) : ModeProcessorBase(definition) {}
 
-  bool Initialise(const ReferenceData& data) override;
   // Adds the "PLUGIN" error saying that the mode does not group yet and returns false.
   bool Process(GroupingRequest& request) const override;
 
- private:
-  const ModeFields fields_;  // refers to the deriving mode's static field table
+ protected:
+  bool InitialiseMode(const ReferenceData& data, PrepareStatus& status) override;
 };
 
 }  // namespace grouper

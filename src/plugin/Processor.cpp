@@ -3,12 +3,14 @@
 #include <exception>
 #include <vector>
 
+#include "modes/ModeCatalog.h"
 #include "plugin/LoadReportJson.h"
 #include "protocol/JsonWriter.h"
 #include "protocol/RequestParser.h"
 #include "protocol/ResponseWriter.h"
 #include "protocol/SchemaWriter.h"
 #include "records/ItemNames.h"
+#include "refdata/PrepareStatus.h"
 
 namespace grouper {
 namespace {
@@ -21,16 +23,13 @@ constexpr std::string_view kUnknownMode =
     "Unknown grouping method, please use APC/ACC/PCC/NAC/EM/NCC/RENAL";
 constexpr std::string_view kInternalError = "Internal grouping processor error";
 
-// The schema describes the modes in this order, whatever the mode table's order.
-constexpr std::string_view kSchemaModeOrder[] = {"APC", "NAC", "EM", "ACC", "NCC", "PCC", "NRD"};
-
 bool HoldsNoTables(const ReferenceData& data) {
   return data.ValidationLists().empty() && data.Lists().empty() && data.Rules().empty() &&
          data.Triggers().empty() && data.Combinations().empty() && data.CodeTexts().empty();
 }
 
 void AddPluginError(GroupingRequest& request, std::string_view message) {
-  request.spell.AddError(GroupingError(items::kPluginField, message));
+  request.spell.AddError(GroupingError(fields::kPlugin, message));
 }
 
 // Runs the request's mode and says which output lists the response writes: none when the
@@ -61,6 +60,8 @@ OutputFields RunMode(const IModeProcessor* mode, GroupingRequest& request,
 
 }  // namespace
 
+Processor::Processor() : catalogue_(CreateModes()) {}
+
 bool Processor::Prepare(const char* path) {
   lastPrepareError_.clear();
   lastPrepareReport_.clear();
@@ -88,21 +89,19 @@ bool Processor::Prepare(const char* path) {
 }
 
 void Processor::RegisterModes() {
-  for (IModeProcessor* mode :
-       std::initializer_list<IModeProcessor*>{&renal_, &nac_, &apc_, &ncc_, &acc_, &em_, &pcc_}) {
-    modes_.emplace(mode->GetName(), mode);  // an existing entry is kept
+  for (const std::unique_ptr<IModeProcessor>& mode : catalogue_) {
+    modes_.emplace(mode->GetName(), mode.get());  // an existing entry is kept
   }
 }
 
 bool Processor::InitialiseModes() {
   bool result = true;
+  PrepareStatus status;
   for (auto& [name, mode] : modes_) {  // ascending order of names
-    if (!mode->Initialise(referenceData_)) {
-      if (!lastPrepareError_.empty()) lastPrepareError_ += "; ";
-      lastPrepareError_ += "The " + name + " mode did not find all it needs in the reference data";
-      result = false;
-    }
+    status.SetScope(name);
+    if (!mode->Initialise(referenceData_, status)) result = false;
   }
+  lastPrepareError_ = status.Text();
   // Files enciphered under another key decipher to rows that end every file at once, so
   // the load succeeds with empty tables: say so, since that is what the host can mend.
   if (!result && HoldsNoTables(referenceData_)) {
@@ -138,14 +137,14 @@ uint32_t Processor::Process(int32_t /*reserved*/, const char* request, char* buf
 
 uint32_t Processor::GetSchema(char* buffer, uint32_t size) {
   std::vector<ModeDescription> modes;
-  for (std::string_view name : kSchemaModeOrder) {
+  for (const std::unique_ptr<IModeProcessor>& entry : catalogue_) {
     // A mode that is not registered (no successful preparation yet) is left out.
-    const IModeProcessor* mode = FindMode(name);
+    const IModeProcessor* mode = FindMode(entry->GetName());
     if (mode == nullptr) continue;
     modes.push_back(ModeDescription{mode->GetName(), mode->GetDescription(), mode->GetMaxEpisodes(),
                                     mode->GetHideSpellOutput(), &mode->GetInputEpisodeFields(),
-                                    &mode->GetOutputSpellFields(),
-                                    &mode->GetOutputEpisodeFields()});
+                                    &mode->GetOutputSpellFields(), &mode->GetOutputEpisodeFields(),
+                                    mode->GetAttributeOverrides()});
   }
   return WriteSchema(modes, buffer, size);
 }

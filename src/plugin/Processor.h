@@ -1,18 +1,14 @@
-// The root object of the plug-in: it owns the reference data and the seven mode
-// processors, keeps the mode table, and carries out Prepare, Process and GetSchema.
+// The root object of the plug-in: it owns the reference data and the mode processors of
+// the mode catalogue, keeps the mode table, and carries out Prepare, Process and GetSchema.
 #ifndef GROUPER_PLUGIN_PROCESSOR_H_
 #define GROUPER_PLUGIN_PROCESSOR_H_
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "modes/ACCProcessor.h"
-#include "modes/EMProcessor.h"
-#include "modes/NACProcessor.h"
-#include "modes/NCCProcessor.h"
-#include "modes/PCCProcessor.h"
-#include "modes/RenalProcessor.h"
-#include "modes/apc/APCProcessor.h"
+#include "modes/IModeProcessor.h"
 #include "plugin/IProcessor.h"
 #include "refdata/ReferenceData.h"
 
@@ -20,7 +16,7 @@ namespace grouper {
 
 class Processor : public IProcessor {
  public:
-  Processor() = default;
+  Processor();
   Processor(const Processor&) = delete;
   Processor& operator=(const Processor&) = delete;
 
@@ -34,7 +30,8 @@ class Processor : public IProcessor {
   // Writes the schema of the registered modes.
   uint32_t GetSchema(char* buffer, uint32_t size) override;
 
-  // Why the last Prepare returned false; "" after a successful one.
+  // Why the last Prepare returned false, naming every missing table, field, entry or list
+  // under the mode that looked for it; "" after a successful one.
   const std::string& LastPrepareError() const { return lastPrepareError_; }
   // The load report of the last Prepare as JSON text; "" when it loaded no folder.
   const std::string& LastPrepareReport() const { return lastPrepareReport_; }
@@ -45,15 +42,9 @@ class Processor : public IProcessor {
   const IModeProcessor* FindMode(std::string_view name) const;
 
   ReferenceData referenceData_;                                // owned; refilled by Prepare
+  std::vector<std::unique_ptr<IModeProcessor>> catalogue_;     // owned; in schema order
   std::map<std::string, IModeProcessor*, std::less<>> modes_;  // short name -> mode; owns nothing
-  RenalProcessor renal_;
-  NCCProcessor ncc_;
-  NACProcessor nac_;
-  ACCProcessor acc_;
-  APCProcessor apc_;
-  EMProcessor em_;
-  PCCProcessor pcc_;
-  std::string lastPrepareError_;  // reason of the last failed Prepare
+  std::string lastPrepareError_;                               // reason of the last failed Prepare
   std::string lastPrepareReport_;  // what the last Prepare's load found, as JSON
 };
 

@@ -1,9 +1,20 @@
 #include "protocol/FieldDefinition.h"
 
-#include "protocol/AttributeTables.h"
 #include "records/ItemTypeTable.h"
 
 namespace grouper {
+namespace {
+
+std::span<const FieldAttribute> AttributesOf(std::span<const FieldAttributeOverride> overrides,
+                                             std::string_view field) {
+  for (const FieldAttributeOverride& own : overrides) {
+    if (own.field == field) return own.attributes;
+  }
+  const std::optional<ItemId> id = FindItemId(field);
+  return id ? SpecOf(*id).attributes : std::span<const FieldAttribute>();
+}
+
+}  // namespace
 
 std::string_view TypeTextOf(std::string_view field) {
   switch (KindOfItem(field)) {
@@ -17,8 +28,9 @@ std::string_view TypeTextOf(std::string_view field) {
   return "default";
 }
 
-FieldDefinition DefineField(std::string_view mode, std::string_view field) {
-  return FieldDefinition{field, TypeTextOf(field), AttributesOf(mode, field)};
+FieldDefinition DefineField(std::span<const FieldAttributeOverride> overrides,
+                            std::string_view field) {
+  return FieldDefinition{field, TypeTextOf(field), AttributesOf(overrides, field)};
 }
 
 }  // namespace grouper

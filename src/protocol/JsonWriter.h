@@ -18,9 +18,8 @@ void WriteQuotedText(FixedBufferStream& out, std::string_view text);
 // RapidJSON's writer with a faster path for texts, which make up most of an answer: the
 // same bytes as its own character-by-character String. Its nesting stack lives in a pool;
 // writers given a LocalJsonPool keep it off the heap.
-class JsonWriter
-    : public rapidjson::Writer<FixedBufferStream, rapidjson::UTF8<>, rapidjson::UTF8<>,
-                               JsonPoolAllocator> {
+class JsonWriter : public rapidjson::Writer<FixedBufferStream, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                                            JsonPoolAllocator> {
  public:
   using Writer::Writer;
 

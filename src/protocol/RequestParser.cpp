@@ -167,12 +167,22 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
     }
     Frame& frame = frames_[depth_ - 1];
     switch (frame.role) {
-      case Role::kRoot: OpenInRoot(frame.key, object); return;
-      case Role::kSpell: OpenInSpell(frame.key, object); return;
-      case Role::kEpisode: OpenInRecord(*frame.record, frame.key, object); return;
-      case Role::kEpisodes: OpenElement(frame, object); return;
+      case Role::kRoot:
+        OpenInRoot(frame.key, object);
+        return;
+      case Role::kSpell:
+        OpenInSpell(frame.key, object);
+        return;
+      case Role::kEpisode:
+        OpenInRecord(*frame.record, frame.key, object);
+        return;
+      case Role::kEpisodes:
+        OpenElement(frame, object);
+        return;
       case Role::kList:
-      case Role::kNames: ++skipped_; return;  // only their strings count
+      case Role::kNames:
+        ++skipped_;
+        return;  // only their strings count
     }
   }
 
@@ -184,7 +194,9 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
     }
     Frame& frame = frames_[depth_ - 1];
     switch (frame.role) {
-      case Role::kRoot: ScalarInRoot(frame.key, kind, text, number); return;
+      case Role::kRoot:
+        ScalarInRoot(frame.key, kind, text, number);
+        return;
       case Role::kSpell:
         if (IsEpisodesMember(frame.key)) {
           NotAnArray(frame.key);
@@ -323,8 +335,8 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   bool seenMaxErrors_ = false;
   bool seenExtraSpell_ = false;
   bool seenExtraEpisode_ = false;
-  std::string groupFault_;                 // "" or the fault of "Group"
-  std::vector<std::string> spellFaults_;   // the spell's faults, in document order
+  std::string groupFault_;                // "" or the fault of "Group"
+  std::vector<std::string> spellFaults_;  // the spell's faults, in document order
 };
 
 }  // namespace

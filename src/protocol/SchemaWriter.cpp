@@ -14,8 +14,8 @@ void WriteNameAndType(JsonWriter& writer, std::string_view name, std::string_vie
 }
 
 // One input field: name, type and its attributes in this mode, as members.
-void WriteInputField(JsonWriter& writer, const char* mode, std::string_view field) {
-  const FieldDefinition definition = DefineField(mode, field);
+void WriteInputField(JsonWriter& writer, const ModeDescription& mode, std::string_view field) {
+  const FieldDefinition definition = DefineField(mode.attributeOverrides, field);
   writer.StartObject();
   WriteNameAndType(writer, definition.name, definition.type);
   for (const FieldAttribute& attribute : definition.attributes) {
@@ -33,8 +33,7 @@ void WriteInputEpisodeFields(JsonWriter& writer, const ModeDescription& mode) {
   WriteKey(writer, "required");
   WriteString(writer, "true");
   writer.EndObject();
-  for (const std::string& field : *mode.inputEpisodeFields)
-    WriteInputField(writer, mode.name, field);
+  for (const std::string& field : *mode.inputEpisodeFields) WriteInputField(writer, mode, field);
   writer.EndArray();
 }
 
@@ -68,7 +67,7 @@ void WriteMode(JsonWriter& writer, const ModeDescription& mode) {
   writer.Bool(mode.hideSpellOutput);
   WriteKey(writer, "InputSpellFields");
   writer.StartArray();
-  WriteInputField(writer, mode.name, "Id");
+  WriteInputField(writer, mode, "Id");
   writer.EndArray();
   WriteInputEpisodeFields(writer, mode);
   WriteOutputFields(writer, "OutputSpellFields", *mode.outputSpellFields);

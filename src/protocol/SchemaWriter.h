@@ -3,8 +3,10 @@
 #define GROUPER_PROTOCOL_SCHEMAWRITER_H_
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "records/FieldAttribute.h"
 #include "records/FieldNames.h"
 
 namespace grouper {
@@ -18,6 +20,7 @@ struct ModeDescription {
   const FieldNames* inputEpisodeFields;
   const FieldNames* outputSpellFields;
   const FieldNames* outputEpisodeFields;
+  std::span<const FieldAttributeOverride> attributeOverrides;  // the mode's own attributes
 };
 
 // Writes the document for `modes`, in the given order, into `buffer` with the buffer

@@ -1,14 +1,14 @@
 // The item-type table: for every field name, whether it is a single text item or a
-// list item of a DataRecord. Names outside the table have kind kNone.
+// list item of a DataRecord. Names outside the table have kind kNone. It is the part of
+// the item catalogue whose items a response or schema can show.
 #ifndef GROUPER_RECORDS_ITEMTYPETABLE_H_
 #define GROUPER_RECORDS_ITEMTYPETABLE_H_
 
-#include <cstdint>
 #include <string_view>
 
-namespace grouper {
+#include "records/ItemCatalog.h"
 
-enum class ItemKind : int32_t { kNone = 0, kSingle = 1, kList = 2 };
+namespace grouper {
 
 // The kind of a field name; kNone when the table does not hold it.
 ItemKind KindOfItem(std::string_view name);

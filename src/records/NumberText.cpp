@@ -4,6 +4,24 @@
 
 namespace grouper {
 
+namespace {
+
+// Where the digits of `text` start: after the optional blanks and sign.
+std::size_t DigitsStart(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  return at;
+}
+
+}  // namespace
+
+std::optional<int64_t> ReadStrictInteger(std::string_view text) {
+  const std::size_t at = DigitsStart(text);
+  if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
+  return ReadLenientInteger(text);
+}
+
 int64_t ReadLenientInteger(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;

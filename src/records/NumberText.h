@@ -3,6 +3,7 @@
 #define GROUPER_RECORDS_NUMBERTEXT_H_
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace grouper {
@@ -10,6 +11,10 @@ namespace grouper {
 // The lenient reading used for item values: optional blanks and a sign, then digits up
 // to the first other character; no digits read as 0. Saturates at the int64 range.
 int64_t ReadLenientInteger(std::string_view text);
+
+// The strict reading: as the lenient one, except that text without a digit after the
+// optional blanks and sign has no value. Saturates at the int64 range.
+std::optional<int64_t> ReadStrictInteger(std::string_view text);
 
 }  // namespace grouper
 

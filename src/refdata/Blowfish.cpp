@@ -104,11 +104,13 @@ void Blowfish::DecryptBlock(uint32_t& left, uint32_t& right) const {
 }
 
 void Blowfish::EncipherBlocks(uint8_t* data, std::size_t blocks) const {
-  ForEachBlock(data, blocks, [this](uint32_t& left, uint32_t& right) { EncryptBlock(left, right); });
+  ForEachBlock(data, blocks,
+               [this](uint32_t& left, uint32_t& right) { EncryptBlock(left, right); });
 }
 
 void Blowfish::DecipherBlocks(uint8_t* data, std::size_t blocks) const {
-  ForEachBlock(data, blocks, [this](uint32_t& left, uint32_t& right) { DecryptBlock(left, right); });
+  ForEachBlock(data, blocks,
+               [this](uint32_t& left, uint32_t& right) { DecryptBlock(left, right); });
 }
 
 }  // namespace grouper

@@ -32,8 +32,8 @@ class Blowfish {
  private:
   uint32_t Mix(uint32_t half) const;
 
-  std::array<uint32_t, 18> p_;                   // subkeys of the rounds and the output
-  std::array<std::array<uint32_t, 256>, 4> s_;   // the key-dependent S-boxes
+  std::array<uint32_t, 18> p_;                  // subkeys of the rounds and the output
+  std::array<std::array<uint32_t, 256>, 4> s_;  // the key-dependent S-boxes
 };
 
 }  // namespace grouper

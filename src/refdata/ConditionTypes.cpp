@@ -9,9 +9,16 @@ namespace {
 
 // Indexed by the numbers of ConditionType.
 constexpr std::array<std::string_view, 10> kConditionTypeNames = {
-    "DataItemInList",    "NestedDataItemInList", "DGVPInList",        "NestedDGVPInList",
-    "True",              "SumListValues",        "SumDistinctValues", "RelDataItemInList",
-    "AllDataItemInList", "NextDataItemInList",
+    "DataItemInList",
+    "NestedDataItemInList",
+    "DGVPInList",
+    "NestedDGVPInList",
+    "True",
+    "SumListValues",
+    "SumDistinctValues",
+    "RelDataItemInList",
+    "AllDataItemInList",
+    "NextDataItemInList",
 };
 
 }  // namespace

@@ -77,7 +77,8 @@ bool EncryptedCsvReader::Open(const std::string& path, std::string_view key, Csv
   if (format_.skipHeader != 0) {
     const uint8_t* begin = buffer_.get();
     const uint8_t* lineFeed = std::find(begin, begin + valid_, kLineFeed);
-    position_ = lineFeed == begin + valid_ ? valid_ : static_cast<std::size_t>(lineFeed - begin) + 1;
+    position_ =
+        lineFeed == begin + valid_ ? valid_ : static_cast<std::size_t>(lineFeed - begin) + 1;
   }
   return true;
 }

@@ -105,30 +105,30 @@ class EncryptedCsvReader {
   std::size_t FindStop(const uint8_t* bytes, std::size_t position, std::size_t end,
                        bool inQuotes) const;
 
-  std::unique_ptr<Blowfish> cipher_;                 // set up from the key by Open
-  std::unique_ptr<std::FILE, FileCloser> file_;      // the open data file, raw bytes
-  std::unique_ptr<uint8_t[]> buffer_;                // one deciphered chunk
-  std::size_t valid_ = 0;                            // bytes of the chunk that hold data
-  std::size_t position_ = 0;                         // next unread byte of the chunk
-  bool lastReadFull_ = true;                         // the last read gave a whole chunk
-  bool readFailed_ = false;                          // the stream reported an error
-  bool rowUnterminated_ = false;                     // the last row ended with the data
-  bool rowTooLong_ = false;                          // a row passed kMaxRowBytes
-  OpenFailure failure_ = OpenFailure::kNone;         // why the last Open failed
-  DataPath path_;                                    // what the last Open found
+  std::unique_ptr<Blowfish> cipher_;             // set up from the key by Open
+  std::unique_ptr<std::FILE, FileCloser> file_;  // the open data file, raw bytes
+  std::unique_ptr<uint8_t[]> buffer_;            // one deciphered chunk
+  std::size_t valid_ = 0;                        // bytes of the chunk that hold data
+  std::size_t position_ = 0;                     // next unread byte of the chunk
+  bool lastReadFull_ = true;                     // the last read gave a whole chunk
+  bool readFailed_ = false;                      // the stream reported an error
+  bool rowUnterminated_ = false;                 // the last row ended with the data
+  bool rowTooLong_ = false;                      // a row passed kMaxRowBytes
+  OpenFailure failure_ = OpenFailure::kNone;     // why the last Open failed
+  DataPath path_;                                // what the last Open found
   CsvFormat format_;
-  std::array<uint8_t, 256> stops_{};                 // per byte: kStopsOutside | kStopsInside
-  uint64_t lineFeedWord_ = 0;                        // the line feed in every byte
-  uint64_t delimiterWord_ = 0;                       // the delimiter in every byte
-  uint64_t quoteWord_ = 0;                           // the quote in every byte
+  std::array<uint8_t, 256> stops_{};  // per byte: kStopsOutside | kStopsInside
+  uint64_t lineFeedWord_ = 0;         // the line feed in every byte
+  uint64_t delimiterWord_ = 0;        // the delimiter in every byte
+  uint64_t quoteWord_ = 0;            // the quote in every byte
   // Most fields are views of the chunk. A field that holds a quote or runs past the end
   // of the chunk is built in its own storage instead, which is reused from row to row.
-  std::vector<std::string_view> fields_;             // the fields of the current row
+  std::vector<std::string_view> fields_;  // the fields of the current row
   // A deque, so that adding a field never moves the texts that earlier fields view.
-  std::deque<std::string> storage_;                  // per field: its text when copied
-  std::vector<uint8_t> copied_;                      // per field: 1 when in storage_
-  std::size_t fieldCount_ = 0;                       // fields of the current row
-  std::size_t fieldStart_ = 0;                       // chunk byte where the current field starts
+  std::deque<std::string> storage_;  // per field: its text when copied
+  std::vector<uint8_t> copied_;      // per field: 1 when in storage_
+  std::size_t fieldCount_ = 0;       // fields of the current row
+  std::size_t fieldStart_ = 0;       // chunk byte where the current field starts
 };
 
 }  // namespace grouper

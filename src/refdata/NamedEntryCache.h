@@ -29,9 +29,9 @@ class NamedEntryCache {
   }
 
  private:
-  TextMap<Value>& table_;    // not owned
-  Value* entry_ = nullptr;   // the entry of name_, inside table_
-  std::string_view name_;    // the key of entry_, inside table_
+  TextMap<Value>& table_;   // not owned
+  Value* entry_ = nullptr;  // the entry of name_, inside table_
+  std::string_view name_;   // the key of entry_, inside table_
 };
 
 }  // namespace grouper

@@ -63,18 +63,17 @@ class ReferenceData {
   ImportOutcome ImportFile(ReferenceFileIndex file, TableRows& rows);
   bool TableEmpty(ReferenceFileIndex file) const;
   // The text of a load error met in row `row` of the file at `path`.
-  std::string LoadErrorText(const LoadError& error, const std::string& path,
-                            std::size_t row) const;
+  std::string LoadErrorText(const LoadError& error, const std::string& path, std::size_t row) const;
   void AddFailure(const std::string& failure);
 
-  TextMap<std::string> codeTexts_;             // error HRG code -> text ("HRG6" rows)
-  TextMap<ValidationList> validationLists_;    // validation list name -> codes
-  TextMap<CodeList> lists_;                    // list name -> code -> value
-  TextMap<Rule> rules_;                        // rule name -> conditions
-  TextMap<TextMap<TriggerTable>> triggers_;    // grouping -> trigger field -> value -> entry
-  CombinationTable combinations_;              // key code -> candidates
-  std::string lastFailure_;                    // reason of the last failed Load
-  LoadReport report_;                          // what the last Load found
+  TextMap<std::string> codeTexts_;           // error HRG code -> text ("HRG6" rows)
+  TextMap<ValidationList> validationLists_;  // validation list name -> codes
+  TextMap<CodeList> lists_;                  // list name -> code -> value
+  TextMap<Rule> rules_;                      // rule name -> conditions
+  TextMap<TextMap<TriggerTable>> triggers_;  // grouping -> trigger field -> value -> entry
+  CombinationTable combinations_;            // key code -> candidates
+  std::string lastFailure_;                  // reason of the last failed Load
+  LoadReport report_;                        // what the last Load found
 };
 
 }  // namespace grouper

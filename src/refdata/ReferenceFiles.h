@@ -12,12 +12,12 @@
 namespace grouper {
 
 struct ReferenceFile {
-  std::string_view name;           // file name in the data folder, enciphered
-  std::string_view plainName;      // the same file before enciphering
+  std::string_view name;       // file name in the data folder, enciphered
+  std::string_view plainName;  // the same file before enciphering
   CsvFormat format;
-  std::size_t fields;              // fields of every row
-  bool moreFieldsAllowed;          // rows may have more fields than that
-  bool readByModes;                // some mode looks its table up
+  std::size_t fields;      // fields of every row
+  bool moreFieldsAllowed;  // rows may have more fields than that
+  bool readByModes;        // some mode looks its table up
 
   // Whether a row of `count` fields belongs to the table; the first that does not ends
   // the reading of the file.

@@ -34,11 +34,11 @@ enum class ConditionType : int32_t {
 // One condition of a rule: a test of one item of a record against one list.
 struct RuleCondition {
   ConditionType type = ConditionType::kTrue;
-  std::string item;                 // name of the item tested
-  const CodeList* list = nullptr;   // into the list table; not owned
-  int32_t from = 0;                 // first position tested, counting from 1
-  int32_t to = 0;                   // last position tested
-  int16_t threshold = 0;            // sum threshold or nesting depth
+  std::string item;                // name of the item tested
+  const CodeList* list = nullptr;  // into the list table; not owned
+  int32_t from = 0;                // first position tested, counting from 1
+  int32_t to = 0;                  // last position tested
+  int16_t threshold = 0;           // sum threshold or nesting depth
 };
 
 // A rule holds when all its conditions hold, in order.

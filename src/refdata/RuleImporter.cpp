@@ -29,8 +29,7 @@ struct CarriedValues {
 void SetRange(const TableRows& row, const CarriedValues& carried, RuleCondition& condition) {
   std::optional<int32_t> from = row[kFrom].empty() ? carried.from : ParseDataNumber(row[kFrom]);
   std::optional<int32_t> to = row[kTo].empty() ? carried.to : ParseDataNumber(row[kTo]);
-  std::optional<int32_t> threshold =
-      row[kThreshold].empty() ? 0 : ParseDataNumber(row[kThreshold]);
+  std::optional<int32_t> threshold = row[kThreshold].empty() ? 0 : ParseDataNumber(row[kThreshold]);
   if (!from || !to || !threshold) {
     condition.from = 1;
     condition.to = 1;
@@ -56,8 +55,7 @@ std::string_view AdjustedItem(std::string_view item, std::string_view listName,
 
 }  // namespace
 
-ImportOutcome ImportRules(TableRows& rows, const TextMap<CodeList>& lists,
-                          TextMap<Rule>& rules) {
+ImportOutcome ImportRules(TableRows& rows, const TextMap<CodeList>& lists, TextMap<Rule>& rules) {
   CarriedValues carried;
   NamedEntryCache<Rule> named(rules);
   while (rows.Next()) {

@@ -15,8 +15,7 @@ namespace grouper {
 // number makes the condition's from 1, to 1 and threshold 0.
 // Fails with "InputRules - Rule list missing from list database" for an unknown list.
 // REQUIRES: `lists` outlives `rules`; conditions point into it.
-ImportOutcome ImportRules(TableRows& rows, const TextMap<CodeList>& lists,
-                          TextMap<Rule>& rules);
+ImportOutcome ImportRules(TableRows& rows, const TextMap<CodeList>& lists, TextMap<Rule>& rules);
 
 }  // namespace grouper
 

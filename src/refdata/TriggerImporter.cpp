@@ -97,9 +97,9 @@ ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
       entry = &found->second;
       value = found->first;
     }
-    AddCandidate(*entry, triggerRule,
-                 TriggerCandidate{std::string(rows[kHrg]), std::string(rows[kErrorCode]),
-                                  candidateRule});
+    AddCandidate(
+        *entry, triggerRule,
+        TriggerCandidate{std::string(rows[kHrg]), std::string(rows[kErrorCode]), candidateRule});
   }
   return std::nullopt;
 }

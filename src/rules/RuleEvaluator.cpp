@@ -5,6 +5,7 @@
 #include "records/ItemNames.h"
 #include "records/ItemTypeTable.h"
 #include "records/NumberText.h"
+#include "refdata/RequiredLookups.h"
 #include "rules/ListItemTests.h"
 #include "rules/ReferenceNames.h"
 
@@ -85,6 +86,15 @@ bool RuleEvaluator::Prepare(const ReferenceData& data) {
   qualifierLists_ = {};
   const CodeList* approach = data.FindList(lists::kApproach);
   const CodeList* site = data.FindList(lists::kSite);
+  if (approach == nullptr || site == nullptr) return false;
+  UseQualifierLists(*approach, *site);
+  return true;
+}
+
+bool RuleEvaluator::Prepare(const ReferenceData& data, PrepareStatus& status) {
+  qualifierLists_ = {};
+  const CodeList* approach = RequireList(data, lists::kApproach, status);
+  const CodeList* site = RequireList(data, lists::kSite, status);
   if (approach == nullptr || site == nullptr) return false;
   UseQualifierLists(*approach, *site);
   return true;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "records/DataRecord.h"
+#include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
 
 namespace grouper {
@@ -31,6 +32,8 @@ class RuleEvaluator {
   // qualifier lists at all, so nothing of an earlier load is kept.
   // REQUIRES: `data` outlives every later evaluation.
   bool Prepare(const ReferenceData& data);
+  // As Prepare, reporting each missing qualifier list to `status`.
+  bool Prepare(const ReferenceData& data, PrepareStatus& status);
 
   // Makes `approach` and then `site` the qualifier lists.
   // REQUIRES: both outlive every later evaluation.

@@ -1,72 +1,56 @@
 #include "steps/DiagnosisHrgStep.h"
 
-#include <optional>
 #include <string>
 
 #include "records/ItemNames.h"
+#include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
-#include "steps/ErrorHrg.h"
+#include "steps/TriggerLookup.h"
 
 namespace grouper {
 namespace {
 
-struct DiagnosisError {
-  std::string_view code;  // the candidate's second text
-  MessageCode message;
-};
-
 // The error codes of a diagnosis error HRG that become errors on the first diagnosis.
-constexpr DiagnosisError kDiagnosisErrors[] = {
-    {"UZ01", MessageCode::kUZ01InvalidPrimaryDiagnosis},
-    {"UZ02", MessageCode::kUZ02PoorlyCodedPrimaryDiagnosis},
-    {"UZ03", MessageCode::kUZ03DiagnosisConflictsWithAge},
-    {"UZ04", MessageCode::kUZ04DiagnosisConflictsWithSite},
-    {"UZ15", MessageCode::kUZ15BurnsPrimaryDiagnosis},
-};
-
-std::optional<MessageCode> DiagnosisErrorMessage(std::string_view code) {
-  for (const DiagnosisError& error : kDiagnosisErrors) {
-    if (error.code == code) return error.message;
-  }
-  return std::nullopt;
-}
+constexpr std::string_view kDiagnosisErrors[] = {"UZ01", "UZ02", "UZ03", "UZ04", "UZ15"};
 
 }  // namespace
 
-bool DiagnosisHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data) {
+bool DiagnosisHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
+                                  PrepareStatus& status) {
   evaluator_ = nullptr;
   core1Diagnoses_ = nullptr;
-  if (evaluator == nullptr) return false;
-  const TriggerTable* table = data.FindTriggerTable(triggers::kCore1, triggers::kIcd);
+  if (evaluator == nullptr) {
+    status.Missing("the diagnosis step has no rule evaluator");
+    return false;
+  }
+  const TriggerTable* table = RequireTriggerTable(data, triggers::kCore1, triggers::kIcd, status);
   if (table == nullptr) return false;
   evaluator_ = evaluator;
   core1Diagnoses_ = table;
   return true;
 }
 
-bool DiagnosisHrgStep::Run(DataRecord& record) const {
-  if (evaluator_ == nullptr || core1Diagnoses_ == nullptr) return false;
+StepOutcome DiagnosisHrgStep::Run(DataRecord& record) const {
+  if (evaluator_ == nullptr || core1Diagnoses_ == nullptr) return StepOutcome::kNotRun;
   const ItemList& diagnoses = record.List(items::kDiagnosis);
-  if (diagnoses.empty()) return false;
+  if (diagnoses.empty()) return StepOutcome::kNotRun;
   const std::string first = diagnoses.front();
-  const auto entry = core1Diagnoses_->find(first);
 
   // The rules of the entry look at the codes after the trigger, so the gate is set first.
   record.SetItem(items::kGateTriggerPos, "0");
   record.SetItem(items::kGateTriggerField, items::kDiagnosis);
-  if (entry == core1Diagnoses_->end()) return true;
-  const auto choice = evaluator_->EvaluateTriggers(record, entry->second, Variant::kPlain);
-  if (!choice) return true;
+  const TriggerLookup found =
+      LookUpCode(*evaluator_, record, *core1Diagnoses_, first, Variant::kPlain);
+  if (!found.matched()) return found.outcome;
 
-  const TriggerCandidate& candidate = *choice->candidate;
+  const TriggerCandidate& candidate = *found.candidate;
   record.InsertItem(items::kDiagHrg, candidate.result);
-  if (IsErrorHrg(candidate.result)) {
+  if (found.outcome == StepOutcome::kErrorHrg) {
     record.SetItem(items::kHrgError, candidate.secondText);
-    if (const auto message = DiagnosisErrorMessage(candidate.secondText)) {
-      record.AddError(GroupingError(items::kDiagnosis, first, 0, *message, Section::kEpisode));
-    }
+    AppendNamedError(record, candidate.secondText, kDiagnosisErrors,
+                     ErrorSubject{items::kDiagnosis, first, 0});
   }
-  return true;
+  return found.outcome;
 }
 
 }  // namespace grouper

@@ -4,8 +4,10 @@
 #define GROUPER_STEPS_DIAGNOSISHRGSTEP_H_
 
 #include "records/DataRecord.h"
+#include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
+#include "steps/StepOutcome.h"
 
 namespace grouper {
 
@@ -15,16 +17,16 @@ class DiagnosisHrgStep {
   DiagnosisHrgStep(const DiagnosisHrgStep&) = delete;
   DiagnosisHrgStep& operator=(const DiagnosisHrgStep&) = delete;
 
-  // Keeps `evaluator` and the trigger table of grouping "Core1", field "ICD". False when
-  // the evaluator is null or the table is missing; references of an earlier call are
-  // dropped first either way.
+  // Keeps `evaluator` and the trigger table of grouping "Core1", field "ICD". False, with
+  // what is missing reported to `status`, when the evaluator is null or the table is
+  // missing; references of an earlier call are dropped first either way.
   // REQUIRES: `evaluator` and `data` outlive every later Run.
-  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data);
+  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data, PrepareStatus& status);
 
   // Sets the gate items to the first diagnosis and, when its trigger entry selects a
-  // candidate, inserts "DiagHRG" (an existing text stays). False when not initialised or
-  // the record has no diagnosis; true otherwise, whether or not an HRG was found.
-  bool Run(DataRecord& record) const;
+  // candidate, inserts "DiagHRG" (an existing text stays). kNotRun when not initialised or
+  // the record has no diagnosis.
+  StepOutcome Run(DataRecord& record) const;
 
  private:
   const RuleEvaluator* evaluator_ = nullptr;      // not owned

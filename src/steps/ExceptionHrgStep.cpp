@@ -1,8 +1,9 @@
 #include "steps/ExceptionHrgStep.h"
 
 #include "records/ItemNames.h"
+#include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
-#include "steps/ErrorHrg.h"
+#include "steps/TriggerLookup.h"
 
 namespace grouper {
 namespace {
@@ -12,28 +13,33 @@ constexpr std::string_view kGlobalExceptionMessage = "Global exception grouped t
 
 }  // namespace
 
-bool ExceptionHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data) {
+bool ExceptionHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
+                                  PrepareStatus& status) {
   evaluator_ = nullptr;
   globalExceptions_ = nullptr;
-  if (evaluator == nullptr) return false;
-  const TriggerTable* table = data.FindTriggerTable(triggers::kCore5, triggers::kDefault);
-  if (table == nullptr) return false;
-  const auto entry = table->find(triggers::kDefaultValue);
-  if (entry == table->end()) return false;
+  if (evaluator == nullptr) {
+    status.Missing("the exception step has no rule evaluator");
+    return false;
+  }
+  const TriggerEntry* entry = RequireTriggerEntry(data, triggers::kCore5, triggers::kDefault,
+                                                  triggers::kDefaultValue, status);
+  if (entry == nullptr) return false;
   evaluator_ = evaluator;
-  globalExceptions_ = &entry->second;
+  globalExceptions_ = entry;
   return true;
 }
 
-bool ExceptionHrgStep::Run(DataRecord& record) const {
-  if (evaluator_ == nullptr || globalExceptions_ == nullptr) return false;
-  const auto choice = evaluator_->EvaluateTriggers(record, *globalExceptions_, Variant::kPlain);
-  if (!choice) return true;
-  const std::string& hrg = choice->candidate->result;
-  if (IsErrorHrg(hrg))
-    record.AddError(GroupingError(items::kEpisodeField, kGlobalExceptionMessage));
+StepOutcome ExceptionHrgStep::Run(DataRecord& record) const {
+  if (evaluator_ == nullptr || globalExceptions_ == nullptr) return StepOutcome::kNotRun;
+  const TriggerLookup found =
+      EvaluateEntry(*evaluator_, record, *globalExceptions_, Variant::kPlain);
+  if (!found.matched()) return found.outcome;
+  const std::string& hrg = found.candidate->result;
+  if (found.outcome == StepOutcome::kErrorHrg) {
+    record.AddError(GroupingError(fields::kEpisode, kGlobalExceptionMessage));
+  }
   record.SetItem(items::kExceptHrg, hrg);
-  return true;
+  return found.outcome;
 }
 
 }  // namespace grouper

@@ -4,8 +4,10 @@
 #define GROUPER_STEPS_EXCEPTIONHRGSTEP_H_
 
 #include "records/DataRecord.h"
+#include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
+#include "steps/StepOutcome.h"
 
 namespace grouper {
 
@@ -16,15 +18,16 @@ class ExceptionHrgStep {
   ExceptionHrgStep& operator=(const ExceptionHrgStep&) = delete;
 
   // Keeps `evaluator` and the trigger entry "0" of grouping "Core5", field "Default".
-  // False when the evaluator is null or the grouping, the field or the value is
-  // missing; references of an earlier call are dropped first either way.
+  // False, with what is missing reported to `status`, when the evaluator is null or the
+  // grouping, the field or the value is missing; references of an earlier call are
+  // dropped first either way.
   // REQUIRES: `evaluator` and `data` outlive every later Run.
-  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data);
+  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data, PrepareStatus& status);
 
   // When the entry selects a candidate, sets "ExceptHRG" to its HRG and, for an error
-  // HRG, adds the free-text error "Global exception grouped to chaper U". False only
+  // HRG, adds the free-text error "Global exception grouped to chaper U". kNotRun only
   // when not initialised.
-  bool Run(DataRecord& record) const;
+  StepOutcome Run(DataRecord& record) const;
 
  private:
   const RuleEvaluator* evaluator_ = nullptr;        // not owned

@@ -3,18 +3,15 @@
 #include <string>
 
 #include "records/ItemNames.h"
+#include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
-#include "steps/ErrorHrg.h"
+#include "steps/TriggerLookup.h"
 
 namespace grouper {
 namespace {
 
-// The message of a procedure error code, or kNone for the codes that add no error.
-MessageCode ProcedureErrorMessage(std::string_view code) {
-  if (code == "UZ05") return MessageCode::kUZ05InvalidProcedure;
-  if (code == "UZ06") return MessageCode::kUZ06PoorlyCodedProcedure;
-  return MessageCode::kNone;
-}
+// The error codes of a procedure candidate that become errors on the dominant procedure.
+constexpr std::string_view kProcedureErrors[] = {"UZ05", "UZ06"};
 
 }  // namespace
 
@@ -33,46 +30,45 @@ std::optional<DominantProcedure> FindDominantProcedure(const ItemList& procedure
   return dominant;
 }
 
-bool ProcedureHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data) {
+bool ProcedureHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
+                                  PrepareStatus& status) {
   evaluator_ = nullptr;
   procHier_ = nullptr;
   core1Procedures_ = nullptr;
   prepared_ = false;
-  if (evaluator == nullptr) return false;
+  if (evaluator == nullptr) {
+    status.Missing("the procedure step has no rule evaluator");
+    return false;
+  }
   evaluator_ = evaluator;
-  core1Procedures_ = data.FindTriggerTable(triggers::kCore1, triggers::kOpcs);
-  if (core1Procedures_ == nullptr) return false;
-  procHier_ = data.FindList(lists::kProcHier);
-  if (procHier_ == nullptr) return false;
-  prepared_ = true;
-  return true;
+  core1Procedures_ = RequireTriggerTable(data, triggers::kCore1, triggers::kOpcs, status);
+  procHier_ = RequireList(data, lists::kProcHier, status);
+  prepared_ = core1Procedures_ != nullptr && procHier_ != nullptr;
+  return prepared_;
 }
 
-bool ProcedureHrgStep::Run(DataRecord& record) const {
-  if (!prepared_) return false;
+StepOutcome ProcedureHrgStep::Run(DataRecord& record) const {
+  if (!prepared_) return StepOutcome::kNotRun;
   const ItemList& procedures = record.List(items::kProcedure);
   const auto dominant = FindDominantProcedure(procedures, *procHier_);
-  if (!dominant) return false;
+  if (!dominant) return StepOutcome::kNotRun;
   const std::string code = procedures[dominant->position];
   const auto position = static_cast<int64_t>(dominant->position);
-  const auto entry = core1Procedures_->find(code);
 
   // The rules of the entry refer to the dominant procedure and the codes after it.
   record.SetItem(items::kDgvp, code);
   record.SetItem(items::kGateTriggerPos, std::to_string(position));
   record.SetItem(items::kGateTriggerField, items::kProcedure);
-  if (entry == core1Procedures_->end()) return false;
-  const auto choice = evaluator_->EvaluateTriggers(record, entry->second, Variant::kDgvpAware);
-  if (!choice) return false;
+  const TriggerLookup found =
+      LookUpCode(*evaluator_, record, *core1Procedures_, code, Variant::kDgvpAware);
+  if (!found.matched()) return found.outcome;
 
-  const TriggerCandidate& candidate = *choice->candidate;
+  const TriggerCandidate& candidate = *found.candidate;
   record.SetItem(items::kProcHrg, candidate.result);
-  if (!IsErrorHrg(candidate.result) && !candidate.secondText.starts_with("UZ")) return true;
-  const MessageCode message = ProcedureErrorMessage(candidate.secondText);
-  if (message != MessageCode::kNone) {
-    record.AddError(GroupingError(items::kProcedure, code, position, message, Section::kEpisode));
-  }
-  return true;
+  // A candidate may name a procedure error even with an HRG that is not an error HRG.
+  AppendNamedError(record, candidate.secondText, kProcedureErrors,
+                   ErrorSubject{items::kProcedure, code, position});
+  return found.outcome;
 }
 
 }  // namespace grouper

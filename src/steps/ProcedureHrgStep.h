@@ -8,8 +8,10 @@
 #include <optional>
 
 #include "records/DataRecord.h"
+#include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
+#include "steps/StepOutcome.h"
 
 namespace grouper {
 
@@ -31,16 +33,15 @@ class ProcedureHrgStep {
   ProcedureHrgStep& operator=(const ProcedureHrgStep&) = delete;
 
   // Keeps `evaluator`, the trigger table of grouping "Core1", field "OPCS", and the list
-  // "ProcHier". False as soon as one is missing; references of an earlier call are
-  // dropped first either way.
+  // "ProcHier". False when one is missing, with each missing one reported to `status`;
+  // references of an earlier call are dropped first either way.
   // REQUIRES: `evaluator` and `data` outlive every later Run.
-  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data);
+  bool Initialise(const RuleEvaluator* evaluator, const ReferenceData& data, PrepareStatus& status);
 
   // Sets "DGVP" and the gate items to the dominant procedure and, when its trigger entry
-  // selects a candidate, sets "ProcHRG" (replacing any earlier text). True when a
-  // candidate was found; false when not prepared, no procedure has a rank, or no
-  // candidate holds.
-  bool Run(DataRecord& record) const;
+  // selects a candidate, sets "ProcHRG" (replacing any earlier text). kNotRun when not
+  // prepared or no procedure has a rank; kNoMatch when no candidate holds.
+  StepOutcome Run(DataRecord& record) const;
 
  private:
   const RuleEvaluator* evaluator_ = nullptr;       // not owned

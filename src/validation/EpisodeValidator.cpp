@@ -16,6 +16,21 @@ bool EpisodeValidator::AddRule(std::string_view field, std::string_view listName
   return true;
 }
 
+bool EpisodeValidator::AddRules(std::span<const ValidationRule> rules, PrepareStatus& status) {
+  bool allFound = true;
+  for (const ValidationRule& rule : rules) {
+    if (AddRule(rule.field, rule.list, rule.optional, rule.replacement, rule.reportAs,
+                rule.flagItem)) {
+      continue;
+    }
+    std::string problem = "no validation list ";
+    problem.append(rule.list).append(" for the field ").append(rule.field);
+    status.Missing(problem);
+    allFound = false;
+  }
+  return allFound;
+}
+
 bool EpisodeValidator::Validate(DataRecord& record) const {
   bool passed = true;
   for (const Rule& rule : rules_) {

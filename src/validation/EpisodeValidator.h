@@ -3,6 +3,7 @@
 #ifndef GROUPER_VALIDATION_EPISODEVALIDATOR_H_
 #define GROUPER_VALIDATION_EPISODEVALIDATOR_H_
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "records/DataRecord.h"
 #include "records/ItemTypeTable.h"
 #include "records/SectionTable.h"
+#include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceTypes.h"
+#include "validation/ValidationRule.h"
 
 namespace grouper {
 
@@ -19,16 +22,21 @@ using ValidationListTable = TextMap<ValidationList>;
 
 class EpisodeValidator {
  public:
-  // A validator without rules over `lists`.
+  // A validator without rules over `lists`, whose errors carry `section`.
   // REQUIRES: `lists` and every list in it outlive the validator, or at least every later
   // AddRule and Validate.
-  explicit EpisodeValidator(const ValidationListTable& lists) : lists_(&lists) {}
+  explicit EpisodeValidator(const ValidationListTable& lists, Section section = Section::kEpisode)
+      : lists_(&lists), section_(section) {}
   EpisodeValidator(const EpisodeValidator&) = delete;
   EpisodeValidator& operator=(const EpisodeValidator&) = delete;
-  virtual ~EpisodeValidator() = default;
 
   // The section stamped on every error this validator reports.
-  virtual Section GetSection() const { return Section::kEpisode; }
+  Section GetSection() const { return section_; }
+
+  // Registers every rule of `rules` in order. A rule whose validation list the data lacks
+  // is left out and reported to `status` ("no validation list L for the field F"): a mode
+  // that cannot check its input must not group, so the result is then false.
+  bool AddRules(std::span<const ValidationRule> rules, PrepareStatus& status);
 
   // Registers a check of `field`. With a `listName` the values must be codes of that
   // validation list; with "" any non-empty value passes. An `optional` rule accepts an
@@ -60,6 +68,7 @@ class EpisodeValidator {
   bool CheckList(const Rule& rule, DataRecord& record) const;
 
   const ValidationListTable* lists_;  // the reference data's table; not owned
+  Section section_;                   // of every error reported
   std::vector<Rule> rules_;           // in registration order
 };
 

@@ -48,6 +48,7 @@ TEST(PluginBoundary, ExportsOnlyTheContract) {
                                           "CS_GetSchema",
                                           "CS_Process",
                                           "CS_LastPrepareError",
+                                          "CS_LastPrepareReport",
                                           "IProcessor::IProcessor()",
                                           "IProcessor::IProcessor(IProcessor const&)",
                                           "IProcessor::~IProcessor()",

@@ -100,16 +100,23 @@ TEST_F(RenalGrouping, SpellWithoutRecordsDoesNotSucceed) {
   EXPECT_EQ(plugin_.Process(RenalRequest("")), RenalAnswer(false, ""));
 }
 
-TEST(RenalData, MissingValidationListDropsOnlyItsCheck) {
+// A mode that cannot check its input must not group: a missing validation list stops the
+// preparation and is named, and the mode answers as not initialised.
+TEST(RenalData, MissingValidationListStopsThePreparationAndIsNamed) {
   PluginLibrary plugin;
   ASSERT_NE(plugin.prepare, nullptr);
   FixtureData data(
       RenalFiles({{"ValidationLists.csv", "Age,45\nRenalMod,HD\nRenalSite,HOSP\nRenalBBV,NEG\n"}}));
-  plugin.prepare(data.folder().c_str());
+  EXPECT_FALSE(plugin.prepare(data.folder().c_str()));
+  EXPECT_EQ(std::string(plugin.lastPrepareError()),
+            "NRD: no validation list RenalAccess for the field RenalAccess");
   EXPECT_EQ(
       plugin.Process(RenalRequest(R"({"Id":"E1","RenalMod":"HD","RenalSite":"HOSP","Age":"45",)"
                                   R"("RenalAccess":"anything"})")),
-      RenalAnswer(true, R"({"Id":"E1","Success":true,"HRG":"LE01A"})"));
+      R"({"Success":false,"Errors":[{"Field":"PLUGIN","Message":"Renal Processor has not been )"
+      R"(initalised","Value":"","Index":"","Section":"episode"},{"Field":"PLUGIN","Message":)"
+      R"("Internal grouping processor error","Value":"","Index":"","Section":"episode"}],)"
+      R"("Episodes":[{"Id":"E1","Success":false}]})");
 }
 
 }  // namespace

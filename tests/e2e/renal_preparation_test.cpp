@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "renal_fixture.h"
 #include "support/FixtureData.h"
@@ -117,6 +118,80 @@ TEST(RenalPreparation, ModeMissingItsTablesDoesNotGroupWithEarlierOnes) {
     EXPECT_TRUE(EndsWith(plugin.Schema(), kUninitialisedSchemaTail)) << plugin.Schema();
   }
   plugin.prepare(good.folder().c_str());
+  EXPECT_EQ(plugin.Process(RenalRequest(kEpisode)), kGrouped);
+}
+
+// `text` without the lines that begin with `prefix`.
+std::string WithoutLines(std::string_view text, std::string_view prefix) {
+  std::string kept;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t next = text.find('\n', at);
+    next = next == std::string_view::npos ? text.size() : next + 1;
+    const std::string_view line = text.substr(at, next - at);
+    if (!line.starts_with(prefix)) kept.append(line);
+    at = next;
+  }
+  return kept;
+}
+
+// The problems of the preparation error that the renal mode reported.
+std::string RenalProblems(std::string_view error) {
+  std::string renal;
+  std::size_t at = 0;
+  while (at <= error.size()) {
+    std::size_t next = error.find("; ", at);
+    if (next == std::string_view::npos) next = error.size();
+    const std::string_view problem = error.substr(at, next - at);
+    if (problem.starts_with("NRD: ")) {
+      if (!renal.empty()) renal += "; ";
+      renal.append(problem);
+    }
+    at = next + 2;
+  }
+  return renal;
+}
+
+// Each table, field, list and validation list that the renal mode looks up, taken out of
+// the fixture in turn: the preparation fails and names what is missing.
+TEST(RenalPreparation, EachMissingLookupIsNamed) {
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* problems;
+  };
+  const Case cases[] = {
+      {"ValidationLists.csv", WithoutLines(kRenalValidationLists, "Age,"),
+       "NRD: no validation list Age for the field Age"},
+      {"ValidationLists.csv", WithoutLines(kRenalValidationLists, "RenalMod,"),
+       "NRD: no validation list RenalMod for the field RenalMod"},
+      {"ValidationLists.csv", WithoutLines(kRenalValidationLists, "RenalSite,"),
+       "NRD: no validation list RenalSite for the field RenalSite"},
+      {"ValidationLists.csv", WithoutLines(kRenalValidationLists, "RenalAccess,"),
+       "NRD: no validation list RenalAccess for the field RenalAccess"},
+      {"ValidationLists.csv", WithoutLines(kRenalValidationLists, "RenalBBV,"),
+       "NRD: no validation list RenalBBV for the field HCV; NRD: no validation list RenalBBV "
+       "for the field HBV; NRD: no validation list RenalBBV for the field HIV"},
+      {"Lists.csv", WithoutLines(kRenalLists, "Approach,"), "NRD: no list Approach"},
+      {"Lists.csv", WithoutLines(kRenalLists, "Site,"), "NRD: no list Site"},
+      {"TriggerAndRulesToHrg.csv",
+       std::string("Header\nRenal,RenalSite,HOME,Always,LE01A,,Always,\n"),
+       "NRD: the trigger table Renal has no field RenalMod"},
+      {"TriggerAndRulesToHrg.csv", std::string("Header\nOther,RenalMod,HD,Always,LE01A,,Always,\n"),
+       "NRD: no trigger table Renal"},
+  };
+  PluginLibrary plugin;
+  ASSERT_NE(plugin.prepare, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problems);
+    FixtureData data(RenalFiles({{c.file, c.text}}));
+    EXPECT_FALSE(plugin.prepare(data.folder().c_str()));
+    EXPECT_EQ(RenalProblems(plugin.lastPrepareError()), c.problems) << plugin.lastPrepareError();
+    EXPECT_EQ(plugin.Process(RenalRequest(kEpisode)), kNotInitialised);
+  }
+  // A complete data set afterwards groups again.
+  FixtureData good(RenalFiles());
+  ASSERT_TRUE(plugin.prepare(good.folder().c_str())) << plugin.lastPrepareError();
   EXPECT_EQ(plugin.Process(RenalRequest(kEpisode)), kGrouped);
 }
 

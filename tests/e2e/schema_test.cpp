@@ -128,12 +128,13 @@ constexpr const char* kNRDSchema =
 
 std::string ExpectedSchema() {
   std::string modes;
-  for (const char* mode : {kAPCSchema, kNACSchema, kEMSchema, kACCSchema, kNCCSchema, kPCCSchema, kNRDSchema}) {
+  for (const char* mode :
+       {kAPCSchema, kNACSchema, kEMSchema, kACCSchema, kNCCSchema, kPCCSchema, kNRDSchema}) {
     if (!modes.empty()) modes += ',';
     modes += mode;
   }
-  return R"({"SchemaHeader":{"Format":"SpellEpisode","Version":"1.4"},"SpellEpisode":{"Modes":[)" + modes +
-         "]}}";
+  return R"({"SchemaHeader":{"Format":"SpellEpisode","Version":"1.4"},"SpellEpisode":{"Modes":[)" +
+         modes + "]}}";
 }
 
 class SchemaTest : public ::testing::Test {
@@ -145,7 +146,9 @@ class SchemaTest : public ::testing::Test {
   PluginLibrary plugin_;
 };
 
-TEST_F(SchemaTest, DescribesEveryModeInItsFixedOrder) { EXPECT_EQ(plugin_.Schema(), ExpectedSchema()); }
+TEST_F(SchemaTest, DescribesEveryModeInItsFixedOrder) {
+  EXPECT_EQ(plugin_.Schema(), ExpectedSchema());
+}
 
 TEST_F(SchemaTest, ASecondPreparationListsEveryFieldOnce) {
   plugin_.prepare(SampleDataFolder().c_str());
@@ -162,8 +165,9 @@ TEST_F(SchemaTest, CutSchemaCountsItsWholeLength) {
 
 TEST_F(SchemaTest, AFailedPreparationWithdrawsTheModes) {
   EXPECT_FALSE(plugin_.prepare("/nonexistent/"));
-  EXPECT_EQ(plugin_.Schema(),
-            R"({"SchemaHeader":{"Format":"SpellEpisode","Version":"1.4"},"SpellEpisode":{"Modes":[]}})");
+  EXPECT_EQ(
+      plugin_.Schema(),
+      R"({"SchemaHeader":{"Format":"SpellEpisode","Version":"1.4"},"SpellEpisode":{"Modes":[]}})");
   plugin_.prepare(SampleDataFolder().c_str());
   EXPECT_EQ(plugin_.Schema(), ExpectedSchema());
 }

@@ -10,9 +10,9 @@
 namespace grouper::testing {
 
 struct HostRun {
-  int status = -1;     // the exit status; -1 when the process did not exit normally
-  std::string out;     // everything written to stdout
-  std::string err;     // everything written to stderr
+  int status = -1;  // the exit status; -1 when the process did not exit normally
+  std::string out;  // everything written to stdout
+  std::string err;  // everything written to stderr
   std::vector<std::string> OutLines() const;  // stdout split at line feeds
 };
 

@@ -15,7 +15,8 @@ namespace {
 TEST(HostCommands, InfoDescribesThePlugin) {
   const HostRun run = RunHost({"info"});
   ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* text : {"K_7091", "Payment Vantrel 2023-24", "JSON", "1.0", "11", "libK_7091.so"}) {
+  for (const char* text :
+       {"K_7091", "Payment Vantrel 2023-24", "JSON", "1.0", "11", "libK_7091.so"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text << " in\n" << run.out;
   }
 }
@@ -45,8 +46,17 @@ TEST(HostCommands, CheckNamesWhyTheDataDidNotLoad) {
   ScratchFolder empty;
   const HostRun run = RunHost({"check", "--data", empty.path().string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind("grouper: the reference data in " + empty.path().string() + "/ did not load: ", 0), 0u)
+  const std::string files =
+      "                ValidationLists.csv.enc: cannot be opened\n"
+      "                Lists.csv.enc: cannot be opened\n"
+      "                RuleDefs.csv.enc: cannot be opened\n"
+      "                TriggerAndRulesToHrg.csv.enc: cannot be opened\n"
+      "                Combination.csv.enc: cannot be opened\n"
+      "                Code.csv.enc: cannot be opened\n";
+  EXPECT_EQ(run.out, "Reference data: did not load from " + empty.path().string() + "/\n" + files);
+  EXPECT_EQ(run.err.rfind(
+                "grouper: the reference data in " + empty.path().string() + "/ did not load: ", 0),
+            0u)
       << run.err;
   EXPECT_NE(run.err.find("ValidationLists.csv.enc"), std::string::npos) << run.err;
 }
@@ -65,20 +75,31 @@ TEST(HostCommands, RefusesBadOptionsAndMissingFilesWithOneSentence) {
       {{"group", "--threads", "0", jsonl}, 2, "--threads"},
       {{"group", "--format", "xml", jsonl}, 2, "--format"},
       {{"group", "--bogus"}, 2, "--bogus"},
-      {{"group", folder + "/missing.jsonl"}, 2, "grouper: the input file " + folder + "/missing.jsonl does not exist\n"},
+      {{"group", folder + "/missing.jsonl"},
+       2,
+       "grouper: the input file " + folder + "/missing.jsonl does not exist\n"},
       {{"group", folder}, 2, "grouper: the input " + folder + " is a folder, not a file\n"},
-      {{"group", "--data", folder + "/none", jsonl}, 2, "grouper: the reference data folder " + folder + "/none does not exist\n"},
+      {{"group", "--data", folder + "/none", jsonl},
+       2,
+       "grouper: the reference data folder " + folder + "/none does not exist\n"},
       {{"group", "--data", jsonl, jsonl}, 2, "is not a folder"},
       {{"group", "--data", folder, jsonl}, 2, "did not load"},
-      {{"--plugin", folder + "/none.so", "info"}, 2, "grouper: the plug-in library " + folder + "/none.so does not exist\n"},
+      {{"--plugin", folder + "/none.so", "info"},
+       2,
+       "grouper: the plug-in library " + folder + "/none.so does not exist\n"},
       {{"info", "--plugin", jsonl}, 2, "grouper: cannot load the plug-in library " + jsonl},
-      {{"group", "--mode", "XYZ", jsonl}, 2, "grouper: the plug-in has no mode \"XYZ\"; its modes are APC, NAC, EM, ACC, NCC, PCC, NRD\n"},
+      {{"group", "--mode", "XYZ", jsonl},
+       2,
+       "grouper: the plug-in has no mode \"XYZ\"; its modes are APC, NAC, EM, ACC, NCC, PCC, "
+       "NRD\n"},
       {{"group", csv}, 2, "grouper: CSV input needs --mode"},
       {{"group", jsonl, "--output-format", "csv"}, 2, "grouper: CSV output needs --mode"},
       {{"group", jsonl, "-o", jsonl}, 2, "is the input file"},
       {{"group", jsonl, "-o", folder + "/no/such/out.jsonl"}, 2, "cannot be written"},
       {{"schema", "--data", folder + "/none"}, 2, "does not exist"},
-      {{"group", csv, "--mode", "NRD", "-o", "/dev/full"}, 2, "could not write all of the output to /dev/full"},
+      {{"group", csv, "--mode", "NRD", "-o", "/dev/full"},
+       2,
+       "could not write all of the output to /dev/full"},
   };
   for (const auto& c : cases) {
     const HostRun run = RunHost(c.arguments);

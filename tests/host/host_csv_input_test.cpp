@@ -38,8 +38,9 @@ std::vector<std::string> Requests(const std::string& csv) {
     GroupingCall call;
     std::string fault = record.fault;
     if (fault.empty()) input->Build(record, call, fault);
-    requests.push_back(fault.empty() ? std::string(call.request())
-                                     : "fault on line " + std::to_string(record.line) + ": " + fault);
+    requests.push_back(fault.empty()
+                           ? std::string(call.request())
+                           : "fault on line " + std::to_string(record.line) + ": " + fault);
   }
   return requests;
 }
@@ -97,8 +98,9 @@ TEST(CsvInput, RefusesAHeaderItCannotMap) {
       {"Id,Diagnosis,Diagnosis_1\n",
        "the list \"Diagnosis\" is given both as one column and as numbered columns; use one form"},
       {"Id,Diagnosis_1,Diagnosis_01\n", "two columns give entry 1 of the list \"Diagnosis\""},
-      {"\"Id,Age\n", "the CSV header on line 1 cannot be read: the quoted field that starts on "
-                     "line 1 is never closed"},
+      {"\"Id,Age\n",
+       "the CSV header on line 1 cannot be read: the quoted field that starts on "
+       "line 1 is never closed"},
   };
   const Schema schema = ListSchema();
   for (const auto& c : cases) {

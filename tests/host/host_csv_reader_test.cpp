@@ -49,7 +49,10 @@ TEST(CsvReader, ReadsRecordsAsRfc4180WritesThem) {
       {"line break in quotes", "\"one\ntwo\",3\n4,5\n", {"1:one\ntwo|3", "3:4|5"}},
       {"CRLF in quotes", "\"one\r\ntwo\",3\r\n4,5\r\n", {"1:one\r\ntwo|3", "3:4|5"}},
       {"blank lines skipped", "a\n\n\r\nb\n", {"1:a", "4:b"}},
-      {"byte order mark", "\xEF\xBB\xBF" "a,b\n", {"1:a|b"}},
+      {"byte order mark",
+       "\xEF\xBB\xBF"
+       "a,b\n",
+       {"1:a|b"}},
       {"spaces kept", " a , b \n", {"1: a | b "}},
   };
   for (const ReaderCase& c : cases) {

@@ -122,7 +122,8 @@ TEST_F(GroupCommand, GivesEveryMalformedLineAnOutputLineAndGoesOn) {
 }
 
 TEST_F(GroupCommand, SkipsBlankLinesButCountsThemInLineNumbers) {
-  const HostRun run = RunHost({"group", "-q"}, Joined({"", RenalRequest("S1", "E1"), "", "  ", "nope"}));
+  const HostRun run =
+      RunHost({"group", "-q"}, Joined({"", RenalRequest("S1", "E1"), "", "  ", "nope"}));
   const std::vector<std::string> out = run.OutLines();
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0], Answer(RenalRequest("S1", "E1")));
@@ -178,16 +179,16 @@ TEST_F(GroupCommand, GrowsTheBufferUntilAHugeAnswerIsWhole) {
   const rapidjson::Document answer = Parsed(out[0]);
   ASSERT_TRUE(answer.HasMember("Episodes"));
   ASSERT_EQ(answer["Episodes"].Size(), static_cast<rapidjson::SizeType>(kEpisodes));
-  EXPECT_EQ(answer["Episodes"][kEpisodes - 1]["Id"].GetString(), padding + std::to_string(kEpisodes - 1));
+  EXPECT_EQ(answer["Episodes"][kEpisodes - 1]["Id"].GetString(),
+            padding + std::to_string(kEpisodes - 1));
 }
 
 TEST_F(GroupCommand, WritesCsvRowsThatAgreeWithThePluginsAnswers) {
-  const std::string csv = scratch_.Write(
-      "renal.csv",
-      "Id,RenalMod,RenalSite,RenalAccess,HBV,HCV,HIV,Age\n"
-      "E1,21,01,,,,,50\n"
-      "E2,\"2,1\",01,,neg,,,\n"
-      "E3,21,01,,,,,7\n");
+  const std::string csv = scratch_.Write("renal.csv",
+                                         "Id,RenalMod,RenalSite,RenalAccess,HBV,HCV,HIV,Age\n"
+                                         "E1,21,01,,,,,50\n"
+                                         "E2,\"2,1\",01,,neg,,,\n"
+                                         "E3,21,01,,,,,7\n");
   const HostRun run = RunHost({"group", "-q", "--mode", "NRD", csv, "--output-format", "csv"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = CsvRows(run.out);
@@ -228,10 +229,12 @@ TEST_F(GroupCommand, GroupsConsecutiveCsvRowsOfASpellIntoOneRequest) {
                                          "S2,E3,41\n");
   const HostRun json = RunHost({"group", "-q", "--mode", "NRD", csv, "--output-format", "jsonl"});
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(json.OutLines(),
-            (std::vector<std::string>{
-                Answer(R"({"Group":"NRD","Spell":{"Id":"S1","Episodes":[{"Id":"E1","Age":"40"},{"Id":"E2","Age":"40"}]}})"),
-                Answer(R"({"Group":"NRD","Spell":{"Id":"S2","Episodes":[{"Id":"E3","Age":"41"}]}})")}));
+  EXPECT_EQ(
+      json.OutLines(),
+      (std::vector<std::string>{
+          Answer(
+              R"({"Group":"NRD","Spell":{"Id":"S1","Episodes":[{"Id":"E1","Age":"40"},{"Id":"E2","Age":"40"}]}})"),
+          Answer(R"({"Group":"NRD","Spell":{"Id":"S2","Episodes":[{"Id":"E3","Age":"41"}]}})")}));
 
   const HostRun rows = RunHost({"group", "-q", "--mode", "NRD", csv});
   ASSERT_EQ(rows.status, 0) << rows.err;
@@ -253,7 +256,8 @@ TEST_F(GroupCommand, TurnsJsonLinesIntoCsvRowsPerEpisode) {
   const auto rows = CsvRows(run.out);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"SpellId", "Id", "HRG", "Success", "Errors"}));
-  const std::vector<std::pair<std::string, std::string>> ids = {{"S1", "E1"}, {"S2", "E2"}, {"S2", "E3"}, {"", ""}};
+  const std::vector<std::pair<std::string, std::string>> ids = {
+      {"S1", "E1"}, {"S2", "E2"}, {"S2", "E3"}, {"", ""}};
   for (std::size_t i = 0; i < ids.size(); ++i) {
     EXPECT_EQ(rows[i + 1][0], ids[i].first);
     EXPECT_EQ(rows[i + 1][1], ids[i].second);
@@ -289,7 +293,8 @@ TEST_F(GroupCommand, GivesEveryMalformedCsvRowAnOutputRowWithItsLine) {
 }
 
 TEST_F(GroupCommand, KeepsStdoutForRecordsAndPutsTheSummaryOnStderr) {
-  const std::string input = scratch_.Write("two.jsonl", RenalRequest("S1", "E1") + "\n" + RenalRequest("S2", "E2") + "\n");
+  const std::string input = scratch_.Write(
+      "two.jsonl", RenalRequest("S1", "E1") + "\n" + RenalRequest("S2", "E2") + "\n");
   const std::string output = scratch_.Path("out.jsonl");
   const HostRun run = RunHost({"group", input, "-o", output});
   ASSERT_EQ(run.status, 0) << run.err;

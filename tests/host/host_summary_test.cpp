@@ -41,12 +41,22 @@ TEST(RunSummary, CountsTheSpellHrgElseTheEpisodesAndEveryError) {
        R"("Episodes":[{"Id":"1","Success":false,"HRG":"UZ01Z",)"
        R"("Errors":[{"Field":"RenalMod","Message":"UZ14 - Renal (NRD) Error"}]},)"
        R"({"Id":"2","Success":true,"HRG":"LD01A"}]})",
-       0, 1, {"LD01A", "UZ01Z"}, {"Age is blank", "RenalMod: UZ14 - Renal (NRD) Error"}},
+       0,
+       1,
+       {"LD01A", "UZ01Z"},
+       {"Age is blank", "RenalMod: UZ14 - Renal (NRD) Error"}},
       {"a spell HRG stands for the episodes'",
-       R"({"Success":true,"HRG":"AA22A","Episodes":[{"HRG":"BB33B"},{"HRG":"CC44C"}]})", 1, 0,
-       {"AA22A"}, {}},
-      {"empty HRGs and a spell without episodes", R"({"Success":true,"HRG":"","Episodes":[]})",
-       1, 0, {}, {}},
+       R"({"Success":true,"HRG":"AA22A","Episodes":[{"HRG":"BB33B"},{"HRG":"CC44C"}]})",
+       1,
+       0,
+       {"AA22A"},
+       {}},
+      {"empty HRGs and a spell without episodes",
+       R"({"Success":true,"HRG":"","Episodes":[]})",
+       1,
+       0,
+       {},
+       {}},
       {"no request", "{}", 0, 0, {}, {}},
   };
   for (const Case& c : cases) {
@@ -63,8 +73,8 @@ TEST(RunSummary, CountsTheSpellHrgElseTheEpisodesAndEveryError) {
 
 // An odd plug-in could answer with deep nesting; reading it must not exhaust the stack.
 TEST(RunSummary, DeeplyNestedAnswersAreReadWithoutExhaustingTheStack) {
-  const std::string deep = R"({"Success":true,"HRG":"AA22A","Other":)" +
-                           std::string(300000, '[') + std::string(300000, ']') + "}";
+  const std::string deep = R"({"Success":true,"HRG":"AA22A","Other":)" + std::string(300000, '[') +
+                           std::string(300000, ']') + "}";
   const host::Answer answer(deep, {"HRG"});
   EXPECT_TRUE(answer.valid());
   EXPECT_TRUE(answer.spell().success);

@@ -31,8 +31,7 @@ std::filesystem::path MakeFreshFolder() {
 
 }  // namespace
 
-FixtureData::FixtureData(FixtureFiles files, std::string_view key)
-    : root_(MakeFreshFolder()) {
+FixtureData::FixtureData(FixtureFiles files, std::string_view key) : root_(MakeFreshFolder()) {
   const auto plain = root_ / "plain";
   const auto enc = root_ / "enc";
   std::filesystem::create_directory(plain);

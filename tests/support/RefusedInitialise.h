@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "records/DataRecord.h"
+#include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
+#include "steps/StepOutcome.h"
 
 namespace grouper::testing {
 
@@ -19,10 +21,12 @@ struct RefusedInitialise {
   const char* name;
   const RuleEvaluator* evaluator;
   const ReferenceData& data;
+  const char* problem;  // what the step must report missing
 };
 
 // For each case: a fresh Step initialised on `good`, then on the case, must refuse it;
-// its Run on a copy of `record` must then return false and leave `item` unwritten.
+// it must report the case's problem, and its Run on a copy of `record` must then not run
+// and leave `item` unwritten.
 template <typename Step>
 void ExpectRefusedAndForgotten(const RuleEvaluator& evaluator, const ReferenceData& good,
                                std::initializer_list<RefusedInitialise> cases,
@@ -30,10 +34,14 @@ void ExpectRefusedAndForgotten(const RuleEvaluator& evaluator, const ReferenceDa
   for (const RefusedInitialise& refused : cases) {
     SCOPED_TRACE(refused.name);
     Step step;
-    ASSERT_TRUE(step.Initialise(&evaluator, good));
-    EXPECT_FALSE(step.Initialise(refused.evaluator, refused.data));
+    PrepareStatus goodStatus;
+    ASSERT_TRUE(step.Initialise(&evaluator, good, goodStatus));
+    EXPECT_TRUE(goodStatus.ok()) << goodStatus.Text();
+    PrepareStatus status;
+    EXPECT_FALSE(step.Initialise(refused.evaluator, refused.data, status));
+    EXPECT_EQ(status.Text(), refused.problem);
     DataRecord copy = record;
-    EXPECT_FALSE(step.Run(copy));
+    EXPECT_EQ(step.Run(copy), StepOutcome::kNotRun);
     EXPECT_EQ(copy.FindItem(item), nullptr);
   }
 }

@@ -132,10 +132,10 @@ TEST(RequestParser, MaxErrorsIsReadFromStringsAndIntegers) {
 // Only the first "Group", "Spell", "MaxErrors" and extra item list of the root count,
 // wherever they stand and whatever the later ones hold.
 TEST(RequestParser, RootMembersCountAtTheirFirstAppearance) {
-  const auto parsed = Parse(
-      R"({"Spell":{"Id":"first"},"MaxErrors":{"a":1},"Group":"NRD","Group":"APC",)"
-      R"("ExtraSpellItems":"HRG","ExtraSpellItems":["HRG"],)"
-      R"("Spell":{"Id":"second"},"MaxErrors":4})");
+  const auto parsed =
+      Parse(R"({"Spell":{"Id":"first"},"MaxErrors":{"a":1},"Group":"NRD","Group":"APC",)"
+            R"("ExtraSpellItems":"HRG","ExtraSpellItems":["HRG"],)"
+            R"("Spell":{"Id":"second"},"MaxErrors":4})");
   ASSERT_EQ(parsed->outcome, ParseOutcome::kParsed);
   EXPECT_EQ(parsed->header.group, "NRD");
   EXPECT_EQ(*parsed->request.spell.FindItem("Id"), "first");
@@ -153,11 +153,11 @@ TEST(RequestParser, RootMembersCountAtTheirFirstAppearance) {
 // Containers inside the places that hold the request's items give nothing, at any depth,
 // and never shift the episodes or the lists around them.
 TEST(RequestParser, NestedContainersGiveNothing) {
-  const auto parsed = Parse(
-      R"({"Group":"NRD","Spell":{"Episodes":[)"
-      R"({"Id":"E1","L":["a",["b"],{"c":"d"},"e"],"O":{"Episodes":[{"Id":"X"}]}},)"
-      R"({"Id":"E2","Episodes":[{"Id":"Y"}]}]},)"
-      R"("ExtraEpisodeItems":[["HRG"],"A",{"B":"C"},1]})");
+  const auto parsed =
+      Parse(R"({"Group":"NRD","Spell":{"Episodes":[)"
+            R"({"Id":"E1","L":["a",["b"],{"c":"d"},"e"],"O":{"Episodes":[{"Id":"X"}]}},)"
+            R"({"Id":"E2","Episodes":[{"Id":"Y"}]}]},)"
+            R"("ExtraEpisodeItems":[["HRG"],"A",{"B":"C"},1]})");
   ASSERT_EQ(parsed->outcome, ParseOutcome::kParsed);
   ASSERT_EQ(parsed->request.episodes.size(), 2u);
   const DataRecord& first = parsed->request.episodes[0];

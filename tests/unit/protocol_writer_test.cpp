@@ -1,7 +1,6 @@
 // The answer writer's texts: the same bytes as RapidJSON's own writer would produce, for
 // every byte value and at every buffer size, so that its faster path changes no answer.
 #include <gtest/gtest.h>
-
 #include <rapidjson/writer.h>
 
 #include <cstdint>

@@ -21,7 +21,8 @@ namespace {
 
 std::array<uint8_t, 8> HexBlock(const char* hex) {
   std::array<uint8_t, 8> block{};
-  for (std::size_t i = 0; i < 8; ++i) block[i] = static_cast<uint8_t>(std::stoul(std::string(hex + 2 * i, 2), nullptr, 16));
+  for (std::size_t i = 0; i < 8; ++i)
+    block[i] = static_cast<uint8_t>(std::stoul(std::string(hex + 2 * i, 2), nullptr, 16));
   return block;
 }
 
@@ -72,7 +73,9 @@ constexpr EcbVector kEcbVectors[] = {
     {"FEDCBA9876543210", "FFFFFFFFFFFFFFFF", "6B5C5A9C5D9E0A5A"},
 };
 
-std::string KeyText(const std::array<uint8_t, 8>& key) { return std::string(key.begin(), key.end()); }
+std::string KeyText(const std::array<uint8_t, 8>& key) {
+  return std::string(key.begin(), key.end());
+}
 
 TEST(BlowfishTest, MatchesThePublishedVectors) {
   for (const EcbVector& vector : kEcbVectors) {
@@ -107,13 +110,14 @@ TEST(BlowfishTest, ReadsEachHalfOfABlockLittleEndian) {
 // before and after to compare it with the file's order.
 TEST(BlowfishTest, AgreesWithOpenSslForDataKeysAndRandomBlocks) {
   std::mt19937 random(7091);
-  const std::string keys[] = {"S_2023examples", "A_0000aaaaaaaa", "Z_9999zzzzzzzz", "k",
+  const std::string keys[] = {"S_2023examples",     "A_0000aaaaaaaa",       "Z_9999zzzzzzzz", "k",
                               std::string(56, 'q'), std::string(80, '\xA5')};
   for (const std::string& key : keys) {
     SCOPED_TRACE(key.size());
     const Blowfish cipher(key);
     BF_KEY reference;
-    BF_set_key(&reference, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(key.data()));
+    BF_set_key(&reference, static_cast<int>(key.size()),
+               reinterpret_cast<const unsigned char*>(key.data()));
     for (int trial = 0; trial < 200; ++trial) {
       std::array<uint8_t, 8> block{};
       for (uint8_t& byte : block) byte = static_cast<uint8_t>(random());
@@ -134,10 +138,12 @@ TEST(BlowfishTest, AgreesWithOpenSslForDataKeysAndRandomBlocks) {
 
 TEST(BlowfishTest, InitialTablesAreTheHexDigitsOfPi) {
   const std::vector<uint32_t> digits = pi::FractionWords(18 + 4 * 256);
-  for (std::size_t i = 0; i < 18; ++i) ASSERT_EQ(kBlowfishInitialP[i], digits[i]) << "P[" << i << "]";
+  for (std::size_t i = 0; i < 18; ++i)
+    ASSERT_EQ(kBlowfishInitialP[i], digits[i]) << "P[" << i << "]";
   for (std::size_t box = 0; box < 4; ++box) {
     for (std::size_t i = 0; i < 256; ++i) {
-      ASSERT_EQ(kBlowfishInitialS[box][i], digits[18 + 256 * box + i]) << "S" << box << "[" << i << "]";
+      ASSERT_EQ(kBlowfishInitialS[box][i], digits[18 + 256 * box + i])
+          << "S" << box << "[" << i << "]";
     }
   }
   EXPECT_EQ(kBlowfishInitialP[0], 0x243F6A88u);

@@ -1,13 +1,12 @@
 // The data tool: enciphering the way the plug-in reads, deciphering for inspection, and
 // the check of a data folder.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
-
-#include <sys/wait.h>
 
 #include "DataCheck.h"
 #include "DataFileCipher.h"
@@ -23,8 +22,8 @@ using testing::FixtureData;
 struct CipherCase {
   const char* name;
   std::string plain;
-  std::size_t size;          // of the enciphered text
-  std::string deciphered;    // what decipher gives back
+  std::size_t size;        // of the enciphered text
+  std::string deciphered;  // what decipher gives back
 };
 
 TEST(DataFileCipherTest, EndsTheTextWithALineFeedAndFillsTheLastBlockWithZeros) {
@@ -34,7 +33,8 @@ TEST(DataFileCipherTest, EndsTheTextWithALineFeedAndFillsTheLastBlockWithZeros) 
       {"a text ending in a line feed keeps it", "A,1\n", 8, "A,1\n"},
       {"a whole block gets a new block for its line feed", "AB,CD,EF", 16, "AB,CD,EF\n"},
       {"a whole block that ends in a line feed", "AB,CDEF\n", 8, "AB,CDEF\n"},
-      {"zero bytes inside the text are kept", std::string("A\0B\n", 4), 8, std::string("A\0B\n", 4)},
+      {"zero bytes inside the text are kept", std::string("A\0B\n", 4), 8,
+       std::string("A\0B\n", 4)},
   };
   for (const CipherCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -80,16 +80,24 @@ std::string CheckReport(const std::string& folder, bool& good) {
 }
 
 TEST(DataCheckTest, CountsTheRowsOfEachFileAndTheTables) {
-  FixtureData fixture(CompleteFiles({{"Lists.csv", "L,A01,1\nL,A02,2\nM,A01,1\n"},
-                                     {"RuleDefs.csv", "R,True,,,,,\n"}}));
+  FixtureData fixture(CompleteFiles(
+      {{"Lists.csv", "L,A01,1\nL,A02,2\nM,A01,1\n"}, {"RuleDefs.csv", "R,True,,,,,\n"}}));
   bool good = true;
   const std::string report = CheckReport(fixture.folder(), good);
-  EXPECT_NE(report.find("  Lists.csv.enc: 3 rows\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("  RuleDefs.csv.enc: 1 row\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("  Code.csv.enc: 0 rows\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("  Lists.csv.enc: 24 bytes, 3 rows\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("  RuleDefs.csv.enc: 16 bytes, 1 row\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("  Code.csv.enc: 0 bytes, 0 rows\n"), std::string::npos) << report;
+  // An empty table that a mode reads is damage; the code texts are read by none.
+  EXPECT_NE(report.find("damaged: ValidationLists.csv.enc: 0 bytes, 0 rows; its table is empty, "
+                        "and the modes read it\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("damaged: Code.csv.enc"), std::string::npos) << report;
   EXPECT_NE(report.find("  lists: 2 lists, 3 codes\n"), std::string::npos) << report;
   // So little data lacks what the modes look up.
-  EXPECT_NE(report.find("modes: The "), std::string::npos) << report;
+  EXPECT_NE(report.find("modes: NRD: no validation list Age for the field Age; "),
+            std::string::npos)
+      << report;
   EXPECT_FALSE(good);
 }
 
@@ -102,15 +110,17 @@ TEST(DataCheckTest, ReportsFilesThatDoNotReadToTheirEnd) {
   bool good = true;
   const std::string report = CheckReport(fixture.folder(), good);
   EXPECT_FALSE(good);
-  EXPECT_NE(report.find("  Lists.csv.enc: 1 row; reading stops at row 2, which has 2 fields "
-                        "where 3 are expected, and the rest of the file is not read\n"),
+  EXPECT_NE(report.find("  Lists.csv.enc: 24 bytes, 1 row; reading stops at row 2, which has 2 "
+                        "fields where 3 are expected: it and the 1 row after it are not read\n"),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("  RuleDefs.csv.enc: cannot be opened\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("  Code.csv.enc: 0 rows; reading stops at row 1"), std::string::npos) << report;
+  EXPECT_NE(report.find("  Code.csv.enc: 24 bytes, 0 rows; reading stops at row 1"),
+            std::string::npos)
+      << report;
   EXPECT_NE(report.find("(is the file enciphered with another key?)"), std::string::npos) << report;
-  EXPECT_NE(report.find("  Combination.csv.enc: 0 rows; its 3 bytes are not a whole number of "
-                        "8-byte blocks\n"),
+  EXPECT_NE(report.find("  Combination.csv.enc: 3 bytes, not a whole number of 8-byte blocks: "
+                        "the file may be truncated, and it is not read\n"),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("loading: Cannot open " + fixture.folder() + "RuleDefs.csv.enc"),
@@ -120,7 +130,8 @@ TEST(DataCheckTest, ReportsFilesThatDoNotReadToTheirEnd) {
 
 // The command itself, when it has been built beside the tests.
 TEST(DataToolCommandTest, AnswersWithExitCodes) {
-  const std::filesystem::path tool = std::filesystem::path(GROUPER_BINARY_DIR) / "bin" / "grouper-data";
+  const std::filesystem::path tool =
+      std::filesystem::path(GROUPER_BINARY_DIR) / "bin" / "grouper-data";
   if (!std::filesystem::exists(tool)) GTEST_SKIP() << "grouper-data is not built";
   FixtureData fixture({});
   const std::filesystem::path root = fixture.folder();
@@ -146,7 +157,8 @@ TEST(DataToolCommandTest, AnswersWithExitCodes) {
   EXPECT_EQ(run("check"), 2);
   EXPECT_EQ(run("encipher \"" + plain.string() + "\" \"" + (root / "enc").string() + "\""), 0);
   EXPECT_TRUE(std::filesystem::exists(root / "enc" / "Lists.csv.enc"));
-  EXPECT_EQ(run("encipher \"" + (root / "none").string() + "\" \"" + (root / "x").string() + "\""), 1);
+  EXPECT_EQ(run("encipher \"" + (root / "none").string() + "\" \"" + (root / "x").string() + "\""),
+            1);
   EXPECT_EQ(run("check \"" + (root / "enc").string() + "\""), 1);  // no mode finds its lists
 }
 

@@ -44,8 +44,8 @@ TEST(ListTableTest, StoresEachCodeWithItsValue) {
       {"an empty list name", ",A01,1\n", "", "A01", 1},
       {"an empty code", "L,,2\n", "L", "", 2},
       {"a quoted code with a comma", "L,\"A,1\",2\n", "L", "A,1", 2},
-      {"rows after one of another shape are not read", "L,A01,1\nL,B01\nL,C01,3\n", "L",
-       "C01", std::nullopt},
+      {"rows after one of another shape are not read", "L,A01,1\nL,B01\nL,C01,3\n", "L", "C01",
+       std::nullopt},
       {"a row of four fields ends the file too", "L,A01,1\nL,B01,2,x\nL,C01,3\n", "L", "C01",
        std::nullopt},
   };
@@ -58,7 +58,8 @@ TEST(ListTableTest, StoresEachCodeWithItsValue) {
 }
 
 TEST(ValidationListTableTest, CollectsTheCodesOfEachList) {
-  LoadedFixture loaded({{"ValidationLists.csv", "SEX,1\nSEX,2\nSEX,1\nADMIMETH,11\nSEX,9,x\nSEX,0\n"}});
+  LoadedFixture loaded(
+      {{"ValidationLists.csv", "SEX,1\nSEX,2\nSEX,1\nADMIMETH,11\nSEX,9,x\nSEX,0\n"}});
   ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
   const auto& lists = loaded.data().ValidationLists();
   ASSERT_EQ(lists.size(), 2u);

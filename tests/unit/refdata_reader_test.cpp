@@ -27,8 +27,7 @@ std::string EncipherAsIs(std::string plain) {
 }
 
 bool IsZeroFill(const std::vector<std::string>& row) {
-  return row.size() == 1 && row[0].find_first_not_of('\0') == std::string::npos &&
-         !row[0].empty();
+  return row.size() == 1 && row[0].find_first_not_of('\0') == std::string::npos && !row[0].empty();
 }
 
 // Every row of the file up to the end of the data, without the row that zero fill makes.
@@ -63,19 +62,25 @@ TEST(EncryptedCsvReaderTest, CutsTextIntoRowsAndFields) {
   const SplitCase cases[] = {
       {"plain rows", "A,1\nB,2\n", kPlainCsv, {{"A", "1"}, {"B", "2"}}},
       {"empty fields", ",,\n", kPlainCsv, {{"", "", ""}}},
-      {"an empty line is a row of one empty field", "A,1\n\nB,2\n", kPlainCsv,
+      {"an empty line is a row of one empty field",
+       "A,1\n\nB,2\n",
+       kPlainCsv,
        {{"A", "1"}, {""}, {"B", "2"}}},
       {"a quoted delimiter", "\"a,b\",c\n", kPlainCsv, {{"a,b", "c"}}},
       {"a quoted line feed", "\"a\nb\",c\n", kPlainCsv, {{"a\nb", "c"}}},
       {"quotes in the middle are dropped", "ab\"c,d\"e,f\n", kPlainCsv, {{"abc,de", "f"}}},
       {"a doubled quote yields nothing", "x\"\"y,\"\"\n", kPlainCsv, {{"xy", ""}}},
-      {"a carriage return stays in the last field", "A,1\r\nB,2\r\n", kPlainCsv,
+      {"a carriage return stays in the last field",
+       "A,1\r\nB,2\r\n",
+       kPlainCsv,
        {{"A", "1\r"}, {"B", "2\r"}}},
       {"a last line without a line feed", "A,1\nB,22", kPlainCsv, {{"A", "1"}, {"B", "22"}}},
       {"a last line ending in a delimiter is dropped", "A,1\nBBB,", kPlainCsv, {{"A", "1"}}},
       {"an unclosed quote runs to the end", "A,\"1\nB,2", kPlainCsv, {{"A", "1\nB,2"}}},
       {"the header line is passed over", "h1,h2\nA,1\n", kCsvWithHeader, {{"A", "1"}}},
-      {"quotes do not hide the header's end", "h\"12\nA,11\nB,222\n", kCsvWithHeader,
+      {"quotes do not hide the header's end",
+       "h\"12\nA,11\nB,222\n",
+       kCsvWithHeader,
        {{"A", "11"}, {"B", "222"}}},
       {"a header alone", "h1,h2,h3\n", kCsvWithHeader, {}},
       {"an empty file", "", kPlainCsv, {}},
@@ -126,7 +131,8 @@ TEST(EncryptedCsvReaderTest, ReadsARowThatTheChunkEndCutsAnywhere) {
 TEST(EncryptedCsvReaderTest, PassesOverTheWholeFirstChunkWhenItHoldsNoLineFeed) {
   // The rest of an over-long header then reads as an ordinary row.
   const std::string header(EncryptedCsvReader::kChunkSize + 10, 'h');
-  EXPECT_EQ(ReadText(header + "\nA,1\n", kCsvWithHeader), (Rows{{std::string(10, 'h')}, {"A", "1"}}));
+  EXPECT_EQ(ReadText(header + "\nA,1\n", kCsvWithHeader),
+            (Rows{{std::string(10, 'h')}, {"A", "1"}}));
 }
 
 TEST(EncryptedCsvReaderTest, TheZeroFillOfTheDataToolFormsOneShortRowAfterTheLastLine) {

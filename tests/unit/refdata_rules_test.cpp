@@ -33,8 +33,8 @@ std::vector<Condition> ConditionsOf(const ReferenceData& data, std::string_view 
     for (const auto& [name, codes] : data.Lists()) {
       if (&codes == condition.list) list = name.c_str();
     }
-    conditions.push_back({condition.type, condition.item, list, condition.from, condition.to,
-                          condition.threshold});
+    conditions.push_back(
+        {condition.type, condition.item, list, condition.from, condition.to, condition.threshold});
   }
   return conditions;
 }
@@ -62,9 +62,11 @@ constexpr auto kSum = ConditionType::kSumListValues;
 
 TEST(RuleTableTest, BuildsEachConditionFromItsRow) {
   const RuleCase cases[] = {
-      {"all columns", "R,DataItemInList,Procedure,1,99,0,L1\n",
+      {"all columns",
+       "R,DataItemInList,Procedure,1,99,0,L1\n",
        {{kInList, "Procedure", "L1", 1, 99, 0}}},
-      {"type names ignore letter case", "R,dATAiTEMiNlIST,SEX,1,1,,L1\nR,TRUE,,,,,\n",
+      {"type names ignore letter case",
+       "R,dATAiTEMiNlIST,SEX,1,1,,L1\nR,TRUE,,,,,\n",
        {{kInList, "SEX", "L1", 1, 1, 0}, {ConditionType::kTrue, "", "L1", 1, 1, 0}}},
       {"every type name",
        "R,DataItemInList,X,,,,L1\nR,NestedDataItemInList,X,,,,\nR,DGVPInList,X,,,,\n"
@@ -80,7 +82,8 @@ TEST(RuleTableTest, BuildsEachConditionFromItsRow) {
         {ConditionType::kRelDataItemInList, "X", "L1", 0, 0, 0},
         {ConditionType::kAllDataItemInList, "X", "L1", 0, 0, 0},
         {ConditionType::kNextDataItemInList, "X", "L1", 0, 0, 0}}},
-      {"the first row has nothing to take over", "R,DataItemInList,Diagnosis,,,,Default\n",
+      {"the first row has nothing to take over",
+       "R,DataItemInList,Diagnosis,,,,Default\n",
        {{kInList, "Diagnosis", nullptr, 0, 0, 0}}},
       {"empty from, to and list take the last stored row's",
        "R,DataItemInList,Diagnosis,2,5,3,L1\nR,DataItemInList,Diagnosis,,,,Default\n"
@@ -92,13 +95,17 @@ TEST(RuleTableTest, BuildsEachConditionFromItsRow) {
        "R,DataItemInList,D,3,4,0,L1\nR,NoSuchType,D,7,8,0,L2\n,DataItemInList,D,5,6,0,L2\n"
        "R,DataItemInList,D,,,,Default\n",
        {{kInList, "D", "L1", 3, 4, 0}, {kInList, "D", "L1", 3, 4, 0}}},
-      {"rows of other rules count too", "Q,DataItemInList,D,3,4,0,L2\nR,DataItemInList,D,,,,\n",
+      {"rows of other rules count too",
+       "Q,DataItemInList,D,3,4,0,L2\nR,DataItemInList,D,,,,\n",
        {{kInList, "D", "L2", 3, 4, 0}}},
-      {"a bad number makes 1, 1, 0", "R,SumListValues,Procedure,2,x,10,L1\n",
+      {"a bad number makes 1, 1, 0",
+       "R,SumListValues,Procedure,2,x,10,L1\n",
        {{kSum, "Procedure", "L1", 1, 1, 0}}},
-      {"a bad threshold makes 1, 1, 0", "R,SumListValues,Procedure,2,5,1.5,L1\n",
+      {"a bad threshold makes 1, 1, 0",
+       "R,SumListValues,Procedure,2,5,1.5,L1\n",
        {{kSum, "Procedure", "L1", 1, 1, 0}}},
-      {"a number with a blank is bad", "R,SumListValues,Procedure, 2,5,7,L1\n",
+      {"a number with a blank is bad",
+       "R,SumListValues,Procedure, 2,5,7,L1\n",
        {{kSum, "Procedure", "L1", 1, 1, 0}}},
       {"a bad row's 1 and 1 are taken over",
        "R,SumListValues,Procedure,2,x,10,L1\nR,DataItemInList,Procedure,,,9,\n",
@@ -107,7 +114,9 @@ TEST(RuleTableTest, BuildsEachConditionFromItsRow) {
       {"the threshold keeps its low 16 bits",
        "R,SumListValues,P,1,1,70000,L1\nR,SumListValues,P,1,1,40000,L1\n"
        "R,SumListValues,P,1,1,-65537,L1\n",
-       {{kSum, "P", "L1", 1, 1, 4464}, {kSum, "P", "L1", 1, 1, -25536}, {kSum, "P", "L1", 1, 1, -1}}},
+       {{kSum, "P", "L1", 1, 1, 4464},
+        {kSum, "P", "L1", 1, 1, -25536},
+        {kSum, "P", "L1", 1, 1, -1}}},
       {"a complication list makes Diagnosis DiagnosisCC",
        "R,DataItemInList,Diagnosis,2,99,0,Diag_CC_List\nR,DataItemInList,Diagnosis,,,,Default\n"
        "R,DataItemInList,diagnosis,,,,Diag_CC_List\n",

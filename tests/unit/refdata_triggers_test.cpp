@@ -12,7 +12,8 @@ namespace {
 
 using testing::LoadedFixture;
 
-constexpr const char* kRules = "R1,True,,,,,\nR2,True,,,,,\nA,True,,,,,\nB,True,,,,,\nC,True,,,,,\n";
+constexpr const char* kRules =
+    "R1,True,,,,,\nR2,True,,,,,\nA,True,,,,,\nB,True,,,,,\nC,True,,,,,\n";
 constexpr const char* kTriggerHeader = "Grouping,Field,Value,Rule,HRG,Unused,TriggerRule,Error\n";
 
 // An entry written as text: one "trigger rule: candidate result/second text/rule, ..."
@@ -47,39 +48,78 @@ struct TriggerCase {
 TEST(TriggerTableTest, FilesEachRowUnderItsGroupingFieldAndValue) {
   const TriggerCase cases[] = {
       {"one row", "Core1,ICD,A01,A,AA01A,x,R1,\n", "Core1", "ICD", "A01", {"R1: AA01A//A"}},
-      {"the error code is the second text", "Core1,ICD,A01,A,UZ01Z,x,R1,UZ01\n", "Core1", "ICD",
-       "A01", {"R1: UZ01Z/UZ01/A"}},
+      {"the error code is the second text",
+       "Core1,ICD,A01,A,UZ01Z,x,R1,UZ01\n",
+       "Core1",
+       "ICD",
+       "A01",
+       {"R1: UZ01Z/UZ01/A"}},
       {"one trigger rule in a row makes one group",
-       "Core1,ICD,A01,A,AA01A,,R1,\nCore1,ICD,A01,B,AA01B,,R1,\n", "Core1", "ICD", "A01",
+       "Core1,ICD,A01,A,AA01A,,R1,\nCore1,ICD,A01,B,AA01B,,R1,\n",
+       "Core1",
+       "ICD",
+       "A01",
        {"R1: AA01A//A AA01B//B"}},
       {"trigger rules R1, R2, R1 make three groups",
        "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,A01,B,H2,,R1,\nCore1,ICD,A01,C,H3,,R2,\n"
        "Core1,ICD,A01,A,H4,,R1,\n",
-       "Core1", "ICD", "A01", {"R1: H1//A H2//B", "R2: H3//C", "R1: H4//A"}},
+       "Core1",
+       "ICD",
+       "A01",
+       {"R1: H1//A H2//B", "R2: H3//C", "R1: H4//A"}},
       {"rows of other entries between do not split a group",
-       "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,B02,A,H9,,R2,\nCore1,ICD,A01,B,H2,,R1,\n", "Core1",
-       "ICD", "A01", {"R1: H1//A H2//B"}},
+       "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,B02,A,H9,,R2,\nCore1,ICD,A01,B,H2,,R1,\n",
+       "Core1",
+       "ICD",
+       "A01",
+       {"R1: H1//A H2//B"}},
       {"a Core combination row is filed with the procedures",
-       "Core1,Combination,P01,A,H1,,R1,\n", "Core1", "OPCS", "P01", {"R1: H1//A"}},
-      {"so is a URad combination row", "URad2,Combination,P01,A,H1,,R1,\n", "URad2", "OPCS", "P01",
+       "Core1,Combination,P01,A,H1,,R1,\n",
+       "Core1",
+       "OPCS",
+       "P01",
        {"R1: H1//A"}},
-      {"an EM combination row stays", "EM,Combination,P01,A,H1,,R1,\n", "EM", "Combination",
-       "P01", {"R1: H1//A"}},
-      {"a field in lower case stays", "Core1,combination,P01,A,H1,,R1,\n", "Core1", "combination",
-       "P01", {"R1: H1//A"}},
+      {"so is a URad combination row",
+       "URad2,Combination,P01,A,H1,,R1,\n",
+       "URad2",
+       "OPCS",
+       "P01",
+       {"R1: H1//A"}},
+      {"an EM combination row stays",
+       "EM,Combination,P01,A,H1,,R1,\n",
+       "EM",
+       "Combination",
+       "P01",
+       {"R1: H1//A"}},
+      {"a field in lower case stays",
+       "Core1,combination,P01,A,H1,,R1,\n",
+       "Core1",
+       "combination",
+       "P01",
+       {"R1: H1//A"}},
       {"a row without an HRG is passed over, even with unknown rules",
-       "Core1,ICD,A01,Nowhere,,,Nowhere,\nCore1,ICD,A01,A,H1,,R1,\n", "Core1", "ICD", "A01",
+       "Core1,ICD,A01,Nowhere,,,Nowhere,\nCore1,ICD,A01,A,H1,,R1,\n",
+       "Core1",
+       "ICD",
+       "A01",
        {"R1: H1//A"}},
-      {"a ninth field is ignored", "Core1,ICD,A01,A,H1,,R1,UZ02,extra\n", "Core1", "ICD", "A01",
+      {"a ninth field is ignored",
+       "Core1,ICD,A01,A,H1,,R1,UZ02,extra\n",
+       "Core1",
+       "ICD",
+       "A01",
        {"R1: H1/UZ02/A"}},
       {"a row of seven fields ends the file",
-       "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,A01,B,H2,,R1\nCore1,ICD,A01,C,H3,,R1,\n", "Core1",
-       "ICD", "A01", {"R1: H1//A"}},
+       "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,A01,B,H2,,R1\nCore1,ICD,A01,C,H3,,R1,\n",
+       "Core1",
+       "ICD",
+       "A01",
+       {"R1: H1//A"}},
   };
   for (const TriggerCase& test : cases) {
     SCOPED_TRACE(test.name);
-    LoadedFixture loaded({{"RuleDefs.csv", kRules},
-                          {"TriggerAndRulesToHrg.csv", kTriggerHeader + test.rows}});
+    LoadedFixture loaded(
+        {{"RuleDefs.csv", kRules}, {"TriggerAndRulesToHrg.csv", kTriggerHeader + test.rows}});
     ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
     const TriggerTable* table = loaded.data().FindTriggerTable(test.grouping, test.field);
     ASSERT_NE(table, nullptr);
@@ -97,9 +137,10 @@ TEST(TriggerTableTest, AHeaderAloneLeavesNoTables) {
 }
 
 TEST(TriggerTableTest, CandidatesReferToTheStoredRules) {
-  LoadedFixture loaded({{"RuleDefs.csv", kRules},
-                        {"TriggerAndRulesToHrg.csv",
-                         std::string(kTriggerHeader) + "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,B01,A,H2,,R1,\n"}});
+  LoadedFixture loaded(
+      {{"RuleDefs.csv", kRules},
+       {"TriggerAndRulesToHrg.csv",
+        std::string(kTriggerHeader) + "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,B01,A,H2,,R1,\n"}});
   ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
   const TriggerTable* table = loaded.data().FindTriggerTable("Core1", "ICD");
   ASSERT_NE(table, nullptr);

@@ -25,16 +25,15 @@ TEST(InterleavedRowsTest, ListsAndValidationListsKeepTheirEarlierCodes) {
 // An entry's last group takes a later row of the same trigger rule, also when rows of
 // another table or grouping came between.
 TEST(InterleavedRowsTest, TriggerEntriesGrowAcrossRowsOfOtherTables) {
-  LoadedFixture loaded(
-      {{"RuleDefs.csv", "T,True,,,,,\nU,True,,,,,\nA,True,,,,,\nB,True,,,,,\n"},
-       {"TriggerAndRulesToHrg.csv",
-        "Grouping,Field,Value,Rule,HRG,Unused,TriggerRule,Error\n"
-        "Core1,ICD,D1,A,H1,,T,\n"
-        "Core1,OPCS,D1,A,H2,,T,\n"
-        "Core4,ICD,D1,A,H3,,T,\n"
-        "Core1,ICD,D1,B,H4,,T,\n"
-        "Core1,OPCS,D1,B,H5,,U,\n"
-        "Core1,ICD,D1,A,H6,,U,\n"}});
+  LoadedFixture loaded({{"RuleDefs.csv", "T,True,,,,,\nU,True,,,,,\nA,True,,,,,\nB,True,,,,,\n"},
+                        {"TriggerAndRulesToHrg.csv",
+                         "Grouping,Field,Value,Rule,HRG,Unused,TriggerRule,Error\n"
+                         "Core1,ICD,D1,A,H1,,T,\n"
+                         "Core1,OPCS,D1,A,H2,,T,\n"
+                         "Core4,ICD,D1,A,H3,,T,\n"
+                         "Core1,ICD,D1,B,H4,,T,\n"
+                         "Core1,OPCS,D1,B,H5,,U,\n"
+                         "Core1,ICD,D1,A,H6,,U,\n"}});
   ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
   const ReferenceData& data = loaded.data();
   auto results = [&data](const char* grouping, const char* field) {
@@ -43,7 +42,8 @@ TEST(InterleavedRowsTest, TriggerEntriesGrowAcrossRowsOfOtherTables) {
     if (table == nullptr || table->count("D1") == 0) return groups;
     for (const TriggerGroup& group : table->at("D1")) {
       std::vector<std::string> candidates;
-      for (const TriggerCandidate& candidate : group.candidates) candidates.push_back(candidate.result);
+      for (const TriggerCandidate& candidate : group.candidates)
+        candidates.push_back(candidate.result);
       groups.push_back(candidates);
     }
     return groups;

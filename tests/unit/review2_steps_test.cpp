@@ -28,26 +28,27 @@ constexpr const char* kTriggers =
     "Core5,Default,0,Always,EX09Z,,Always,\n";
 
 TEST(SharedStepsTest, OnlyTheProcedureStepPassesOverTheDominantProcedure) {
-  LoadedFixture loaded({{"Lists.csv", "Approach,Y1,1\nSite,Z1,1\nProcHier,P1,1\nListed,P1,1\n"},
-                        {"RuleDefs.csv",
-                         "Always,True,,,,,\nHasP1,DataItemInList,Procedure,1,99,0,Listed\n"},
-                        {"TriggerAndRulesToHrg.csv", kTriggers}});
+  LoadedFixture loaded(
+      {{"Lists.csv", "Approach,Y1,1\nSite,Z1,1\nProcHier,P1,1\nListed,P1,1\n"},
+       {"RuleDefs.csv", "Always,True,,,,,\nHasP1,DataItemInList,Procedure,1,99,0,Listed\n"},
+       {"TriggerAndRulesToHrg.csv", kTriggers}});
   ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
   RuleEvaluator evaluator;
   ASSERT_TRUE(evaluator.Prepare(loaded.data()));
+  PrepareStatus status;
   ProcedureHrgStep procedure;
   DiagnosisHrgStep diagnosis;
   ExceptionHrgStep exception;
-  ASSERT_TRUE(procedure.Initialise(&evaluator, loaded.data()));
-  ASSERT_TRUE(diagnosis.Initialise(&evaluator, loaded.data()));
-  ASSERT_TRUE(exception.Initialise(&evaluator, loaded.data()));
+  ASSERT_TRUE(procedure.Initialise(&evaluator, loaded.data(), status));
+  ASSERT_TRUE(diagnosis.Initialise(&evaluator, loaded.data(), status));
+  ASSERT_TRUE(exception.Initialise(&evaluator, loaded.data(), status));
 
   DataRecord record;
   record.List("Procedure") = {"P1"};
   record.List("Diagnosis") = {"D1"};
-  EXPECT_TRUE(procedure.Run(record));
-  EXPECT_TRUE(diagnosis.Run(record));
-  EXPECT_TRUE(exception.Run(record));
+  EXPECT_NE(procedure.Run(record), StepOutcome::kNotRun);
+  EXPECT_NE(diagnosis.Run(record), StepOutcome::kNotRun);
+  EXPECT_NE(exception.Run(record), StepOutcome::kNotRun);
 
   struct Expected {
     const char* item;

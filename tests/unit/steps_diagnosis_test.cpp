@@ -50,7 +50,7 @@ class DiagnosisHrgStepTest : public ::testing::Test {
                  {"TriggerAndRulesToHrg.csv", kTriggers}}) {
     EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
     EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
-    EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data()));
+    EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
 
   static DataRecord Episode(const ItemList& diagnoses, const char* sex = "2") {
@@ -62,6 +62,7 @@ class DiagnosisHrgStepTest : public ::testing::Test {
 
   LoadedFixture loaded_;
   RuleEvaluator evaluator_;
+  PrepareStatus status_;
   DiagnosisHrgStep step_;
 };
 
@@ -95,7 +96,7 @@ TEST_F(DiagnosisHrgStepTest, FirstDiagnosisChoosesTheHrgAndItsError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DataRecord record = Episode(c.diagnoses, c.sex);
-    EXPECT_TRUE(step_.Run(record));
+    EXPECT_NE(step_.Run(record), StepOutcome::kNotRun);
     EXPECT_EQ(*record.FindItem("GateTriggerPos"), "0");
     EXPECT_EQ(*record.FindItem("GateTriggerField"), "Diagnosis");
     const std::string* diagHrg = record.FindItem("DiagHRG");
@@ -115,11 +116,11 @@ TEST_F(DiagnosisHrgStepTest, FirstDiagnosisChoosesTheHrgAndItsError) {
 
 TEST_F(DiagnosisHrgStepTest, RecordWithoutDiagnosesGetsNothing) {
   DataRecord absent;
-  EXPECT_FALSE(step_.Run(absent));
+  EXPECT_EQ(step_.Run(absent), StepOutcome::kNotRun);
   EXPECT_TRUE(absent.items().empty());
   ASSERT_NE(absent.FindList("Diagnosis"), nullptr);  // read through the creating access
   DataRecord empty = Episode({});
-  EXPECT_FALSE(step_.Run(empty));
+  EXPECT_EQ(step_.Run(empty), StepOutcome::kNotRun);
   EXPECT_EQ(empty.FindItem("GateTriggerField"), nullptr);
 }
 
@@ -127,7 +128,7 @@ TEST_F(DiagnosisHrgStepTest, AnExistingDiagHrgIsKept) {
   for (const char* earlier : {"XX01A", ""}) {
     DataRecord record = Episode({"DU1"});
     record.SetItem("DiagHRG", earlier);
-    EXPECT_TRUE(step_.Run(record));
+    EXPECT_NE(step_.Run(record), StepOutcome::kNotRun);
     EXPECT_EQ(*record.FindItem("DiagHRG"), earlier);
     // The error HRG still reports its error.
     EXPECT_EQ(*record.FindItem("HRG_ERROR"), "UZ01");
@@ -144,8 +145,9 @@ TEST_F(DiagnosisHrgStepTest, InitialiseNeedsTheEvaluatorAndTheDiagnosisTable) {
   ASSERT_TRUE(noDiagnoses.loaded()) << noDiagnoses.data().LastFailure();
   testing::ExpectRefusedAndForgotten<DiagnosisHrgStep>(
       evaluator_, loaded_.data(),
-      {{"no evaluator", nullptr, loaded_.data()},
-       {"no Core1 diagnosis table", &evaluator_, noDiagnoses.data()}},
+      {{"no evaluator", nullptr, loaded_.data(), "the diagnosis step has no rule evaluator"},
+       {"no Core1 diagnosis table", &evaluator_, noDiagnoses.data(),
+        "the trigger table Core1 has no field ICD"}},
       Episode({"D1"}), "GateTriggerField");
 }
 

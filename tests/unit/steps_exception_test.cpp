@@ -44,7 +44,7 @@ class ExceptionHrgStepTest : public ::testing::Test {
   ExceptionHrgStepTest() : loaded_(Files(kTriggers)) {
     EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
     EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
-    EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data()));
+    EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
 
   static DataRecord Episode(const char* sex, const ItemList& diagnoses) {
@@ -56,6 +56,7 @@ class ExceptionHrgStepTest : public ::testing::Test {
 
   LoadedFixture loaded_;
   RuleEvaluator evaluator_;
+  PrepareStatus status_;
   ExceptionHrgStep step_;
 };
 
@@ -76,7 +77,7 @@ TEST_F(ExceptionHrgStepTest, TheGlobalEntrySetsExceptHrg) {
     SCOPED_TRACE(c.name);
     DataRecord record = Episode(c.sex, c.diagnoses);
     record.SetItem("ExceptHRG", "EARLIER");
-    EXPECT_TRUE(step_.Run(record));
+    EXPECT_NE(step_.Run(record), StepOutcome::kNotRun);
     EXPECT_EQ(*record.FindItem("ExceptHRG"), c.exceptHrg.value_or("EARLIER"));
     ASSERT_EQ(record.errors().size(), c.error ? 1u : 0u);
     if (!c.error) continue;
@@ -91,7 +92,7 @@ TEST_F(ExceptionHrgStepTest, TheGlobalEntrySetsExceptHrg) {
 
 TEST_F(ExceptionHrgStepTest, NoResultWritesNothing) {
   DataRecord record = Episode("2", {});
-  EXPECT_TRUE(step_.Run(record));
+  EXPECT_NE(step_.Run(record), StepOutcome::kNotRun);
   EXPECT_EQ(record.FindItem("ExceptHRG"), nullptr);
   EXPECT_TRUE(record.errors().empty());
 }
@@ -105,10 +106,12 @@ TEST_F(ExceptionHrgStepTest, InitialiseNeedsTheGroupingTheFieldAndTheValue) {
   ASSERT_TRUE(noGrouping.loaded()) << noGrouping.data().LastFailure();
   testing::ExpectRefusedAndForgotten<ExceptionHrgStep>(
       evaluator_, loaded_.data(),
-      {{"no evaluator", nullptr, loaded_.data()},
-       {"no value 0", &evaluator_, noValue.data()},
-       {"no field Default", &evaluator_, noField.data()},
-       {"no grouping Core5", &evaluator_, noGrouping.data()}},
+      {{"no evaluator", nullptr, loaded_.data(), "the exception step has no rule evaluator"},
+       {"no value 0", &evaluator_, noValue.data(),
+        "the trigger table Core5 field Default has no entry 0"},
+       {"no field Default", &evaluator_, noField.data(),
+        "the trigger table Core5 has no field Default"},
+       {"no grouping Core5", &evaluator_, noGrouping.data(), "no trigger table Core5"}},
       Episode("1", {}), "ExceptHRG");
 }
 

@@ -68,7 +68,7 @@ class ProcedureHrgStepTest : public ::testing::Test {
   ProcedureHrgStepTest() : loaded_(Files(kLists, kTriggers)) {
     EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
     EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
-    EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data()));
+    EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
 
   static testing::FixtureFiles Files(const std::string& lists, const std::string& triggers) {
@@ -91,6 +91,7 @@ class ProcedureHrgStepTest : public ::testing::Test {
 
   LoadedFixture loaded_;
   RuleEvaluator evaluator_;
+  PrepareStatus status_;
   ProcedureHrgStep step_;
 };
 
@@ -112,7 +113,7 @@ TEST_F(ProcedureHrgStepTest, DominantProcedureIsTheFirstOfTheHighestRank) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DataRecord record = Episode(c.procedures);
-    EXPECT_EQ(step_.Run(record), c.dgvp.has_value());
+    EXPECT_EQ(Matched(step_.Run(record)), c.dgvp.has_value());
     EXPECT_EQ(Text(record, "DGVP"), c.dgvp);
     if (c.dgvp) {
       EXPECT_EQ(Text(record, "GateTriggerPos"), c.position);
@@ -138,7 +139,7 @@ TEST_F(ProcedureHrgStepTest, RulesSeeTheDominantProcedureAndItsPosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DataRecord record = Episode(c.procedures);
-    EXPECT_TRUE(step_.Run(record));
+    EXPECT_TRUE(Matched(step_.Run(record)));
     EXPECT_EQ(Text(record, "ProcHRG"), c.procHrg);
   }
 }
@@ -166,7 +167,7 @@ TEST_F(ProcedureHrgStepTest, ErrorCodesAddTheirErrorsAtTheDominantPosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DataRecord record = Episode(c.procedures);
-    EXPECT_TRUE(step_.Run(record));
+    EXPECT_TRUE(Matched(step_.Run(record)));
     EXPECT_EQ(Text(record, "ProcHRG"), c.procHrg);
     EXPECT_EQ(record.FindItem("HRG_ERROR"), nullptr);
     ASSERT_EQ(record.errors().size(), c.message ? 1u : 0u);
@@ -185,7 +186,7 @@ TEST_F(ProcedureHrgStepTest, WithoutACandidateOnlyTheDominantProcedureIsWritten)
     SCOPED_TRACE(procedures.back());  // R has no entry; F's trigger rule fails
     DataRecord record = Episode(procedures);
     record.SetItem("ProcHRG", "HZ99Z");
-    EXPECT_FALSE(step_.Run(record));
+    EXPECT_EQ(step_.Run(record), StepOutcome::kNoMatch);
     EXPECT_EQ(Text(record, "DGVP"), procedures.back());
     EXPECT_EQ(Text(record, "GateTriggerPos"), "1");
     EXPECT_EQ(Text(record, "ProcHRG"), "HZ99Z");
@@ -195,13 +196,13 @@ TEST_F(ProcedureHrgStepTest, WithoutACandidateOnlyTheDominantProcedureIsWritten)
 TEST_F(ProcedureHrgStepTest, ProcHrgIsAlwaysReplaced) {
   DataRecord record = Episode({"A"});
   record.SetItem("ProcHRG", "HZ99Z");
-  EXPECT_TRUE(step_.Run(record));
+  EXPECT_TRUE(Matched(step_.Run(record)));
   EXPECT_EQ(Text(record, "ProcHRG"), "HA01A");
 }
 
 TEST_F(ProcedureHrgStepTest, RecordWithoutProceduresGetsNothing) {
   DataRecord record;
-  EXPECT_FALSE(step_.Run(record));
+  EXPECT_EQ(step_.Run(record), StepOutcome::kNotRun);
   EXPECT_TRUE(record.items().empty());
   EXPECT_NE(record.FindList("Procedure"), nullptr);  // read through the creating access
 }
@@ -213,9 +214,10 @@ TEST_F(ProcedureHrgStepTest, InitialiseNeedsTheEvaluatorTheTableAndTheHierarchy)
   ASSERT_TRUE(noProcedures.loaded()) << noProcedures.data().LastFailure();
   testing::ExpectRefusedAndForgotten<ProcedureHrgStep>(
       evaluator_, loaded_.data(),
-      {{"no evaluator", nullptr, loaded_.data()},
-       {"no ProcHier list", &evaluator_, noHierarchy.data()},
-       {"no Core1 procedure table", &evaluator_, noProcedures.data()}},
+      {{"no evaluator", nullptr, loaded_.data(), "the procedure step has no rule evaluator"},
+       {"no ProcHier list", &evaluator_, noHierarchy.data(), "no list ProcHier"},
+       {"no Core1 procedure table", &evaluator_, noProcedures.data(),
+        "the trigger table Core1 has no field OPCS"}},
       Episode({"A"}), "DGVP");
 }
 

@@ -250,17 +250,10 @@ TEST(EpisodeValidator, FlagItemIsInsertedOnce) {
   EXPECT_EQ(*flagged.FindItem("Flag"), "N");
 }
 
-// A validator of whole spells stamps its errors with its own section.
-class SpellSectionValidator : public EpisodeValidator {
- public:
-  using EpisodeValidator::EpisodeValidator;
-  Section GetSection() const override { return Section::kSpell; }
-};
-
 TEST(EpisodeValidator, ErrorsCarryTheValidatorsSection) {
   const ValidationListTable lists = SmallLists();
   EpisodeValidator episode(lists);
-  SpellSectionValidator spell(lists);
+  EpisodeValidator spell(lists, Section::kSpell);
   EpisodeValidator* const validators[] = {&episode, &spell};
   for (EpisodeValidator* validator : validators) {
     ASSERT_TRUE(validator->AddRule("SEX", "Sex", false));

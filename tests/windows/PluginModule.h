@@ -16,9 +16,9 @@ namespace grouper::windows {
 
 // The export names that a host looks up, in the order of the plug-in's interface.
 inline constexpr const char* kExportNames[] = {
-    "Info",          "GetVersion",    "GetPlugin",         "CS_PluginName",
-    "CS_ProtocolFormat", "CS_Description", "CS_VersionMjr", "CS_VersionMnr",
-    "CS_Prepare",    "CS_GetSchema",  "CS_Process",        "CS_LastPrepareError"};
+    "Info",           "GetVersion",         "GetPlugin",     "CS_PluginName", "CS_ProtocolFormat",
+    "CS_Description", "CS_VersionMjr",      "CS_VersionMnr", "CS_Prepare",    "CS_GetSchema",
+    "CS_Process",     "CS_LastPrepareError"};
 
 // Calls `call(buffer, size)`, starting with the smallest buffer CS_Process accepts, until
 // the count says that the whole answer and its NUL fitted; returns the answer without

@@ -23,9 +23,9 @@ constexpr char kUnknownMode[] = "Unknown grouping method, please use APC/ACC/PCC
 constexpr char kRenalRequest[] =
     R"({"Group":"NRD","Spell":{"Id":"S1","Episodes":[{"Id":"E1","RenalMod":"HD"}]}})";
 
-constexpr const char* kDataFiles[] = {"ValidationLists.csv.enc",      "Lists.csv.enc",
-                                      "RuleDefs.csv.enc",             "Combination.csv.enc",
-                                      "TriggerAndRulesToHrg.csv.enc", "Code.csv.enc"};
+constexpr const char* kDataFiles[] = {
+    "ValidationLists.csv.enc",      "Lists.csv.enc", "RuleDefs.csv.enc", "Combination.csv.enc",
+    "TriggerAndRulesToHrg.csv.enc", "Code.csv.enc"};
 
 std::unique_ptr<PluginModule> LoadPlugin() {
   std::string error;
@@ -58,7 +58,9 @@ std::vector<std::string> ExampleRequests() {
   return requests;
 }
 
-std::string ModuleFileName() { return std::filesystem::path(Settings().plugin).filename().string(); }
+std::string ModuleFileName() {
+  return std::filesystem::path(Settings().plugin).filename().string();
+}
 
 // A loaded plug-in that has been prepared on the sample data.
 class PreparedPlugin : public ::testing::Test {
@@ -143,8 +145,8 @@ TEST_F(PreparedPlugin, ProcessorIsReachedThroughItsVirtualSlots) {
     return processor->Process(0, kRenalRequest, buffer, size);
   });
   EXPECT_EQ(viaProcessor, plugin_->Process(kRenalRequest));
-  const std::string schema = WholeAnswer(
-      [&](char* buffer, uint32_t size) { return processor->GetSchema(buffer, size); });
+  const std::string schema =
+      WholeAnswer([&](char* buffer, uint32_t size) { return processor->GetSchema(buffer, size); });
   EXPECT_EQ(schema, plugin_->Schema());
 }
 

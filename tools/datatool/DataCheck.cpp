@@ -45,8 +45,8 @@ void WriteTableSizes(const ReferenceData& data, std::ostream& out) {
       << "  lists: " << data.Lists().size() << " lists, " << InnerSize(data.Lists()) << " codes\n"
       << "  rules: " << data.Rules().size() << " rules, " << InnerSize(data.Rules())
       << " conditions\n"
-      << "  trigger tables: " << data.Triggers().size() << " groupings, " << tables
-      << " tables, " << values << " trigger values\n"
+      << "  trigger tables: " << data.Triggers().size() << " groupings, " << tables << " tables, "
+      << values << " trigger values\n"
       << "  combinations: " << data.Combinations().size() << " key codes, "
       << InnerSize(data.Combinations()) << " candidates\n"
       << "  code texts: " << data.CodeTexts().size() << "\n";

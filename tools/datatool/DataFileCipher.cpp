@@ -27,9 +27,8 @@ bool ConvertFile(const std::string& from, const std::string& to, std::string_vie
 
 // Converts the six files of `fromFolder` into `toFolder`: from their plain names to
 // their enciphered names when enciphering, the other way round otherwise.
-bool ConvertFolder(const std::string& fromFolder, const std::string& toFolder,
-                   std::string_view key, FileConversion convert, bool enciphering,
-                   std::string& error) {
+bool ConvertFolder(const std::string& fromFolder, const std::string& toFolder, std::string_view key,
+                   FileConversion convert, bool enciphering, std::string& error) {
   const std::filesystem::path target(toFolder);
   std::error_code failure;
   std::filesystem::create_directories(target, failure);

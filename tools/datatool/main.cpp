@@ -16,10 +16,13 @@ constexpr std::string_view kUsage =
     "usage: grouper-data COMMAND ARGUMENTS\n"
     "\n"
     "commands:\n"
-    "  encipher PLAIN_DIR OUT_DIR  encipher the six plain files of PLAIN_DIR (ValidationLists.csv,\n"
-    "                              Lists.csv, RuleDefs.csv, TriggerAndRulesToHrg.csv, Combination.csv,\n"
+    "  encipher PLAIN_DIR OUT_DIR  encipher the six plain files of PLAIN_DIR "
+    "(ValidationLists.csv,\n"
+    "                              Lists.csv, RuleDefs.csv, TriggerAndRulesToHrg.csv, "
+    "Combination.csv,\n"
     "                              Code.csv) into their .csv.enc files in OUT_DIR\n"
-    "  decipher ENC_DIR OUT_DIR    decipher the six .csv.enc files of ENC_DIR into plain files in OUT_DIR\n"
+    "  decipher ENC_DIR OUT_DIR    decipher the six .csv.enc files of ENC_DIR into plain files in "
+    "OUT_DIR\n"
     "  check DIR                   check that the enciphered files of DIR read and load, and that\n"
     "                              every grouping mode initialises\n"
     "  --help                      show this text\n"
@@ -37,8 +40,7 @@ int Run(const std::vector<std::string>& args) {
   if (args.empty()) return UsageError("no command was given.");
   const std::string& command = args[0];
   // "grouper-data check --help" asks for help, it does not name a folder called --help.
-  if (AsksForHelp(command) ||
-      (args.size() > 1 && (args[1] == "--help" || args[1] == "-h"))) {
+  if (AsksForHelp(command) || (args.size() > 1 && (args[1] == "--help" || args[1] == "-h"))) {
     std::cout << kUsage;
     return 0;
   }

@@ -46,7 +46,8 @@ std::string TableSource() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
+  if (argc > 2 ||
+      (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
     std::cout << "usage: pi_tables [OUTPUT.cpp]\n"
                  "Writes the Blowfish initial tables (the hexadecimal digits of pi) as C++.\n";
     return argc > 2 ? 2 : 0;

@@ -13,9 +13,9 @@ constexpr std::string_view kProcedureLetters = "ABCDEFGHJKLMNOPQRSTUVWX";
 constexpr std::string_view kChapterLetters = "ABCDEFGHJKLMNPQRSVWXY";
 constexpr std::string_view kSplitLetters = "ABCDE";
 constexpr std::array<std::string_view, 24> kWords = {
-    "acute",    "chronic", "disorder", "of",       "the",     "with",     "without", "primary",
-    "repair",   "excision", "partial", "total",    "joint",   "lesion",   "upper",   "lower",
-    "fracture", "infection", "minor",  "major",    "complex", "procedure", "other",  "specified"};
+    "acute",    "chronic",   "disorder", "of",    "the",     "with",      "without", "primary",
+    "repair",   "excision",  "partial",  "total", "joint",   "lesion",    "upper",   "lower",
+    "fracture", "infection", "minor",    "major", "complex", "procedure", "other",   "specified"};
 
 // Groupings and trigger fields that the modes look up, with a few rows each.
 struct SmallTable {
@@ -23,14 +23,14 @@ struct SmallTable {
   std::string_view field;
 };
 constexpr SmallTable kSmallTables[] = {
-    {"Core5", "Default"},  {"Core7", "Default"},   {"Core3", "HRG6"},      {"Core4", "ICD"},
-    {"Core4", "OPCS"},     {"ABP1", "HRG7"},       {"PBC1", "ICD"},        {"Uassess", "OPCS"},
-    {"UChem1", "OPCS"},    {"UChem2", "OPCS"},     {"UDrugs", "OPCS"},     {"URad", "OPCS"},
-    {"URadiot1", "OPCS"},  {"URadiot2", "OPCS"},   {"Urehab", "OPCS"},     {"URenal", "OPCS"},
-    {"UNPCC", "TRETSPEF"}, {"USPC1", "TRETSPEF"},  {"USPC2", "TRETSPEF"},  {"USPC3", "SPC"},
-    {"Renal", "RenalMod"}, {"ACC1", "ACC_CCUF"},   {"EM", "Combination"},  {"EM", "AEPatGroup"},
-    {"Core6", "MAINSPEF"}, {"PCC1", "CCAC"},       {"PCC1", "HRG6"},       {"PCC2", "CCAC"},
-    {"PCC2", "HRG6"},      {"NCC1", "CCAC"},       {"URad1", "Combination"},
+    {"Core5", "Default"},  {"Core7", "Default"},  {"Core3", "HRG6"},        {"Core4", "ICD"},
+    {"Core4", "OPCS"},     {"ABP1", "HRG7"},      {"PBC1", "ICD"},          {"Uassess", "OPCS"},
+    {"UChem1", "OPCS"},    {"UChem2", "OPCS"},    {"UDrugs", "OPCS"},       {"URad", "OPCS"},
+    {"URadiot1", "OPCS"},  {"URadiot2", "OPCS"},  {"Urehab", "OPCS"},       {"URenal", "OPCS"},
+    {"UNPCC", "TRETSPEF"}, {"USPC1", "TRETSPEF"}, {"USPC2", "TRETSPEF"},    {"USPC3", "SPC"},
+    {"Renal", "RenalMod"}, {"ACC1", "ACC_CCUF"},  {"EM", "Combination"},    {"EM", "AEPatGroup"},
+    {"Core6", "MAINSPEF"}, {"PCC1", "CCAC"},      {"PCC1", "HRG6"},         {"PCC2", "CCAC"},
+    {"PCC2", "HRG6"},      {"NCC1", "CCAC"},      {"URad1", "Combination"},
 };
 
 // Appends comma-separated rows to one file's text.
@@ -51,8 +51,10 @@ class CsvText {
 class Generator {
  public:
   explicit Generator(const SyntheticScale& scale) : scale_(scale), random_(scale.seed) {
-    for (std::size_t i = 0; i < scale.diagnoses; ++i) diagnoses_.push_back(Code(kDiagnosisLetters, i));
-    for (std::size_t i = 0; i < scale.procedures; ++i) procedures_.push_back(Code(kProcedureLetters, i));
+    for (std::size_t i = 0; i < scale.diagnoses; ++i)
+      diagnoses_.push_back(Code(kDiagnosisLetters, i));
+    for (std::size_t i = 0; i < scale.procedures; ++i)
+      procedures_.push_back(Code(kProcedureLetters, i));
     for (std::size_t i = 0; i < scale.hrgRoots; ++i) {
       std::string root;
       root += kChapterLetters[i % kChapterLetters.size()];
@@ -84,10 +86,13 @@ class Generator {
 
   // Letter, then three digits: "A011".
   static std::string Code(std::string_view letters, std::size_t index) {
-    return std::string(1, letters[index % letters.size()]) + Digits(index / letters.size() % 1000, 3);
+    return std::string(1, letters[index % letters.size()]) +
+           Digits(index / letters.size() % 1000, 3);
   }
 
-  std::string Hrg(std::size_t root, std::size_t split) const { return roots_[root] + kSplitLetters[split]; }
+  std::string Hrg(std::size_t root, std::size_t split) const {
+    return roots_[root] + kSplitLetters[split];
+  }
   std::string Description(std::size_t words) {
     std::string text;
     for (std::size_t i = 0; i < words; ++i) {
@@ -116,20 +121,26 @@ class Generator {
     for (int method : {11, 12, 13, 21, 22, 23, 24, 25, 28, 31, 32, 81, 82, 83}) {
       csv.Row("ADMIMETH", std::to_string(method));
     }
-    for (int specialty = 100; specialty < 1000; specialty += 7) csv.Row("TRETSPEF", std::to_string(specialty));
+    for (int specialty = 100; specialty < 1000; specialty += 7)
+      csv.Row("TRETSPEF", std::to_string(specialty));
     return csv.Take();
   }
 
   std::string Lists() {
     CsvText csv;
     for (int i = 100; i < 250; ++i) csv.Row("Approach", "Y" + std::to_string(i), "1");
-    for (int i = 100; i < 400; ++i) csv.Row("Site", "Z" + std::to_string(i), std::to_string(1 + i % 3));
-    for (const std::string& code : procedures_) csv.Row("ProcHier", code, std::to_string(1 + Next(5000)));
-    for (const std::string& code : diagnoses_) csv.Row("DiagHier", code, std::to_string(1 + Next(5000)));
+    for (int i = 100; i < 400; ++i)
+      csv.Row("Site", "Z" + std::to_string(i), std::to_string(1 + i % 3));
+    for (const std::string& code : procedures_)
+      csv.Row("ProcHier", code, std::to_string(1 + Next(5000)));
+    for (const std::string& code : diagnoses_)
+      csv.Row("DiagHier", code, std::to_string(1 + Next(5000)));
     for (std::string_view name : {"PNCO", "MTPH", "PCCHier", "NCCHier"}) {
-      for (int i = 0; i < 300; ++i) csv.Row(name, diagnoses_[Next(diagnoses_.size())], std::to_string(1 + i % 9));
+      for (int i = 0; i < 300; ++i)
+        csv.Row(name, diagnoses_[Next(diagnoses_.size())], std::to_string(1 + i % 9));
     }
-    for (const std::string& code : diagnoses_) csv.Row("ICD_Chapter_" + code.substr(0, 1), code, "1");
+    for (const std::string& code : diagnoses_)
+      csv.Row("ICD_Chapter_" + code.substr(0, 1), code, "1");
     // Complication lists: each chapter gives many diagnoses a level.
     for (char chapter : kChapterLetters) {
       const std::string name = std::string("Diag_CC_") + chapter + "_List";
@@ -143,7 +154,8 @@ class Generator {
     std::vector<std::vector<std::size_t>> procedureGroups(roots_.size());
     for (std::size_t i = 0; i < diagnoses_.size(); ++i) {
       diagnosisGroups[DiagnosisRoot(i)].push_back(i);
-      for (std::size_t k = 1; k < 3; ++k) diagnosisGroups[(DiagnosisRoot(i) + k * 131) % roots_.size()].push_back(i);
+      for (std::size_t k = 1; k < 3; ++k)
+        diagnosisGroups[(DiagnosisRoot(i) + k * 131) % roots_.size()].push_back(i);
     }
     for (std::size_t i = 0; i < procedures_.size(); ++i) {
       procedureGroups[ProcedureRoot(i)].push_back(i);
@@ -153,13 +165,16 @@ class Generator {
       for (std::size_t i : diagnosisGroups[r]) csv.Row(roots_[r] + "_Diag", diagnoses_[i], "1");
       for (std::size_t i : procedureGroups[r]) csv.Row(roots_[r] + "_Proc", procedures_[i], "1");
     }
-    for (const auto& [name, low, high] : {std::tuple{"Age_0_18", 0, 18}, std::tuple{"Age_19_69", 19, 69},
-                                          std::tuple{"Age_70_plus", 70, 120}}) {
+    for (const auto& [name, low, high] :
+         {std::tuple{"Age_0_18", 0, 18}, std::tuple{"Age_19_69", 19, 69},
+          std::tuple{"Age_70_plus", 70, 120}}) {
       for (int age = low; age <= high; ++age) csv.Row(name, std::to_string(age), "1");
     }
     csv.Row("Sex_Female", "2", "1");
-    for (std::string_view method : {"21", "22", "23", "24", "25", "28"}) csv.Row("Admission_Emergency", method, "1");
-    for (int days = 0; days < 400; ++days) csv.Row(days < 2 ? "LOS_Short" : "LOS_Long", std::to_string(days), "1");
+    for (std::string_view method : {"21", "22", "23", "24", "25", "28"})
+      csv.Row("Admission_Emergency", method, "1");
+    for (int days = 0; days < 400; ++days)
+      csv.Row(days < 2 ? "LOS_Short" : "LOS_Long", std::to_string(days), "1");
     return csv.Take();
   }
 
@@ -177,8 +192,10 @@ class Generator {
         // Rule 1: complications, age and length of stay.
         csv.Row(hrg + "_R1", "SumListValues", "Diagnosis", "2", "99", threshold,
                 "Diag_CC_" + ChapterOf(r) + "_List");
-        csv.Row(hrg + "_R1", "DataItemInList", "Age", "", "", "", s % 2 ? "Age_19_69" : "Age_70_plus");
-        csv.Row(hrg + "_R1", "DataItemInList", "EpiDur", "1", "4", "", s < 2 ? "LOS_Long" : "LOS_Short");
+        csv.Row(hrg + "_R1", "DataItemInList", "Age", "", "", "",
+                s % 2 ? "Age_19_69" : "Age_70_plus");
+        csv.Row(hrg + "_R1", "DataItemInList", "EpiDur", "1", "4", "",
+                s < 2 ? "LOS_Long" : "LOS_Short");
         // Rule 2: a nested procedure with its site, or the group's procedures.
         csv.Row(hrg + "_R2", "NestedDataItemInList", "Procedure", "1", "99", "2", root + "_Proc");
         csv.Row(hrg + "_R2", "SumDistinctValues", "Diagnosis", "2", "", threshold, "Default");
@@ -197,11 +214,13 @@ class Generator {
 
   std::string Triggers() {
     CsvText csv;
-    csv.Row("Grouping", "TriggerField", "TriggerValue", "Rule", "HRG", "Comment", "TriggerRule", "Error");
+    csv.Row("Grouping", "TriggerField", "TriggerValue", "Rule", "HRG", "Comment", "TriggerRule",
+            "Error");
     for (std::size_t i = 0; i < diagnoses_.size(); ++i) {
       const std::size_t r = DiagnosisRoot(i);
       for (std::size_t s = 0; s < splits_[r]; ++s) {
-        csv.Row("Core1", "ICD", diagnoses_[i], Hrg(r, s) + "_R1", Hrg(r, s), "", roots_[r] + "_DiagTrigger", "");
+        csv.Row("Core1", "ICD", diagnoses_[i], Hrg(r, s) + "_R1", Hrg(r, s), "",
+                roots_[r] + "_DiagTrigger", "");
       }
       if (i % 100 == 0) csv.Row("Core1", "ICD", diagnoses_[i], "True", "UZ01Z", "", "True", "UZ01");
     }
@@ -209,14 +228,17 @@ class Generator {
       const std::size_t r = ProcedureRoot(i);
       for (std::size_t s = 0; s < splits_[r]; ++s) {
         const std::string rule = Hrg(r, s) + (s % 3 == 0 ? "_R2" : s % 3 == 1 ? "_R3" : "_R4");
-        csv.Row("Core1", "OPCS", procedures_[i], rule, Hrg(r, s), "", roots_[r] + "_ProcTrigger", "");
+        csv.Row("Core1", "OPCS", procedures_[i], rule, Hrg(r, s), "", roots_[r] + "_ProcTrigger",
+                "");
       }
-      if (i % 40 == 0) csv.Row("Core1", "Combination", procedures_[i], "True", Hrg(r, 0), "", "True", "");
+      if (i % 40 == 0)
+        csv.Row("Core1", "Combination", procedures_[i], "True", Hrg(r, 0), "", "True", "");
     }
     for (const SmallTable& table : kSmallTables) {
       for (int k = 0; k < 40; ++k) {
         const std::size_t r = Next(roots_.size());
-        const std::string value = table.field == "Default" ? "0" : procedures_[Next(procedures_.size())];
+        const std::string value =
+            table.field == "Default" ? "0" : procedures_[Next(procedures_.size())];
         csv.Row(table.grouping, table.field, value, Hrg(r, 0) + "_R1", Hrg(r, 0), "", "True", "");
       }
     }
@@ -228,18 +250,22 @@ class Generator {
     csv.Row("Code", "Rule", "Replacement");
     for (std::size_t k = 0; k < 5000; ++k) {
       const std::size_t r = Next(roots_.size());
-      csv.Row(procedures_[Next(procedures_.size())], Hrg(r, 0) + "_R3", procedures_[Next(procedures_.size())]);
+      csv.Row(procedures_[Next(procedures_.size())], Hrg(r, 0) + "_R3",
+              procedures_[Next(procedures_.size())]);
     }
     return csv.Take();
   }
 
   std::string CodeTexts() {
     CsvText csv;
-    for (const std::string& code : diagnoses_) csv.Row("ICD10", "1", code, Description(3 + Next(5)));
-    for (const std::string& code : procedures_) csv.Row("OPCS4", "1", code, Description(3 + Next(5)));
+    for (const std::string& code : diagnoses_)
+      csv.Row("ICD10", "1", code, Description(3 + Next(5)));
+    for (const std::string& code : procedures_)
+      csv.Row("OPCS4", "1", code, Description(3 + Next(5)));
     for (std::size_t r = 0; r < roots_.size(); ++r) {
       for (std::size_t s = 0; s < splits_[r]; ++s) {
-        csv.Row("HRG6", "1", Hrg(r, s), "\"" + Description(4 + Next(6)) + ", with CC score " + std::to_string(s) + "\"");
+        csv.Row("HRG6", "1", Hrg(r, s),
+                "\"" + Description(4 + Next(6)) + ", with CC score " + std::to_string(s) + "\"");
       }
     }
     for (int error = 1; error <= 21; ++error) {

@@ -10,8 +10,9 @@
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
-    std::cout << "usage: grouper-synthdata OUT_DIR\n"
-                 "Writes the six plain reference data files of a synthetic national-scale data set.\n";
+    std::cout
+        << "usage: grouper-synthdata OUT_DIR\n"
+           "Writes the six plain reference data files of a synthetic national-scale data set.\n";
     return argc == 2 ? 0 : 2;
   }
   try {

@@ -1,7 +1,7 @@
 // The grouping mode "EM": emergency attendances. Its grouping steps are not built yet, so it
 // publishes its fields and answers requests with a plug-in error.
-#ifndef GROUPER_MODES_EMPROCESSOR_H_
-#define GROUPER_MODES_EMPROCESSOR_H_
+#ifndef GROUPER_MODES_EM_EMPROCESSOR_H_
+#define GROUPER_MODES_EM_EMPROCESSOR_H_
 
 #include "modes/PendingModeProcessor.h"
 
@@ -14,4 +14,4 @@ class EMProcessor : public PendingModeProcessor {
 
 }  // namespace grouper
 
-#endif  // GROUPER_MODES_EMPROCESSOR_H_
+#endif  // GROUPER_MODES_EM_EMPROCESSOR_H_

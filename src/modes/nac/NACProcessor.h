@@ -1,7 +1,7 @@
 // The grouping mode "NAC": outpatient consultations. Its grouping steps are not built yet, so it
 // publishes its fields and answers requests with a plug-in error.
-#ifndef GROUPER_MODES_NACPROCESSOR_H_
-#define GROUPER_MODES_NACPROCESSOR_H_
+#ifndef GROUPER_MODES_NAC_NACPROCESSOR_H_
+#define GROUPER_MODES_NAC_NACPROCESSOR_H_
 
 #include "modes/PendingModeProcessor.h"
 
@@ -14,4 +14,4 @@ class NACProcessor : public PendingModeProcessor {
 
 }  // namespace grouper
 
-#endif  // GROUPER_MODES_NACPROCESSOR_H_
+#endif  // GROUPER_MODES_NAC_NACPROCESSOR_H_

@@ -1,7 +1,7 @@
 // The grouping mode "NRD": each record is one renal activity record, checked against the
 // validation lists and grouped through the renal trigger table keyed by its modality.
-#ifndef GROUPER_MODES_RENALPROCESSOR_H_
-#define GROUPER_MODES_RENALPROCESSOR_H_
+#ifndef GROUPER_MODES_NRD_RENALPROCESSOR_H_
+#define GROUPER_MODES_NRD_RENALPROCESSOR_H_
 
 #include <memory>
 
@@ -16,14 +16,15 @@ class RenalProcessor : public ModeProcessorBase {
  public:
   RenalProcessor();
 
-  // Registers the seven input checks, prepares the rule evaluator and finds the renal
-  // trigger table. Everything kept from an earlier Initialise is dropped first, so a
-  // failed Initialise leaves the mode uninitialised rather than half on old data.
-  bool Initialise(const ReferenceData& data) override;
-
   // Checks and groups every record of the request. False, with a "PLUGIN" error on the
   // spell, only when the mode has not been initialised.
   bool Process(GroupingRequest& request) const override;
+
+ protected:
+  // Registers the seven input checks, prepares the rule evaluator and finds the renal
+  // trigger table. Everything kept from an earlier Initialise is dropped first, so a
+  // failed Initialise leaves the mode uninitialised rather than half on old data.
+  bool InitialiseMode(const ReferenceData& data, PrepareStatus& status) override;
 
  private:
   // Groups one record; true when it ended grouped.
@@ -33,7 +34,6 @@ class RenalProcessor : public ModeProcessorBase {
   // Applies the trigger table's choice for the record's modality, if any.
   void ChooseHrg(DataRecord& record) const;
 
-  const ReferenceData* data_ = nullptr;          // from Initialise; not owned
   const TriggerTable* renalTriggers_ = nullptr;  // "Renal" by "RenalMod"; null until found
   std::unique_ptr<EpisodeValidator> validator_;  // the input checks of the last Initialise
   RuleEvaluator evaluator_;                      // evaluates the trigger table's rules
@@ -41,4 +41,4 @@ class RenalProcessor : public ModeProcessorBase {
 
 }  // namespace grouper
 
-#endif  // GROUPER_MODES_RENALPROCESSOR_H_
+#endif  // GROUPER_MODES_NRD_RENALPROCESSOR_H_

@@ -1,7 +1,7 @@
 // The grouping mode "ACC": adult critical care periods. Its grouping steps are not built yet, so it
 // publishes its fields and answers requests with a plug-in error.
-#ifndef GROUPER_MODES_ACCPROCESSOR_H_
-#define GROUPER_MODES_ACCPROCESSOR_H_
+#ifndef GROUPER_MODES_ACC_ACCPROCESSOR_H_
+#define GROUPER_MODES_ACC_ACCPROCESSOR_H_
 
 #include "modes/PendingModeProcessor.h"
 
@@ -14,4 +14,4 @@ class ACCProcessor : public PendingModeProcessor {
 
 }  // namespace grouper
 
-#endif  // GROUPER_MODES_ACCPROCESSOR_H_
+#endif  // GROUPER_MODES_ACC_ACCPROCESSOR_H_

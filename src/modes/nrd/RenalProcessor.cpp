@@ -1,45 +1,23 @@
-#include "modes/RenalProcessor.h"
+#include "modes/nrd/RenalProcessor.h"
 
 #include <string>
 
+#include "modes/nrd/RenalFields.h"
+#include "modes/nrd/RenalValidationRules.h"
 #include "records/ItemNames.h"
-#include "steps/ErrorHrg.h"
+#include "refdata/RequiredLookups.h"
+#include "steps/TriggerLookup.h"
 
 namespace grouper {
 namespace {
-
-constexpr ModeIdentity kIdentity = {"NRD", "National Renal Dataset (NRD)", 1, true};
-
-constexpr std::string_view kInputEpisode[] = {
-    items::kRenalMod, items::kRenalSite, items::kRenalAccess, items::kHbv,
-    items::kHcv,      items::kHiv,       items::kAge};
-constexpr std::string_view kOutputEpisode[] = {items::kHrg};
-
-constexpr ModeFields kFields = {{}, kInputEpisode, {}, kOutputEpisode};
 
 // The trigger table of renal activity, keyed by the record's modality.
 constexpr std::string_view kRenalGrouping = "Renal";
 
 // The error code of a renal error HRG that the mode reports on the modality.
-constexpr std::string_view kRenalErrorCode = "UZ14";
+constexpr std::string_view kRenalErrors[] = {"UZ14"};
 constexpr std::string_view kUngroupedHrg = "UZ01Z";
 constexpr std::string_view kNotInitialised = "Renal Processor has not been initalised";
-
-struct InputRule {
-  std::string_view field;
-  std::string_view validationList;
-  bool optional;
-};
-
-constexpr InputRule kInputRules[] = {
-    {items::kAge, "Age", false},
-    {items::kRenalMod, "RenalMod", false},
-    {items::kRenalSite, "RenalSite", false},
-    {items::kRenalAccess, "RenalAccess", true},
-    {items::kHcv, "RenalBBV", true},
-    {items::kHbv, "RenalBBV", true},
-    {items::kHiv, "RenalBBV", true},
-};
 
 // The blood-borne virus markers: upper-cased before the checks, in this order.
 constexpr std::string_view kVirusMarkers[] = {items::kHbv, items::kHcv, items::kHiv};
@@ -55,32 +33,26 @@ void UpperCaseAscii(std::string& text) {
 
 }  // namespace
 
-RenalProcessor::RenalProcessor() : ModeProcessorBase(kIdentity) {}
+RenalProcessor::RenalProcessor() : ModeProcessorBase(nrd_fields::kDefinition) {}
 
-bool RenalProcessor::Initialise(const ReferenceData& data) {
+bool RenalProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   // Nothing of an earlier Initialise survives: its tables may be gone with the last load.
   renalTriggers_ = nullptr;
-  validator_.reset();
-  ClearFieldLists();
-
-  data_ = &data;
   validator_ = std::make_unique<EpisodeValidator>(data.ValidationLists());
-  for (const InputRule& rule : kInputRules) {
-    // A validation list missing from the data leaves its check out; the mode still groups.
-    validator_->AddRule(rule.field, rule.validationList, rule.optional);
-  }
-  if (!evaluator_.Prepare(data)) return false;
-  const TriggerTable* triggers = data.FindTriggerTable(kRenalGrouping, items::kRenalMod);
-  if (triggers == nullptr) return false;
+  // Every check is registered, so that each missing validation list is named.
+  bool found = validator_->AddRules(nrd_rules::kInputRules, status);
+  if (!evaluator_.Prepare(data, status)) found = false;
+  const TriggerTable* triggers =
+      RequireTriggerTable(data, kRenalGrouping, items::kRenalMod, status);
+  if (!found || triggers == nullptr) return false;
   renalTriggers_ = triggers;
-  FillFieldLists(kFields);
   return true;
 }
 
 bool RenalProcessor::Process(GroupingRequest& request) const {
   request.spell.set_grouped(false);
   if (renalTriggers_ == nullptr) {
-    request.spell.AddError(GroupingError(items::kPluginField, kNotInitialised));
+    request.spell.AddError(GroupingError(fields::kPlugin, kNotInitialised));
     return false;
   }
   if (request.episodes.empty()) return true;
@@ -111,20 +83,18 @@ bool RenalProcessor::CheckRecord(DataRecord& record) const {
 
 void RenalProcessor::ChooseHrg(DataRecord& record) const {
   const std::string modality = record.Item(items::kRenalMod);
-  auto entry = renalTriggers_->find(modality);
-  if (entry == renalTriggers_->end()) return;
-  const auto choice = evaluator_.EvaluateTriggers(record, entry->second, Variant::kPlain);
-  if (!choice) return;
-  const TriggerCandidate& candidate = *choice->candidate;
-  if (!IsErrorHrg(candidate.result)) {
+  const TriggerLookup found =
+      LookUpCode(evaluator_, record, *renalTriggers_, modality, Variant::kPlain);
+  if (!found.matched()) return;
+  const TriggerCandidate& candidate = *found.candidate;
+  if (found.outcome == StepOutcome::kMatched) {
     // A record that failed its checks keeps "UZ01Z" whatever the table says.
     if (record.grouped()) record.SetItem(items::kHrg, candidate.result);
     return;
   }
-  if (candidate.secondText == kRenalErrorCode) {
+  if (AppendNamedError(record, candidate.secondText, kRenalErrors,
+                       ErrorSubject{items::kRenalMod, modality, std::nullopt})) {
     record.set_grouped(false);
-    record.AddError(
-        GroupingError(items::kRenalMod, modality, MessageCode::kUZ14RenalError, Section::kEpisode));
   }
 }
 

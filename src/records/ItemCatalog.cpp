@@ -1,0 +1,27 @@
+#include "records/ItemCatalog.h"
+
+#include "records/TextKey.h"
+
+namespace grouper {
+namespace {
+
+TextMap<ItemId> BuildIndex() {
+  TextMap<ItemId> index;
+  for (std::size_t id = 0; id < kItemCatalogSize; ++id) {
+    index.emplace(std::string(kItemCatalog[id].name), static_cast<ItemId>(id));
+  }
+  return index;
+}
+
+// Built when the library is loaded; read-only afterwards.
+const TextMap<ItemId> kItemIndex = BuildIndex();
+
+}  // namespace
+
+std::optional<ItemId> FindItemId(std::string_view name) {
+  auto found = kItemIndex.find(name);
+  if (found == kItemIndex.end()) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace grouper
