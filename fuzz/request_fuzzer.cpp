@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> buffer(4096);
   grouper::Processor& processor = PreparedProcessor();
   const uint32_t count = processor.Process(0, request.c_str(), buffer.data(), 4096);
-  if (count >= 4096) {  // a cut answer: the whole one fits in count + 1 bytes
-    buffer.resize(count + 1);
-    processor.Process(0, request.c_str(), buffer.data(), count + 1);
+  if (count >= 4096) {  // a cut answer: count + 2 bytes hold it and show it complete
+    buffer.resize(static_cast<std::size_t>(count) + 2);
+    processor.Process(0, request.c_str(), buffer.data(), static_cast<uint32_t>(buffer.size()));
   }
   return 0;
 }

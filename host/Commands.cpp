@@ -49,6 +49,14 @@ std::string Joined(const std::vector<std::string>& texts) {
   return joined;
 }
 
+// The line that says where the data came from and whether it is sound.
+void WriteDataLine(const std::string& folder, const std::optional<DataReport>& report,
+                   bool loaded) {
+  std::cout << "Reference data: " << (loaded ? "loaded from " : "did not load from ") << folder
+            << (loaded && report && report->damaged ? ", damaged" : "") << "\n";
+  WriteDataFiles(report);
+}
+
 }  // namespace
 
 int CheckData(const HostOptions& options) {
@@ -59,21 +67,20 @@ int CheckData(const HostOptions& options) {
   } catch (const HostFailure& failure) {
     const std::optional<DataReport> report = ReadDataReport(*plugin);
     if (report && !report->files.empty()) {
-      std::cout << "Reference data: did not load from " << folder << "\n";
-      WriteDataFiles(report);
+      WriteDataLine(folder, report, report->loaded);
+      if (report->loaded) std::cout << "Modes:          not every mode initialised\n";
     }
     std::cerr << "grouper: " << failure.what() << "\n";
     return kExitIncomplete;
   }
   const std::optional<DataReport> report = ReadDataReport(*plugin);
-  const bool damaged = report && report->damaged;
   const Schema schema = ReadSchema(*plugin);
   std::cout << "Plug-in:        " << plugin->Name() << " " << plugin->VersionMajor() << "."
-            << plugin->VersionMinor() << " (" << plugin->path().string() << ")\n"
-            << "Reference data: loaded from " << folder << (damaged ? ", damaged" : "") << "\n";
-  WriteDataFiles(report);
+            << plugin->VersionMinor() << " (" << plugin->path().string() << ")\n";
+  WriteDataLine(folder, report, true);
   std::cout << "Modes:          " << schema.ModeNames() << " initialised\n";
-  if (damaged) {
+  // The plug-in prepares on such data, as it must, but it would group with what is left.
+  if (report && report->damaged) {
     std::cerr << "grouper: the reference data in " << folder
               << " is damaged: " << Joined(report->defects) << "\n";
     return kExitIncomplete;

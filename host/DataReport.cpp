@@ -9,18 +9,23 @@ bool IsText(const JsonValue& object, const char* name) {
   return object.HasMember(name) && object[name].IsString();
 }
 
+bool IsBool(const JsonValue& object, const char* name) {
+  return object.HasMember(name) && object[name].IsBool();
+}
+
 }  // namespace
 
 std::optional<DataReport> DataReport::Parse(std::string_view json, std::string& error) {
   JsonDocument root;
   root.Parse(json.data(), json.size());
-  if (root.HasParseError() || !root.IsObject() || !root.HasMember("damaged") ||
-      !root["damaged"].IsBool() || !root.HasMember("defects") || !root["defects"].IsArray() ||
+  if (root.HasParseError() || !root.IsObject() || !IsBool(root, "loaded") ||
+      !IsBool(root, "damaged") || !root.HasMember("defects") || !root["defects"].IsArray() ||
       !root.HasMember("files") || !root["files"].IsArray()) {
     error = "the plug-in's load report is not readable";
     return std::nullopt;
   }
   DataReport report;
+  report.loaded = root["loaded"].GetBool();
   report.damaged = root["damaged"].GetBool();
   for (const JsonValue& defect : root["defects"].GetArray()) {
     if (defect.IsString())

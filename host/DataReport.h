@@ -11,6 +11,7 @@
 namespace grouper::host {
 
 struct DataReport {
+  bool loaded = false;               // every file was opened and read without a load error
   bool damaged = false;              // rows were left unread or a table the modes read is empty
   std::vector<std::string> files;    // "Lists.csv.enc: 5200 bytes, 331 rows", in load order
   std::vector<std::string> defects;  // one sentence each

@@ -1,9 +1,13 @@
 #include "plugin/LoadReportJson.h"
 
+#include <rapidjson/encodings.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <string_view>
+
+#include "refdata/PrintableText.h"
 
 namespace grouper {
 namespace {
@@ -22,6 +26,20 @@ void Member(Writer& writer, std::string_view name, std::string_view text) {
 void Member(Writer& writer, std::string_view name, uint64_t number) {
   Text(writer, name);
   writer.Uint64(number);
+}
+
+// Takes the bytes that the UTF-8 check copies and keeps none.
+struct DroppedBytes {
+  void Put(char /*byte*/) {}
+};
+
+bool IsUtf8(std::string_view text) {
+  rapidjson::MemoryStream bytes(text.data(), text.size());
+  DroppedBytes dropped;
+  while (bytes.Tell() < text.size()) {
+    if (!rapidjson::UTF8<>::Validate(bytes, dropped)) return false;
+  }
+  return true;
 }
 
 void WriteFile(Writer& writer, const ReferenceFile& file, const FileReport& report) {
@@ -50,7 +68,9 @@ std::string LoadReportJson(const LoadReport& report) {
   Writer writer(buffer);
   const std::vector<std::string> defects = report.Defects();
   writer.StartObject();
-  Member(writer, "folder", report.folder);
+  // The folder is the host's own text; one that is not UTF-8 would make the document
+  // unreadable, so it is then shown escaped.
+  Member(writer, "folder", IsUtf8(report.folder) ? report.folder : PrintableText(report.folder));
   Text(writer, "loaded");
   writer.Bool(report.loaded);
   Text(writer, "damaged");
