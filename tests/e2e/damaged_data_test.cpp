@@ -139,7 +139,8 @@ TEST(DamagedData, EachDamageIsNamedAndTheGoodDataRestoresEveryAnswer) {
        "ValidationLists.csv.enc", "end of data", true},
       {"a validation list file cut short", nullptr,
        [](const FixtureData& d) {
-         d.WriteRaw("ValidationLists.csv.enc", d.ReadRaw("ValidationLists.csv.enc").substr(0, 4003));
+         d.WriteRaw("ValidationLists.csv.enc",
+                    d.ReadRaw("ValidationLists.csv.enc").substr(0, 4003));
        },
        false,
        "{folder}ValidationLists.csv.enc may be truncated: its 4003 bytes are not a whole number "
@@ -165,8 +166,7 @@ TEST(DamagedData, EachDamageIsNamedAndTheGoodDataRestoresEveryAnswer) {
        "{folder}RuleDefs.csv.enc row 1; Lists.csv.enc stored 0 rows",
        true, "Lists.csv.enc", "end of data", true},
       {"a list file whose first row has two fields",
-       [](FixtureFiles& f) { f["Lists.csv"] = "Approach,Y751\n" + f["Lists.csv"]; }, nullptr,
-       false,
+       [](FixtureFiles& f) { f["Lists.csv"] = "Approach,Y751\n" + f["Lists.csv"]; }, nullptr, false,
        "InputRules - Rule list missing from list database: \"BBVPositive\" in "
        "{folder}RuleDefs.csv.enc row 1; Lists.csv.enc stored 0 rows; reading stops at row 1, "
        "which has 2 fields where 3 are expected: it and the 331 rows after it are not read (is "
@@ -198,8 +198,8 @@ TEST(DamagedData, EachDamageIsNamedAndTheGoodDataRestoresEveryAnswer) {
        "Cannot open {folder}Combination.csv.enc: it is a folder, not a regular file", true,
        "Combination.csv.enc", "not opened", true},
       {"a combination file holding only its header",
-       [](FixtureFiles& f) { f["Combination.csv"] = "KeyCode,Rule,Replacement\n"; }, nullptr,
-       true, "", true, "Combination.csv.enc", "fill row", true},
+       [](FixtureFiles& f) { f["Combination.csv"] = "KeyCode,Rule,Replacement\n"; }, nullptr, true,
+       "", true, "Combination.csv.enc", "fill row", true},
       {"the zero device linked in place of the code file", nullptr,
        [](const FixtureData& d) { ReplaceWithLink(d.folder() + "Code.csv.enc", "/dev/zero"); },
        false, "Cannot open {folder}Code.csv.enc: it is a device, not a regular file", true,
