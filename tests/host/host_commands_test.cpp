@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/HostRunner.h"
+#include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
 
 namespace grouper::testing {
@@ -59,6 +60,60 @@ TEST(HostCommands, CheckNamesWhyTheDataDidNotLoad) {
             0u)
       << run.err;
   EXPECT_NE(run.err.find("ValidationLists.csv.enc"), std::string::npos) << run.err;
+}
+
+// Data that prepares but lost rows on the way: check shows where, says "damaged" and
+// fails, although every mode initialised.
+TEST(HostCommands, CheckFailsOnDamagedDataThatPrepares) {
+  FixtureFiles files = SampleFiles();
+  std::string& lists = files["ValidationLists.csv"];
+  const std::string lastTwo = "RenalBBV,NEG\nRenalBBV,UNK\n";
+  ASSERT_EQ(lists.substr(lists.size() - lastTwo.size()), lastTwo);
+  lists.insert(lists.size() - lastTwo.size(), "RenalBBV\n");
+  FixtureData data(files);
+  const HostRun run = RunHost({"check", "--data", data.folder()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string bytes =
+      std::to_string(std::filesystem::file_size(data.folder() + "ValidationLists.csv.enc"));
+  const std::string defect = "ValidationLists.csv.enc: " + bytes +
+                             " bytes, 720 rows; reading stops at row 721, which has 1 field where "
+                             "2 are expected: it and the 2 rows after it are not read";
+  EXPECT_NE(run.out.find("Reference data: loaded from " + data.folder() + ", damaged\n" +
+                         "                " + defect + "\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\n                Lists.csv.enc: 5200 bytes, 331 rows\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("Modes:          APC, NAC, EM, ACC, NCC, PCC, NRD initialised\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err,
+            "grouper: the reference data in " + data.folder() + " is damaged: " + defect + "\n");
+
+  const HostRun good = RunHost({"check", "--data", SampleData()});
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_NE(good.out.find("Reference data: loaded from " + SampleData() + "\n"), std::string::npos)
+      << good.out;
+  EXPECT_EQ(good.out.find("damaged"), std::string::npos) << good.out;
+}
+
+// A load that succeeded but left a mode without what it needs is not "did not load".
+TEST(HostCommands, CheckSaysTheDataLoadedWhenOnlyAModeFailed) {
+  FixtureFiles files = SampleFiles();
+  files["ValidationLists.csv"] = "";
+  FixtureData data(files);
+  const HostRun run = RunHost({"check", "--data", data.folder()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.rfind("Reference data: loaded from " + data.folder() + ", damaged\n" +
+                              "                ValidationLists.csv.enc: 0 bytes, 0 rows\n",
+                          0),
+            0u)
+      << run.out;
+  EXPECT_NE(run.out.find("Modes:          not every mode initialised\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.err.find("NRD: no validation list Age for the field Age"), std::string::npos)
+      << run.err;
 }
 
 TEST(HostCommands, RefusesBadOptionsAndMissingFilesWithOneSentence) {

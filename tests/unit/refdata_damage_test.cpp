@@ -86,9 +86,8 @@ TEST(EncryptedCsvReaderBoundTest, RowsPastTheBoundEndTheData) {
       {"a last row of exactly the bound", std::string(kBound, 'x'), kBound},
       {"a last row one byte over", std::string(kBound + 1, 'x'), 0},
       {"a quoted field over the bound", "a,\"" + std::string(kBound, ',') + "\"\n", 0},
-      {"many fields over the bound", std::string(kBound / 2 + 1, ',') + std::string(kBound / 2, 'y') +
-                                         "\n",
-       0},
+      {"many fields over the bound",
+       std::string(kBound / 2 + 1, ',') + std::string(kBound / 2, 'y') + "\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,8 +128,9 @@ FixtureFiles GoodFiles() {
       {"ValidationLists.csv", "SEX,1\nSEX,2\n"},
       {"Lists.csv", "L1,A01,1\nL1,A02,2\nL2,B01,3\n"},
       {"RuleDefs.csv", "T,True,,,,,\nR1,DataItemInList,Diagnosis,1,1,,L1\n"},
-      {"TriggerAndRulesToHrg.csv", "Grouping,Field,Value,Rule,HRG,Text,Trigger,Error\n"
-                                   "Core1,ICD,A01,R1,AA01A,,T,\n"},
+      {"TriggerAndRulesToHrg.csv",
+       "Grouping,Field,Value,Rule,HRG,Text,Trigger,Error\n"
+       "Core1,ICD,A01,R1,AA01A,,T,\n"},
       {"Combination.csv", "Key,Rule,Result\nP01,R1,P02\n"},
       {"Code.csv", "HRG6,,UZ01Z,Invalid\n"},
   };
@@ -188,13 +188,13 @@ TEST(LoadReportTest, SaysWhereAndWhyEachFileEnded) {
     EXPECT_EQ(report.rowsAfter, c.rowsAfter);
     const std::string bytes = std::to_string(report.bytes) + " bytes, ";
     EXPECT_EQ(DescribeFile(kReferenceFiles[c.file], report), bytes + c.text);
-    EXPECT_EQ(data.Report().Damaged(),
-              c.end != ReadEnd::kFillRow && c.end != ReadEnd::kEndOfData);
+    EXPECT_EQ(data.Report().Damaged(), c.end != ReadEnd::kFillRow && c.end != ReadEnd::kEndOfData);
   }
 }
 
 TEST(LoadReportTest, ALoadErrorNamesItsRowAndTheFilesAfterItAreNotRead) {
-  FixtureData fixture(With(GoodFiles(), "RuleDefs.csv", "T,True,,,,,\nR9,DataItemInList,X,,,,L9\n"));
+  FixtureData fixture(
+      With(GoodFiles(), "RuleDefs.csv", "T,True,,,,,\nR9,DataItemInList,X,,,,L9\n"));
   ReferenceData data;
   EXPECT_FALSE(data.Load(fixture.folder()));
   const LoadReport& report = data.Report();
@@ -207,9 +207,10 @@ TEST(LoadReportTest, ALoadErrorNamesItsRowAndTheFilesAfterItAreNotRead) {
   for (const ReferenceFileIndex later : {kTriggersFile, kCombinationFile, kCodeFile}) {
     EXPECT_EQ(report.files[later].end, ReadEnd::kNotRead);
   }
-  EXPECT_EQ(report.Defects(), (std::vector<std::string>{
-                                  "RuleDefs.csv.enc: " + std::to_string(report.files[kRuleDefsFile].bytes) +
-                                  " bytes, 1 row; the load stops at row 2"}));
+  EXPECT_EQ(report.Defects(),
+            (std::vector<std::string>{
+                "RuleDefs.csv.enc: " + std::to_string(report.files[kRuleDefsFile].bytes) +
+                " bytes, 1 row; the load stops at row 2"}));
 }
 
 TEST(LoadReportTest, EmptyTablesThatTheModesReadAreDamage) {
