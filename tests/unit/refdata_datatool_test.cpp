@@ -128,6 +128,26 @@ TEST(DataCheckTest, ReportsFilesThatDoNotReadToTheirEnd) {
       << report;
 }
 
+// Data that loads and initialises every mode but never read some of its rows.
+TEST(DataCheckTest, CallsDataWithUnreadRowsDamagedThoughEveryModeInitialises) {
+  testing::FixtureFiles files = testing::SampleFiles();
+  files["Code.csv"] = "HRG6\n" + files["Code.csv"];
+  FixtureData fixture(files);
+  bool good = true;
+  const std::string report = CheckReport(fixture.folder(), good);
+  EXPECT_FALSE(good);
+  EXPECT_NE(report.find("\ndamaged: Code.csv.enc: "), std::string::npos) << report;
+  EXPECT_NE(report.find(" bytes, 0 rows; reading stops at row 1, which has 1 field where 4 are "
+                        "expected: it and the 146 rows after it are not read"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("modes: every mode initialises\n"), std::string::npos) << report;
+
+  FixtureData sample(testing::SampleFiles());
+  EXPECT_EQ(CheckReport(sample.folder(), good).find("damaged"), std::string::npos);
+  EXPECT_TRUE(good);
+}
+
 // The command itself, when it has been built beside the tests.
 TEST(DataToolCommandTest, AnswersWithExitCodes) {
   const std::filesystem::path tool =
