@@ -4,7 +4,8 @@
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
-FILES=$(git ls-files '*.cpp' '*.h')
+# Tracked files and new ones not yet added, so that a fix before `git add` covers both.
+FILES=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 if [ "${1:-}" = "--fix" ]; then
   echo "$FILES" | xargs clang-format -i
   exit 0

@@ -3,7 +3,9 @@
 #ifndef GROUPER_RECORDS_DATARECORD_H_
 #define GROUPER_RECORDS_DATARECORD_H_
 
+#include <algorithm>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,13 @@ class DataRecord {
 
   // Appends an error to the error list.
   void AddError(GroupingError error) { errors_.push_back(std::move(error)); }
+
+  // Removes every error whose message code is one of `codes`; the others keep their order.
+  void RemoveErrors(std::span<const MessageCode> codes) {
+    std::erase_if(errors_, [codes](const GroupingError& error) {
+      return std::find(codes.begin(), codes.end(), error.code) != codes.end();
+    });
+  }
 
   const std::vector<GroupingError>& errors() const { return errors_; }
   const std::map<std::string, std::string, std::less<>>& items() const { return items_; }

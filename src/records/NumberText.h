@@ -16,6 +16,11 @@ int64_t ReadLenientInteger(std::string_view text);
 // optional blanks and sign has no value. Saturates at the int64 range.
 std::optional<int64_t> ReadStrictInteger(std::string_view text);
 
+// a + b and a - b, held at the int64 range instead of overflowing: arithmetic on the
+// numbers of items never wraps, whatever the input.
+int64_t SaturatingAdd(int64_t a, int64_t b);
+int64_t SaturatingSubtract(int64_t a, int64_t b);
+
 }  // namespace grouper
 
 #endif  // GROUPER_RECORDS_NUMBERTEXT_H_

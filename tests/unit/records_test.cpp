@@ -1,6 +1,8 @@
 // Behaviours of the record model and the static vocabulary tables.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "records/DataRecord.h"
 #include "records/GroupingError.h"
 #include "records/GroupingRequest.h"
@@ -161,6 +163,33 @@ TEST(NumberText, ReadsLeniently) {
       {"-99999999999999999999", -INT64_MAX},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(ReadLenientInteger(text), value) << text;
+}
+
+TEST(NumberText, AddsAndSubtractsWithinTheInt64Range) {
+  struct Case {
+    int64_t a;
+    int64_t b;
+    int64_t sum;
+    int64_t difference;
+  };
+  const Case cases[] = {
+      {7, 3, 10, 4},
+      {-7, 3, -4, -10},
+      {INT64_MAX, 1, INT64_MAX, INT64_MAX - 1},
+      {INT64_MAX, -1, INT64_MAX - 1, INT64_MAX},
+      {INT64_MIN, -1, INT64_MIN, INT64_MIN + 1},
+      {INT64_MIN, 1, INT64_MIN + 1, INT64_MIN},
+      {INT64_MAX, INT64_MAX, INT64_MAX, 0},
+      {INT64_MIN, INT64_MIN, INT64_MIN, 0},
+      {0, INT64_MIN, INT64_MIN, INT64_MAX},
+      {-1, INT64_MIN, INT64_MIN, INT64_MAX},
+      {-2, INT64_MAX, INT64_MAX - 2, INT64_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " and " + std::to_string(c.b));
+    EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum);
+    EXPECT_EQ(SaturatingSubtract(c.a, c.b), c.difference);
+  }
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ TEST(DataCheckTest, CountsTheRowsOfEachFileAndTheTables) {
   EXPECT_EQ(report.find("damaged: Code.csv.enc"), std::string::npos) << report;
   EXPECT_NE(report.find("  lists: 2 lists, 3 codes\n"), std::string::npos) << report;
   // So little data lacks what the modes look up.
-  EXPECT_NE(report.find("modes: NRD: no validation list Age for the field Age; "),
-            std::string::npos)
+  EXPECT_NE(report.find("\nmodes: "), std::string::npos) << report;
+  EXPECT_NE(report.find("NRD: no validation list Age for the field Age; "), std::string::npos)
       << report;
   EXPECT_FALSE(good);
 }

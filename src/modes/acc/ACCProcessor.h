@@ -1,15 +1,42 @@
-// The grouping mode "ACC": adult critical care periods. Its grouping steps are not built yet, so it
-// publishes its fields and answers requests with a plug-in error.
+// The grouping mode "ACC": each record is one adult critical care period, checked against
+// the validation lists, grouped through the trigger table keyed by its unit function, and
+// given its length in days with a marker when its day counts do not fit it.
 #ifndef GROUPER_MODES_ACC_ACCPROCESSOR_H_
 #define GROUPER_MODES_ACC_ACCPROCESSOR_H_
 
-#include "modes/PendingModeProcessor.h"
+#include <memory>
+
+#include "modes/ModeProcessorBase.h"
+#include "refdata/ReferenceData.h"
+#include "rules/RuleEvaluator.h"
+#include "validation/EpisodeValidator.h"
 
 namespace grouper {
 
-class ACCProcessor : public PendingModeProcessor {
+class ACCProcessor : public ModeProcessorBase {
  public:
   ACCProcessor();
+
+  // Checks, groups and counts every record of the request. False, with a "PLUGIN" error
+  // on the spell, only when the mode has not been initialised.
+  bool Process(GroupingRequest& request) const override;
+
+ protected:
+  // Registers the eleven input checks, prepares the rule evaluator and finds the trigger
+  // table of the unit functions. Everything kept from an earlier Initialise is dropped
+  // first, so a failed Initialise leaves the mode uninitialised.
+  bool InitialiseMode(const ReferenceData& data, PrepareStatus& status) override;
+
+ private:
+  // Groups one record; true when it ended grouped.
+  bool GroupRecord(DataRecord& record) const;
+  // Writes the HRG that the trigger table chooses for the record's unit function, if any,
+  // and reports the critical care grouping error.
+  void ChooseHrg(DataRecord& record) const;
+
+  const TriggerTable* accTriggers_ = nullptr;    // "ACC1" by "ACC_CCUF"; null until found
+  std::unique_ptr<EpisodeValidator> validator_;  // the input checks of the last Initialise
+  RuleEvaluator evaluator_;                      // evaluates the trigger table's rules
 };
 
 }  // namespace grouper

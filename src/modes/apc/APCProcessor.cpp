@@ -1,9 +1,248 @@
 #include "modes/apc/APCProcessor.h"
 
+#include <string>
+
+#include "modes/apc/APCEpisodeCheck.h"
 #include "modes/apc/APCFields.h"
+#include "modes/apc/APCValidationRules.h"
+#include "modes/apc/AdmissionClassification.h"
+#include "modes/apc/ComplicationDiagnoses.h"
+#include "modes/apc/EpisodeDurations.h"
+#include "modes/apc/HrgSelection.h"
+#include "records/ItemNames.h"
 
 namespace grouper {
+namespace {
 
-APCProcessor::APCProcessor() : PendingModeProcessor(apc_fields::kDefinition) {}
+constexpr std::string_view kNotInitialised = "APC Processor has not been initalised";
+constexpr std::string_view kUngroupedHrg = "UZ01Z";
+constexpr std::string_view kUngroupedMethod = "U";
+// Separates the procedures of consecutive episodes in the spell's "Procedure" list.
+constexpr std::string_view kEpisodeSeparator = "|";
+
+// The errors of the spell-level HRG steps that the spell does not report: its episodes
+// report them already.
+constexpr MessageCode kEpisodeLevelErrors[] = {
+    MessageCode::kUZ01InvalidPrimaryDiagnosis,   MessageCode::kUZ02PoorlyCodedPrimaryDiagnosis,
+    MessageCode::kUZ03DiagnosisConflictsWithAge, MessageCode::kUZ04DiagnosisConflictsWithSite,
+    MessageCode::kUZ05InvalidProcedure,          MessageCode::kUZ06PoorlyCodedProcedure,
+};
+
+void MarkUngrouped(DataRecord& record) {
+  record.SetItem(items::kHrg, kUngroupedHrg);
+  record.SetItem(items::kGroupingMethodFlag, kUngroupedMethod);
+}
+
+bool IsUngrouped(const DataRecord& record) {
+  const std::string* hrg = record.FindItem(items::kHrg);
+  return hrg != nullptr && *hrg == kUngroupedHrg;
+}
+
+std::string TextOf(const DataRecord& record, std::string_view name) {
+  const std::string* text = record.FindItem(name);
+  return text == nullptr ? std::string() : *text;
+}
+
+ItemList ListOf(const DataRecord& record, std::string_view name) {
+  const ItemList* list = record.FindList(name);
+  return list == nullptr ? ItemList() : *list;
+}
+
+// "ProcedureOld" keeps the procedures as coded; one the host sent stays as it came.
+void KeepCodedProcedures(DataRecord& episode) {
+  if (episode.FindList(items::kProcedureOld) != nullptr) return;
+  ItemList coded = ListOf(episode, items::kProcedure);
+  episode.List(items::kProcedureOld) = std::move(coded);
+}
+
+}  // namespace
+
+APCProcessor::APCProcessor() : ModeProcessorBase(apc_fields::kDefinition) {}
+
+bool APCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
+  // Nothing of an earlier Initialise survives: its tables may be gone with the last load.
+  episodeValidator_ = std::make_unique<EpisodeValidator>(data.ValidationLists());
+  spellValidator_ = std::make_unique<SpellValidator>(data.ValidationLists());
+  bool found = episodeValidator_->AddRules(apc_rules::kEpisodeRules, status);
+  if (!spellValidator_->AddRules(apc_rules::kSpellRules, status)) found = false;
+  for (std::string_view field : apc_rules::kConsistencyFields) {
+    spellValidator_->AddConsistencyField(field);
+  }
+  if (!evaluator_.Prepare(data, status)) found = false;
+  if (!codeDelete_.Initialise(&evaluator_, data, status)) found = false;
+  if (!unbundledStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!palliativeStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!burnsStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!traumaStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!procedureStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!exceptionStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!diagnosisStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!episodePbcStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!spellBuilder_.Initialise(data, status)) found = false;
+  if (!bestPracticeStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!spellPbcStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!found) {
+    episodeValidator_.reset();
+    spellValidator_.reset();
+  }
+  return found;
+}
+
+bool APCProcessor::Process(GroupingRequest& request) const {
+  request.spell.set_grouped(false);
+  if (!initialised() || episodeValidator_ == nullptr) {
+    request.spell.AddError(GroupingError(fields::kPlugin, kNotInitialised));
+    return false;
+  }
+  bool allEpisodesGrouped = true;
+  for (DataRecord& episode : request.episodes) {
+    if (!GroupEpisode(episode)) allEpisodesGrouped = false;
+  }
+  if (request.episodes.size() == 1) {
+    GroupOneEpisodeSpell(request);
+  } else {
+    GroupAssembledSpell(request, allEpisodesGrouped);
+  }
+  return true;
+}
+
+bool APCProcessor::GroupEpisode(DataRecord& episode) const {
+  bool valid = CheckAPCEpisode(episode, *episodeValidator_);
+  episode.SetItem(items::kSpellReportFlag, "0");
+  KeepCodedProcedures(episode);
+  DeriveEpisodeDurations(episode);
+  DeriveComplicationDiagnoses(episode);
+  codeDelete_.Run(episode);
+  if (!UnbundledAllowsGrouping(unbundledStep_.Run(episode))) valid = false;
+  palliativeStep_.Run(episode);
+  traumaStep_.Run(episode);
+  burnsStep_.Run(episode);
+  procedureStep_.Run(episode);
+  exceptionStep_.Run(episode);
+  diagnosisStep_.Run(episode);
+  SelectHrg(episode);
+  episodePbcStep_.Run(episode);
+  const bool grouped = valid && episode.errors().empty();
+  if (!grouped) MarkUngrouped(episode);
+  episode.set_grouped(grouped);
+  return grouped;
+}
+
+bool APCProcessor::ValidateSpell(GroupingRequest& request) const {
+  const bool checked = spellValidator_->ValidateSpell(request);
+  for (const DataRecord& episode : request.episodes) {
+    if (!episode.grouped()) return false;
+  }
+  return checked;
+}
+
+void APCProcessor::GroupOneEpisodeSpell(GroupingRequest& request) const {
+  const bool spellValid = ValidateSpell(request);
+  DataRecord& episode = request.episodes.front();
+  request.result = &episode;
+  episode.SetItem(items::kSpellReportFlag, "1");
+  episode.InsertItem(items::kEpiCount, "1");
+  if (TextOf(episode, items::kCriticalcaredays).empty()) {
+    episode.SetItem(items::kCriticalcaredays, "0");
+  }
+  const ItemList diagnoses = ListOf(episode, items::kDiagnosis);
+  if (!diagnoses.empty()) episode.InsertItem(items::kPDiag, diagnoses[0]);
+  if (diagnoses.size() >= 2) episode.InsertItem(items::kSDiag, diagnoses[1]);
+  // The episode's own outcome decides these two, before the spell checks can undo it.
+  if (!IsUngrouped(episode)) {
+    ItemList ssc = ListOf(episode, items::kSsc);
+    episode.List(items::kSpellSSC) = std::move(ssc);
+    AddBestPractice(episode);
+  }
+  episode.SetItem(items::kPssclasspat, TextOf(episode, items::kClasspat));
+  episode.SetItem(items::kPSSAge, TextOf(episode, items::kAge));
+  episode.SetItem(items::kSpellReportingEpiDur, TextOf(episode, items::kReportingEpiDur));
+  episode.SetItem(items::kSpellEpiDurValue, TextOf(episode, items::kEpiDurValue));
+  if (!spellValid) MarkUngrouped(episode);
+  DeriveAdmissionClassification(episode);
+  // The episode reports the spell's outcome; the spell record's own flag stays false.
+  episode.set_grouped(!IsUngrouped(episode));
+}
+
+void APCProcessor::GroupAssembledSpell(GroupingRequest& request, bool allEpisodesGrouped) const {
+  DataRecord& spell = request.spell;
+  spell.InsertItem(items::kEpiCount, std::to_string(request.episodes.size()));
+  const bool spellValid = ValidateSpell(request);
+  AssembleProcedures(request);
+  codeDelete_.Run(spell);
+  spellBuilder_.Build(request);
+  DeriveComplicationDiagnoses(spell);
+  FindSpellHrg(request);
+  spell.RemoveErrors(kEpisodeLevelErrors);
+  DeriveAdmissionClassification(spell);
+  if (!spellValid || !allEpisodesGrouped) MarkUngrouped(spell);
+  if (!IsUngrouped(spell)) {
+    ItemList ssc = ListOf(spell, items::kSsc);
+    spell.List(items::kSpellSSC) = std::move(ssc);
+    AddBestPractice(spell);
+  }
+  spell.set_grouped(!IsUngrouped(spell));
+}
+
+void APCProcessor::AssembleProcedures(GroupingRequest& request) {
+  ItemList procedures;
+  ItemList coded;
+  std::vector<DataRecord*>& sources = request.procedureSources;
+  sources.clear();
+  for (std::size_t e = 0; e < request.episodes.size(); ++e) {
+    DataRecord& episode = request.episodes[e];
+    // Runs of empty codes become one empty entry, and only before a code that follows.
+    bool blankPending = false;
+    if (const ItemList* own = episode.FindList(items::kProcedure)) {
+      for (const std::string& code : *own) {
+        if (code.empty()) {
+          blankPending = true;
+          continue;
+        }
+        if (blankPending) {
+          procedures.emplace_back();
+          sources.push_back(&episode);
+          blankPending = false;
+        }
+        procedures.push_back(code);
+        sources.push_back(&episode);
+      }
+    }
+    if (e + 1 < request.episodes.size()) {
+      procedures.emplace_back(kEpisodeSeparator);
+      sources.push_back(&episode);
+    }
+    if (const ItemList* old = episode.FindList(items::kProcedureOld)) {
+      coded.insert(coded.end(), old->begin(), old->end());
+    }
+  }
+  // Set, not appended to: the sources must line up with the list position by position.
+  request.spell.List(items::kProcedure) = std::move(procedures);
+  request.spell.List(items::kProcedureOld) = std::move(coded);
+}
+
+void APCProcessor::FindSpellHrg(GroupingRequest& request) const {
+  DataRecord& spell = request.spell;
+  // The first episode's trauma item, whatever its value, lets the spell look for one.
+  if (!request.episodes.empty() &&
+      request.episodes.front().FindItem(items::kTraumaHrg) != nullptr) {
+    traumaStep_.Run(spell);
+  }
+  burnsStep_.Run(spell);
+  procedureStep_.Run(spell);
+  exceptionStep_.Run(spell);
+  diagnosisStep_.Run(spell);
+  SelectHrg(spell);
+  spellPbcStep_.Run(spell);
+}
+
+void APCProcessor::AddBestPractice(DataRecord& result) const {
+  // The best-practice rules read the procedures as coded, before any code deletion.
+  ItemList kept = ListOf(result, items::kProcedure);
+  ItemList coded = ListOf(result, items::kProcedureOld);
+  result.List(items::kProcedure) = std::move(coded);
+  bestPracticeStep_.Run(result);
+  result.List(items::kProcedure) = std::move(kept);
+}
 
 }  // namespace grouper

@@ -1,0 +1,58 @@
+#include "modes/apc/EpisodeDurations.h"
+
+#include <string>
+#include <string_view>
+
+#include "records/ItemNames.h"
+#include "records/NumberText.h"
+
+namespace grouper {
+namespace {
+
+// The text of a single item, "" when absent; reading it does not create it.
+std::string TextOf(const DataRecord& record, std::string_view name) {
+  const std::string* text = record.FindItem(name);
+  return text ? *text : std::string();
+}
+
+// The patient classification of an ordinary admission.
+constexpr std::string_view kOrdinaryAdmission = "1";
+
+}  // namespace
+
+int64_t NetEpisodeDays(int64_t episodeDays, int64_t criticalCareDays, int64_t rehabilitationDays,
+                       int64_t palliativeCareDays) {
+  int64_t net = SaturatingSubtract(episodeDays, criticalCareDays);
+  net = SaturatingSubtract(net, rehabilitationDays);
+  net = SaturatingSubtract(net, palliativeCareDays);
+  return net < 0 ? 0 : net;
+}
+
+void DeriveEpisodeDurations(DataRecord& episode) {
+  const std::string received = TextOf(episode, items::kEpiDur);
+  const std::string criticalCare = TextOf(episode, items::kCriticalcaredays);
+  const std::string rehabilitation = TextOf(episode, items::kRehabilitationdays);
+  const std::string palliativeCare = TextOf(episode, items::kSpcdays);
+
+  const int64_t net =
+      NetEpisodeDays(ReadLenientInteger(received), ReadLenientInteger(criticalCare),
+                     ReadLenientInteger(rehabilitation), ReadLenientInteger(palliativeCare));
+  const std::string netText = std::to_string(net);
+
+  episode.SetItem(items::kEpiDurValue, received);
+  episode.SetItem(items::kEpiDur, netText);
+
+  ItemList& array = episode.List(items::kEpiDurArray);
+  array.push_back(netText);
+  array.push_back(criticalCare);
+  array.push_back(rehabilitation);
+  array.push_back(palliativeCare.empty() ? "0" : palliativeCare);
+
+  // An ordinary admission never reports zero days.
+  const std::string* classification = episode.FindItem(items::kClasspat);
+  const bool zeroDayAdmission =
+      net == 0 && classification != nullptr && *classification == kOrdinaryAdmission;
+  episode.SetItem(items::kReportingEpiDur, zeroDayAdmission ? "1" : netText);
+}
+
+}  // namespace grouper

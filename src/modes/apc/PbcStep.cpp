@@ -1,0 +1,65 @@
+#include "modes/apc/PbcStep.h"
+
+#include <string>
+
+#include "records/ItemNames.h"
+#include "refdata/RequiredLookups.h"
+#include "rules/ReferenceNames.h"
+#include "steps/TriggerLookup.h"
+
+namespace grouper {
+namespace {
+
+// What comes before the candidate text in a category code.
+constexpr std::string_view kPbcPrefix = "PBC";
+
+}  // namespace
+
+bool PbcStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
+                         PrepareStatus& status) {
+  evaluator_ = nullptr;
+  pbcDiagnoses_ = nullptr;
+  if (evaluator == nullptr) {
+    status.Missing("the PBC step has no rule evaluator");
+    return false;
+  }
+  const TriggerTable* table = RequireTriggerTable(data, triggers::kPbc1, triggers::kIcd, status);
+  if (table == nullptr) return false;
+  evaluator_ = evaluator;
+  pbcDiagnoses_ = table;
+  return true;
+}
+
+std::optional<std::string> PbcStep::PrimaryDiagnosis(DataRecord& record) const {
+  if (source_ == PbcSource::kSpell) {
+    const std::string& primary = record.Item(items::kPDiag);
+    if (primary.empty()) return std::nullopt;
+    return primary;
+  }
+  // An episode's blank first diagnosis is still looked up, and finds no category.
+  const ItemList& diagnoses = record.List(items::kDiagnosis);
+  if (diagnoses.empty()) return std::nullopt;
+  return diagnoses.front();
+}
+
+StepOutcome PbcStep::Run(DataRecord& record) const {
+  if (evaluator_ == nullptr || pbcDiagnoses_ == nullptr) {
+    record.InsertItem(items::kPbc, kDefaultPbc);
+    return StepOutcome::kNotRun;
+  }
+  const std::optional<std::string> primary = PrimaryDiagnosis(record);
+  if (!primary) {
+    record.InsertItem(items::kPbc, kDefaultPbc);
+    return StepOutcome::kNotRun;
+  }
+  const TriggerLookup found =
+      LookUpCode(*evaluator_, record, *pbcDiagnoses_, *primary, Variant::kPlain);
+  if (!found.matched()) {
+    record.InsertItem(items::kPbc, kDefaultPbc);
+    return StepOutcome::kNoMatch;
+  }
+  record.InsertItem(items::kPbc, std::string(kPbcPrefix) + found.candidate->result);
+  return StepOutcome::kMatched;
+}
+
+}  // namespace grouper

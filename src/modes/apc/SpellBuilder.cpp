@@ -1,0 +1,197 @@
+#include "modes/apc/SpellBuilder.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "records/ItemNames.h"
+#include "records/NumberText.h"
+#include "refdata/RequiredLookups.h"
+#include "rules/ReferenceNames.h"
+
+namespace grouper {
+namespace {
+
+constexpr std::string_view kDiagHier = "DiagHier";
+constexpr std::string_view kPnco = "PNCO";
+constexpr std::string_view kSpellField = "SPELL";
+constexpr std::string_view kZeroEpisodes = "Zero episode spell";
+
+// A procedure rank up to this does not decide the spell.
+constexpr int32_t kDecidingProcedureRank = 3;
+// The rank of a decision that no diagnosis can overturn.
+constexpr int32_t kFinalRank = 9999;
+// The room the spell's diagnosis list is given before the walk.
+constexpr std::size_t kDiagnosisRoom = 30;
+
+// The items the spell takes from its dominant episode, "" when the episode lacks them.
+constexpr std::string_view kDominantItems[] = {items::kAge,      items::kSex,      items::kClasspat,
+                                               items::kMainspef, items::kTretspef, items::kNeocare};
+
+std::string_view TextOf(const DataRecord& record, std::string_view name) {
+  const std::string* text = record.FindItem(name);
+  return text == nullptr ? std::string_view() : std::string_view(*text);
+}
+
+void AddItem(int64_t& sum, const DataRecord& record, std::string_view name) {
+  sum = SaturatingAdd(sum, ReadLenientInteger(TextOf(record, name)));
+}
+
+// The position of `episode` among the request's episodes; the first when it is none of them.
+std::size_t IndexOfEpisode(const GroupingRequest& request, const DataRecord* episode) {
+  for (std::size_t i = 0; i < request.episodes.size(); ++i) {
+    if (&request.episodes[i] == episode) return i;
+  }
+  return 0;
+}
+
+ItemList FirstTwo(const ItemList& list) {
+  return ItemList(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(
+                                                   std::min<std::size_t>(list.size(), 2)));
+}
+
+const ItemList kNoDiagnoses;
+const ItemList kBlankDiagnosis = {""};
+
+}  // namespace
+
+bool SpellBuilder::Initialise(const ReferenceData& data, PrepareStatus& status) {
+  procHier_ = nullptr;
+  diagHier_ = nullptr;
+  pnco_ = nullptr;
+  const CodeList* procHier = RequireList(data, lists::kProcHier, status);
+  const CodeList* diagHier = RequireList(data, kDiagHier, status);
+  const CodeList* pnco = RequireList(data, kPnco, status);
+  if (procHier == nullptr || diagHier == nullptr || pnco == nullptr) return false;
+  procHier_ = procHier;
+  diagHier_ = diagHier;
+  pnco_ = pnco;
+  return true;
+}
+
+void SpellBuilder::Build(GroupingRequest& request) const {
+  if (procHier_ == nullptr) return;
+  DataRecord& spell = request.spell;
+  if (request.episodes.empty()) {
+    spell.AddError(GroupingError(kSpellField, kZeroEpisodes));
+    return;
+  }
+  const DataRecord& first = request.episodes.front();
+  Dominance dominance = FindProcedureDominance(request);
+  spell.SetItem(items::kAdmimeth, TextOf(first, items::kAdmimeth));
+  spell.SetItem(items::kAdmisorc, TextOf(first, items::kAdmisorc));
+  spell.SetItem(items::kPssclasspat, TextOf(first, items::kClasspat));
+  spell.SetItem(items::kPSSAge, TextOf(first, items::kAge));
+  if (!TextOf(first, items::kTraumaHrg).empty()) dominance = {kFinalRank, &first};
+
+  const Gathered gathered = GatherEpisodes(request, dominance);
+  DataRecord& dominant = request.episodes[IndexOfEpisode(request, dominance.episode)];
+  dominant.SetItem(items::kSpellReportFlag, "1");
+  for (std::string_view name : kDominantItems) spell.SetItem(name, TextOf(dominant, name));
+
+  const ItemList leading = FirstTwo(spell.List(items::kDiagnosis));
+  if (!leading.empty()) spell.InsertItem(items::kPDiag, leading[0]);
+  if (leading.size() >= 2) spell.InsertItem(items::kSDiag, leading[1]);
+  const DataRecord& last = request.episodes.back();
+  spell.SetItem(items::kDismeth, TextOf(last, items::kDismeth));
+  spell.SetItem(items::kDisdest, TextOf(last, items::kDisdest));
+  CleanDiagnoses(spell.List(items::kDiagnosis), gathered.someEpisodeLacksPnco);
+
+  const std::string epiDur = std::to_string(gathered.epiDur);
+  spell.SetItem(items::kEpiDur, epiDur);
+  spell.SetItem(items::kSpellEpiDurValue, std::to_string(gathered.epiDurValue));
+  spell.SetItem(items::kCriticalcaredays, std::to_string(gathered.criticalCareDays));
+  // An ordinary admission never reports zero days.
+  const bool reportsOneDay = gathered.epiDur == 0 && TextOf(spell, items::kClasspat) == "1";
+  spell.SetItem(items::kSpellReportingEpiDur, reportsOneDay ? "1" : epiDur);
+}
+
+SpellBuilder::Dominance SpellBuilder::FindProcedureDominance(const GroupingRequest& request) const {
+  Dominance best;
+  const ItemList* procedures = request.spell.FindList(items::kProcedure);
+  if (procedures == nullptr) return best;
+  // A list longer than its sources (a host's own spell entries) names no episode beyond.
+  const std::size_t walked = std::min(procedures->size(), request.procedureSources.size());
+  for (std::size_t i = 0; i < walked; ++i) {
+    const auto ranked = procHier_->find((*procedures)[i]);
+    if (ranked == procHier_->end() || ranked->second <= best.rank) continue;
+    best = {ranked->second, request.procedureSources[i]};
+  }
+  if (best.rank < kDecidingProcedureRank) return Dominance{};
+  return {kFinalRank, best.episode};
+}
+
+SpellBuilder::Gathered SpellBuilder::GatherEpisodes(GroupingRequest& request,
+                                                    Dominance& dominance) const {
+  DataRecord& spell = request.spell;
+  // Both lists are created first and then held: nothing else is created on the spell
+  // record until the walk is over.
+  spell.List(items::kUnbundledHrg);
+  spell.List(items::kDiagnosis);
+  ItemList& unbundled = *spell.FindList(items::kUnbundledHrg);
+  ItemList& diagnoses = *spell.FindList(items::kDiagnosis);
+  // Diagnoses inserted at the front and appended at the end are kept apart and joined
+  // once at the end, so that a spell of many episodes is not shifted again and again: the
+  // list is the front blocks, latest first, then the end blocks in order.
+  ItemList existing;
+  existing.swap(diagnoses);
+  std::vector<const ItemList*> frontBlocks;
+  std::vector<const ItemList*> endBlocks;
+  if (!existing.empty()) endBlocks.push_back(&existing);
+  std::size_t count = existing.size();
+  Gathered gathered;
+  for (const DataRecord& episode : request.episodes) {
+    if (const ItemList* own = episode.FindList(items::kUnbundledHrg)) {
+      unbundled.insert(unbundled.end(), own->begin(), own->end());
+    }
+    const ItemList* found = episode.FindList(items::kDiagnosis);
+    const ItemList& episodeDiagnoses = found == nullptr ? kNoDiagnoses : *found;
+    if (episodeDiagnoses.empty()) {
+      if (count == 0) {
+        endBlocks.push_back(&kBlankDiagnosis);
+        count = 1;
+      }
+    } else {
+      const auto ranked = diagHier_->find(episodeDiagnoses.front());
+      if (dominance.rank < kFinalRank && ranked != diagHier_->end() &&
+          ranked->second > dominance.rank) {
+        dominance = {ranked->second, &episode};
+        frontBlocks.push_back(&episodeDiagnoses);
+      } else if (dominance.episode == &episode) {
+        frontBlocks.push_back(&episodeDiagnoses);
+      } else {
+        endBlocks.push_back(&episodeDiagnoses);
+      }
+      count += episodeDiagnoses.size();
+    }
+    if (!gathered.someEpisodeLacksPnco) gathered.someEpisodeLacksPnco = LacksPnco(episodeDiagnoses);
+    AddItem(gathered.epiDur, episode, items::kEpiDur);
+    AddItem(gathered.epiDurValue, episode, items::kEpiDurValue);
+    AddItem(gathered.criticalCareDays, episode, items::kCriticalcaredays);
+  }
+  diagnoses.reserve(std::max(count, kDiagnosisRoom));
+  for (auto block = frontBlocks.rbegin(); block != frontBlocks.rend(); ++block) {
+    diagnoses.insert(diagnoses.end(), (*block)->begin(), (*block)->end());
+  }
+  for (const ItemList* block : endBlocks) {
+    diagnoses.insert(diagnoses.end(), block->begin(), block->end());
+  }
+  return gathered;
+}
+
+bool SpellBuilder::LacksPnco(const ItemList& diagnoses) const {
+  return std::none_of(diagnoses.begin(), diagnoses.end(),
+                      [this](const std::string& code) { return pnco_->contains(code); });
+}
+
+void SpellBuilder::CleanDiagnoses(ItemList& diagnoses, bool someEpisodeLacksPnco) const {
+  for (std::size_t i = 0; i < diagnoses.size(); ++i) {
+    if (i > 0 && diagnoses[i] == diagnoses[0]) {
+      diagnoses[i].clear();
+    } else if (someEpisodeLacksPnco && pnco_->contains(diagnoses[i])) {
+      diagnoses[i].clear();
+    }
+  }
+}
+
+}  // namespace grouper

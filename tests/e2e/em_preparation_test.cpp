@@ -1,0 +1,77 @@
+// The emergency medicine mode across preparations: each table, field, list and validation
+// list it looks up, taken out of its data in turn, is named in the preparation error, and
+// the mode then answers as not initialised instead of grouping unchecked records.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "em_fixture.h"
+#include "preparation_support.h"
+#include "support/FixtureData.h"
+#include "support/PluginLibrary.h"
+
+namespace grouper::testing {
+namespace {
+
+const std::string kEpisode = R"({"Id":"E1","Age":"40","Invest":["01"],"Treat":["01"]})";
+const std::string kGrouped = EmAnswer(true, R"({"Id":"E1","Success":true,"HRG":"VB05Z"})");
+
+TEST(EmPreparation, EachMissingLookupIsNamed) {
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* problems;
+  };
+  const Case cases[] = {
+      {"TriggerAndRulesToHrg.csv", "Header\nED,Combination,I 01+T 01,Always,VB05Z,,Always,\n",
+       "EM: no trigger table EM"},
+      {"TriggerAndRulesToHrg.csv", LinesWithout(kEmTriggers, "EM,Combination,"),
+       "EM: the trigger table EM has no field Combination"},
+      {"TriggerAndRulesToHrg.csv", LinesWithout(kEmTriggers, "EM,AEPatGroup,"),
+       "EM: the trigger table EM has no field AEPatGroup"},
+      {"Lists.csv", LinesWithout(kEmLists, "Approach,"), "EM: no list Approach"},
+      {"Lists.csv", LinesWithout(kEmLists, "Site,"), "EM: no list Site"},
+      {"ValidationLists.csv", LinesWithout(kEmValidationLists, "Invest,"),
+       "EM: no validation list Invest for the field Invest"},
+      {"ValidationLists.csv", LinesWithout(kEmValidationLists, "Treat,"),
+       "EM: no validation list Treat for the field Treat"},
+      {"ValidationLists.csv", LinesWithout(kEmValidationLists, "Age,"),
+       "EM: no validation list Age for the field Age"},
+      {"ValidationLists.csv", LinesWithout(kEmValidationLists, "AEPatGroup,"),
+       "EM: no validation list AEPatGroup for the field AEPatGroup"},
+  };
+  PluginLibrary plugin;
+  ASSERT_NE(plugin.prepare, nullptr);
+  FixtureData good(EmFiles());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problems);
+    // What a successful preparation kept is dropped by the one that fails.
+    plugin.prepare(good.folder().c_str());
+    ASSERT_EQ(plugin.Process(EmRequest(kEpisode)), kGrouped);
+    FixtureData broken(EmFiles({{c.file, c.text}}));
+    EXPECT_FALSE(plugin.prepare(broken.folder().c_str()));
+    EXPECT_EQ(ProblemsOf("EM", plugin.lastPrepareError()), c.problems) << plugin.lastPrepareError();
+    EXPECT_EQ(plugin.Process(EmRequest(kEpisode)), kEmNotInitialised);
+  }
+  // Other modes may find too little in this small data; this mode has all it needs.
+  plugin.prepare(good.folder().c_str());
+  EXPECT_EQ(ProblemsOf("EM", plugin.lastPrepareError()), "");
+  EXPECT_EQ(plugin.Process(EmRequest(kEpisode)), kGrouped);
+}
+
+TEST(EmPreparation, EmptyDataNamesEveryLookupOnce) {
+  PluginLibrary plugin;
+  ASSERT_NE(plugin.prepare, nullptr);
+  FixtureData empty(CompleteFiles({}));
+  EXPECT_FALSE(plugin.prepare(empty.folder().c_str()));
+  EXPECT_EQ(ProblemsOf("EM", plugin.lastPrepareError()),
+            "EM: no trigger table EM; EM: no list Approach; EM: no list Site; "
+            "EM: no validation list Invest for the field Invest; "
+            "EM: no validation list Treat for the field Treat; "
+            "EM: no validation list Age for the field Age; "
+            "EM: no validation list AEPatGroup for the field AEPatGroup");
+  EXPECT_EQ(plugin.Process(EmRequest(kEpisode)), kEmNotInitialised);
+}
+
+}  // namespace
+}  // namespace grouper::testing
