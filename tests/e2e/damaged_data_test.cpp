@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -131,8 +132,18 @@ void ExpectReport(const PluginLibrary& plugin, bool damaged, const char* file, c
   EXPECT_EQ(std::string((*entry)["end"].GetString()), end) << text;
 }
 
+// The number of rows of a plain sample file, one per line feed.
+std::size_t RowsOf(const FixtureFiles& files, const char* name) {
+  const std::string& text = files.at(name);
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
 TEST(DamagedData, EachDamageIsNamedAndTheGoodDataRestoresEveryAnswer) {
   const std::string longField(1536 * 1024, 'x');
+  // Other rows may be appended to the sample files; the texts count them.
+  const FixtureFiles sample = SampleFiles();
+  const std::string lists = std::to_string(RowsOf(sample, "Lists.csv"));
+  const std::size_t codes = RowsOf(sample, "Code.csv");
   const DamageCase cases[] = {
       {"an empty validation list file", [](FixtureFiles& f) { f["ValidationLists.csv"] = ""; },
        nullptr, false, "NRD: no validation list Age for the field Age", false,
@@ -154,13 +165,11 @@ TEST(DamagedData, EachDamageIsNamedAndTheGoodDataRestoresEveryAnswer) {
        },
        false, "NRD: no validation list Age for the field Age", false, "ValidationLists.csv.enc",
        "wrong field count", true},
-      // The two renal marker codes after the short row are never read: the preparation
-      // succeeds, as it must, and only the report shows what is lost.
-      {"a short row before the last two validation codes",
-       [](FixtureFiles& f) {
-         f["ValidationLists.csv"] = WithRowBefore(f["ValidationLists.csv"], 721, "RenalBBV\n");
-       },
-       nullptr, true, "", true, "ValidationLists.csv.enc", "wrong field count", true},
+      // The code after the short row is never read: the preparation succeeds, as it must,
+      // and only the report shows what is lost.
+      {"a short row and a code after it at the end of the validation lists",
+       [](FixtureFiles& f) { f["ValidationLists.csv"] += "RenalBBV\nRenalBBV,UNK\n"; }, nullptr,
+       true, "", true, "ValidationLists.csv.enc", "wrong field count", true},
       {"an empty list file", [](FixtureFiles& f) { f["Lists.csv"] = ""; }, nullptr, false,
        "InputRules - Rule list missing from list database: \"BBVPositive\" in "
        "{folder}RuleDefs.csv.enc row 1; Lists.csv.enc stored 0 rows",
@@ -169,8 +178,8 @@ TEST(DamagedData, EachDamageIsNamedAndTheGoodDataRestoresEveryAnswer) {
        [](FixtureFiles& f) { f["Lists.csv"] = "Approach,Y751\n" + f["Lists.csv"]; }, nullptr, false,
        "InputRules - Rule list missing from list database: \"BBVPositive\" in "
        "{folder}RuleDefs.csv.enc row 1; Lists.csv.enc stored 0 rows; reading stops at row 1, "
-       "which has 2 fields where 3 are expected: it and the 331 rows after it are not read (is "
-       "the file enciphered with another key?)",
+       "which has 2 fields where 3 are expected: it and the " +
+           lists + " rows after it are not read (is the file enciphered with another key?)",
        true, "Lists.csv.enc", "wrong field count", true},
       {"a rule naming a list in bytes that are not text",
        [](FixtureFiles& f) {
@@ -178,7 +187,9 @@ TEST(DamagedData, EachDamageIsNamedAndTheGoodDataRestoresEveryAnswer) {
        },
        nullptr, false,
        "InputRules - Rule list missing from list database: \"No\\x01List\\x7F\\xFF\\\\\" in "
-       "{folder}RuleDefs.csv.enc row 43; Lists.csv.enc stored 331 rows",
+       "{folder}RuleDefs.csv.enc row " +
+           std::to_string(RowsOf(sample, "RuleDefs.csv") + 1) + "; Lists.csv.enc stored " + lists +
+           " rows",
        true, "RuleDefs.csv.enc", "load error", true},
       {"random bytes in place of the rule file", nullptr,
        [](const FixtureData& d) { d.WriteRaw("RuleDefs.csv.enc", RandomBytes(4096)); }, false,
@@ -206,12 +217,13 @@ TEST(DamagedData, EachDamageIsNamedAndTheGoodDataRestoresEveryAnswer) {
        "Code.csv.enc", "not opened", true},
       {"a code row longer than a mebibyte",
        [&longField](FixtureFiles& f) { f["Code.csv"] += "HRG6,UZ,UZ99Z," + longField + "\n"; },
-       nullptr, false, "{folder}Code.csv.enc row 147 is longer than 1048576 bytes", true,
-       "Code.csv.enc", "row too long", true},
+       nullptr, false,
+       "{folder}Code.csv.enc row " + std::to_string(codes + 1) + " is longer than 1048576 bytes",
+       true, "Code.csv.enc", "row too long", true},
       // No mode reads the code texts, so this loads and groups as before; the report still
       // shows the row that was never read.
       {"a short row before the last code row",
-       [](FixtureFiles& f) { f["Code.csv"] = WithRowBefore(f["Code.csv"], 146, "HRG6\n"); },
+       [codes](FixtureFiles& f) { f["Code.csv"] = WithRowBefore(f["Code.csv"], codes, "HRG6\n"); },
        nullptr, true, "", true, "Code.csv.enc", "wrong field count", true},
   };
 

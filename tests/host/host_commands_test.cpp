@@ -2,6 +2,7 @@
 // sentence on stderr and a non-zero exit status, never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,22 +68,27 @@ TEST(HostCommands, CheckNamesWhyTheDataDidNotLoad) {
 TEST(HostCommands, CheckFailsOnDamagedDataThatPrepares) {
   FixtureFiles files = SampleFiles();
   std::string& lists = files["ValidationLists.csv"];
-  const std::string lastTwo = "RenalBBV,NEG\nRenalBBV,UNK\n";
-  ASSERT_EQ(lists.substr(lists.size() - lastTwo.size()), lastTwo);
-  lists.insert(lists.size() - lastTwo.size(), "RenalBBV\n");
+  const auto rows = static_cast<std::size_t>(std::count(lists.begin(), lists.end(), '\n'));
+  lists += "RenalBBV\nRenalBBV,UNK\n";  // the code after the short row is never read
   FixtureData data(files);
   const HostRun run = RunHost({"check", "--data", data.folder()});
   EXPECT_EQ(run.status, 1) << run.err;
-  const std::string bytes =
-      std::to_string(std::filesystem::file_size(data.folder() + "ValidationLists.csv.enc"));
-  const std::string defect = "ValidationLists.csv.enc: " + bytes +
-                             " bytes, 720 rows; reading stops at row 721, which has 1 field where "
-                             "2 are expected: it and the 2 rows after it are not read";
+  const auto bytes = [&data](const char* file) {
+    return std::to_string(std::filesystem::file_size(data.folder() + file)) + " bytes, ";
+  };
+  const std::string defect = "ValidationLists.csv.enc: " + bytes("ValidationLists.csv.enc") +
+                             std::to_string(rows) + " rows; reading stops at row " +
+                             std::to_string(rows + 1) +
+                             ", which has 1 field where 2 are expected: it and the 1 row after it "
+                             "are not read";
   EXPECT_NE(run.out.find("Reference data: loaded from " + data.folder() + ", damaged\n" +
                          "                " + defect + "\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("\n                Lists.csv.enc: 5200 bytes, 331 rows\n"),
+  const std::string& plainLists = files["Lists.csv"];
+  EXPECT_NE(run.out.find("\n                Lists.csv.enc: " + bytes("Lists.csv.enc") +
+                         std::to_string(std::count(plainLists.begin(), plainLists.end(), '\n')) +
+                         " rows\n"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("Modes:          APC, NAC, EM, ACC, NCC, PCC, NRD initialised\n"),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -131,6 +132,8 @@ TEST(DataCheckTest, ReportsFilesThatDoNotReadToTheirEnd) {
 // Data that loads and initialises every mode but never read some of its rows.
 TEST(DataCheckTest, CallsDataWithUnreadRowsDamagedThoughEveryModeInitialises) {
   testing::FixtureFiles files = testing::SampleFiles();
+  const std::string& codes = files["Code.csv"];
+  const std::string rowsAfter = std::to_string(std::count(codes.begin(), codes.end(), '\n'));
   files["Code.csv"] = "HRG6\n" + files["Code.csv"];
   FixtureData fixture(files);
   bool good = true;
@@ -138,7 +141,8 @@ TEST(DataCheckTest, CallsDataWithUnreadRowsDamagedThoughEveryModeInitialises) {
   EXPECT_FALSE(good);
   EXPECT_NE(report.find("\ndamaged: Code.csv.enc: "), std::string::npos) << report;
   EXPECT_NE(report.find(" bytes, 0 rows; reading stops at row 1, which has 1 field where 4 are "
-                        "expected: it and the 146 rows after it are not read"),
+                        "expected: it and the " +
+                        rowsAfter + " rows after it are not read"),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("modes: every mode initialises\n"), std::string::npos) << report;
