@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "modes/ModeCatalog.h"
+#include "plugin/LoadReportJson.h"
 #include "protocol/JsonWriter.h"
 #include "protocol/RequestParser.h"
 #include "protocol/ResponseWriter.h"
@@ -63,13 +64,16 @@ Processor::Processor() : catalogue_(CreateModes()) {}
 
 bool Processor::Prepare(const char* path) {
   lastPrepareError_.clear();
+  lastPrepareReport_.clear();
   try {
     if (path == nullptr) {
       modes_.clear();
       lastPrepareError_ = "No reference data folder was given";
       return false;
     }
-    if (!referenceData_.Load(path)) {
+    const bool loaded = referenceData_.Load(path);
+    lastPrepareReport_ = LoadReportJson(referenceData_.Report());
+    if (!loaded) {
       // The tables the modes looked up are gone: unregister them until a load succeeds.
       modes_.clear();
       lastPrepareError_ = referenceData_.LastFailure();

@@ -33,6 +33,8 @@ class Processor : public IProcessor {
   // Why the last Prepare returned false, naming every missing table, field, entry or list
   // under the mode that looked for it; "" after a successful one.
   const std::string& LastPrepareError() const { return lastPrepareError_; }
+  // The load report of the last Prepare as JSON text; "" when it loaded no folder.
+  const std::string& LastPrepareReport() const { return lastPrepareReport_; }
 
  private:
   void RegisterModes();
@@ -43,6 +45,7 @@ class Processor : public IProcessor {
   std::vector<std::unique_ptr<IModeProcessor>> catalogue_;     // owned; in schema order
   std::map<std::string, IModeProcessor*, std::less<>> modes_;  // short name -> mode; owns nothing
   std::string lastPrepareError_;                               // reason of the last failed Prepare
+  std::string lastPrepareReport_;  // what the last Prepare's load found, as JSON
 };
 
 }  // namespace grouper
