@@ -189,9 +189,10 @@ TEST(RenalPreparation, EachMissingLookupIsNamed) {
     EXPECT_EQ(RenalProblems(plugin.lastPrepareError()), c.problems) << plugin.lastPrepareError();
     EXPECT_EQ(plugin.Process(RenalRequest(kEpisode)), kNotInitialised);
   }
-  // A complete data set afterwards groups again.
+  // A complete data set afterwards groups again; the other modes may find too little in it.
   FixtureData good(RenalFiles());
-  ASSERT_TRUE(plugin.prepare(good.folder().c_str())) << plugin.lastPrepareError();
+  plugin.prepare(good.folder().c_str());
+  ASSERT_EQ(RenalProblems(plugin.lastPrepareError()), "") << plugin.lastPrepareError();
   EXPECT_EQ(plugin.Process(RenalRequest(kEpisode)), kGrouped);
 }
 
