@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace grouper::testing {
 
 // The request of mode `group` for spell `id` with the given day objects and extra root

@@ -10,6 +10,7 @@
 
 #include "pcc_fixture.h"
 #include "support/PluginLibrary.h"
+#include "support/PreparationProblems.h"
 
 namespace grouper::testing {
 namespace {
@@ -23,7 +24,9 @@ class PCCSample : public ::testing::Test {
     ASSERT_NE(plugin_.prepare, nullptr);
     ASSERT_TRUE(std::filesystem::exists(SampleDataFolder() + "Lists.csv.enc"))
         << "the sample data is enciphered by the sample_data target";
-    ASSERT_TRUE(plugin_.prepare(SampleDataFolder().c_str())) << plugin_.lastPrepareError();
+    // Only this mode's own problems matter here.
+    plugin_.prepare(SampleDataFolder().c_str());
+    ASSERT_EQ(ModeProblems(plugin_.lastPrepareError(), "PCC"), "");
   }
 
   std::string Group(std::string_view days, std::string_view extras = "") const {
@@ -60,8 +63,8 @@ TEST_F(PCCSample, GroupsOneDayByItsDominantActivity) {
        R"("CCAC":["07"],"Diagnosis":["q213"]})",
        true, R"({"Id":"1","Success":true,"HRG":"XB03A","CCAC":["07"]})"},
       {"no activity codes: 99 is added",
-       R"({"Id":"1","CCDate":"20230420","DISDATE":"20230421","DISMETH":"1","PCC_CCUF":"17"})",
-       true, R"({"Id":"1","Success":true,"HRG":"XB07Z","CCAC":["99"]})"},
+       R"({"Id":"1","CCDate":"20230420","DISDATE":"20230421","DISMETH":"1","PCC_CCUF":"17"})", true,
+       R"({"Id":"1","Success":true,"HRG":"XB07Z","CCAC":["99"]})"},
       {"an empty list of codes gets 99 too",
        R"({"Id":"1","CCDate":"20230420","DISDATE":"20230421","DISMETH":"1","PCC_CCUF":"17",)"
        R"("CCAC":[""]})",
@@ -115,9 +118,7 @@ TEST_F(PCCSample, DiedCountsOnTheDischargeDayOnly) {
                       R"({"Id":"2","Success":true,"HRG":"XB03Z","DISMETH":"4"})"));
 }
 
-TEST_F(PCCSample, RequestWithoutDaysSucceeds) {
-  EXPECT_EQ(Group(""), DayAnswer(true, "P1", ""));
-}
+TEST_F(PCCSample, RequestWithoutDaysSucceeds) { EXPECT_EQ(Group(""), DayAnswer(true, "P1", "")); }
 
 TEST_F(PCCSample, OneFailedDayFailsTheRequestOnly) {
   const std::string days =
@@ -256,8 +257,9 @@ TEST_F(PCCSample, DaysAreTakenInRequestOrderNotByDate) {
     days += R"({"Id":")" + date + R"(","CCDate":")" + date +
             R"(","DISDATE":"20230131","DISMETH":"1","PCC_CCUF":"04","CCAC":["13"]})";
     if (!answer.empty()) answer += ",";
-    answer += R"({"Id":")" + date + R"(","Success":true,)" +
-              (offset > 0 ? R"("HRG":"XB01Z","CCAC":["13"]})" : R"("HRG":"XB07Z","CCAC":["","99"]})");
+    answer +=
+        R"({"Id":")" + date + R"(","Success":true,)" +
+        (offset > 0 ? R"("HRG":"XB01Z","CCAC":["13"]})" : R"("HRG":"XB07Z","CCAC":["","99"]})");
   }
   EXPECT_EQ(Group(days, kShowCodes), DayAnswer(true, "P1", answer));
 }

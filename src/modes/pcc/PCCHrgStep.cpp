@@ -119,7 +119,7 @@ StepOutcome PCCHrgStep::FindDayHrg(DataRecord& record, std::size_t position) con
 }
 
 std::optional<StepOutcome> PCCHrgStep::FollowRun(DataRecord& record, std::string_view code,
-                                                  std::string_view recoded, int64_t& run) const {
+                                                 std::string_view recoded, int64_t& run) const {
   // "HRG" is created as "" when the day's search wrote none.
   const bool longTermDay =
       record.Item(items::kHrg) == kLongTermHrg && record.Item(items::kDomCC) == code;

@@ -53,11 +53,11 @@ class PCCHrgStep {
   std::optional<StepOutcome> FollowRun(DataRecord& record, std::string_view code,
                                        std::string_view recoded, int64_t& run) const;
 
-  const RuleEvaluator* evaluator_ = nullptr;  // not owned
-  const CodeList* hierarchy_ = nullptr;       // "PCCHier": code -> rank; not owned
-  const TriggerTable* activities_ = nullptr;  // "PCC1" / "CCAC"; not owned
-  const TriggerTable* refinements_ = nullptr; // "PCC2" / "HRG6"; not owned
-  bool prepared_ = false;                     // all four were found
+  const RuleEvaluator* evaluator_ = nullptr;   // not owned
+  const CodeList* hierarchy_ = nullptr;        // "PCCHier": code -> rank; not owned
+  const TriggerTable* activities_ = nullptr;   // "PCC1" / "CCAC"; not owned
+  const TriggerTable* refinements_ = nullptr;  // "PCC2" / "HRG6"; not owned
+  bool prepared_ = false;                      // all four were found
 };
 
 }  // namespace grouper
