@@ -88,8 +88,8 @@ TEST(PCCPreparation, ModeThatDidNotInitialiseGroupsNothing) {
   EXPECT_FALSE(plugin.prepare(broken.folder().c_str()));
   // Not "Success": true for days it did not check, nor for a request without days.
   EXPECT_EQ(plugin.Process(DayRequest("PCC", "P1", kDay)), kNotInitialised);
-  EXPECT_EQ(plugin.Process(DayRequest("PCC", "P1", "")), NotInitialisedAnswer(
-                                                             "PCC Processor has not been initalised", ""));
+  EXPECT_EQ(plugin.Process(DayRequest("PCC", "P1", "")),
+            NotInitialisedAnswer("PCC Processor has not been initalised", ""));
 }
 
 }  // namespace
