@@ -1,0 +1,60 @@
+#include "steps/PalliativeCareStep.h"
+
+#include <string>
+
+#include "records/ItemNames.h"
+#include "refdata/RequiredLookups.h"
+#include "steps/DayCountSuffix.h"
+#include "steps/TriggerLookup.h"
+
+namespace grouper {
+namespace {
+
+// The fallback table's field and the one entry of it that is used: palliative care
+// given under any other specialty.
+constexpr std::string_view kFallbackField = "SPC";
+constexpr std::string_view kFallbackEntry = "SPC3";
+// The HRG that says a record has no palliative care HRG.
+constexpr std::string_view kNoPalliativeHrg = "UZ99";
+
+}  // namespace
+
+bool PalliativeCareStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
+                                    PrepareStatus& status) {
+  evaluator_ = nullptr;
+  specialty_ = nullptr;
+  fallback_ = nullptr;
+  if (evaluator == nullptr) {
+    status.Missing("the palliative care step has no rule evaluator");
+    return false;
+  }
+  const TriggerTable* specialty =
+      RequireTriggerTable(data, setup_.specialtyTable, items::kTretspef, status);
+  const TriggerTable* fallback = nullptr;
+  if (setup_.fallbackTable) {
+    fallback = RequireTriggerTable(data, *setup_.fallbackTable, kFallbackField, status);
+    if (fallback == nullptr) return false;
+  }
+  if (specialty == nullptr) return false;
+  evaluator_ = evaluator;
+  specialty_ = specialty;
+  fallback_ = fallback;
+  return true;
+}
+
+StepOutcome PalliativeCareStep::Run(DataRecord& record) const {
+  if (evaluator_ == nullptr || specialty_ == nullptr) return StepOutcome::kNotRun;
+  const std::string specialty = record.Item(items::kTretspef);
+  TriggerLookup found = LookUpCode(*evaluator_, record, *specialty_, specialty, Variant::kPlain);
+  if (!found.matched() && fallback_ != nullptr) {
+    found = LookUpCode(*evaluator_, record, *fallback_, kFallbackEntry, Variant::kPlain);
+  }
+  if (!found.matched() || found.candidate->result == kNoPalliativeHrg) {
+    return StepOutcome::kNoMatch;
+  }
+  record.List(items::kUnbundledHrg)
+      .push_back(WithDayCount(found.candidate->result, record, items::kSpcdays));
+  return found.outcome;
+}
+
+}  // namespace grouper
