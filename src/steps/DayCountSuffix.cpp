@@ -8,8 +8,7 @@ std::string DayCountText(const DataRecord& record, std::string_view dayItem) {
   return *days;
 }
 
-std::string WithDayCount(std::string_view hrg, const DataRecord& record,
-                         std::string_view dayItem) {
+std::string WithDayCount(std::string_view hrg, const DataRecord& record, std::string_view dayItem) {
   std::string text(hrg);
   text.append("*").append(DayCountText(record, dayItem));
   return text;

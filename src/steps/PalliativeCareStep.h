@@ -35,7 +35,7 @@ namespace grouper {
 
 // Which tables the palliative care step looks in.
 struct PalliativeCareSetup {
-  std::string_view specialtyTable;               // keyed by "TRETSPEF"
+  std::string_view specialtyTable;                // keyed by "TRETSPEF"
   std::optional<std::string_view> fallbackTable;  // keyed by "SPC", entry "SPC3"; nullopt: none
 };
 

@@ -65,18 +65,16 @@ namespace unbundled_tables {
 
 inline constexpr std::string_view kAdmittedFirst[] = {"Uassess", "UChem1", "UChem2", "UDrugs",
                                                       "URad"};
-inline constexpr std::string_view kAdmittedSecond[] = {"URadiot1", "URadiot2", "Urehab",
-                                                       "URenal"};
-inline constexpr std::string_view kOutpatient[] = {"Uassess",  "UChem1",   "UChem2",
-                                                   "UDrugs",   "URad",     "URadiot1",
-                                                   "URadiot2", "Urehab",   "URenal"};
+inline constexpr std::string_view kAdmittedSecond[] = {"URadiot1", "URadiot2", "Urehab", "URenal"};
+inline constexpr std::string_view kOutpatient[] = {
+    "Uassess", "UChem1", "UChem2", "UDrugs", "URad", "URadiot1", "URadiot2", "Urehab", "URenal"};
 
 }  // namespace unbundled_tables
 
-inline constexpr UnbundledHrgSetup kAdmittedCareUnbundled{
-    unbundled_tables::kAdmittedFirst, "UNPCC", unbundled_tables::kAdmittedSecond};
-inline constexpr UnbundledHrgSetup kOutpatientUnbundled{unbundled_tables::kOutpatient,
-                                                        std::nullopt, {}};
+inline constexpr UnbundledHrgSetup kAdmittedCareUnbundled{unbundled_tables::kAdmittedFirst, "UNPCC",
+                                                          unbundled_tables::kAdmittedSecond};
+inline constexpr UnbundledHrgSetup kOutpatientUnbundled{
+    unbundled_tables::kOutpatient, std::nullopt, {}};
 
 // False when the step's outcome makes the record ungroupable: it did not run, or an
 // unbundled HRG came out as "UZ01Z".
@@ -97,8 +95,8 @@ class UnbundledHrgStep {
 
  private:
   struct NamedTable {
-    std::string_view name;       // the grouping, as the setup names it
-    const TriggerTable* table;   // its "OPCS" or "TRETSPEF" field; not owned
+    std::string_view name;      // the grouping, as the setup names it
+    const TriggerTable* table;  // its "OPCS" or "TRETSPEF" field; not owned
   };
   // What one Run has found so far.
   struct Findings {
@@ -114,13 +112,13 @@ class UnbundledHrgStep {
                       Findings& findings) const;
   void MatchSpecialty(DataRecord& record, Findings& findings) const;
 
-  UnbundledHrgSetup setup_;                        // which tables, fixed at construction
-  const RuleEvaluator* evaluator_ = nullptr;       // not owned
-  std::vector<NamedTable> firstTables_;            // in the setup's order
-  std::vector<NamedTable> secondTables_;           // in the setup's order
-  const TriggerTable* specialty_ = nullptr;        // null when the data has none; not owned
-  CodeDeletionMarker marker_;                      // in unbundled mode
-  bool ready_ = false;                             // everything required was found
+  UnbundledHrgSetup setup_;                   // which tables, fixed at construction
+  const RuleEvaluator* evaluator_ = nullptr;  // not owned
+  std::vector<NamedTable> firstTables_;       // in the setup's order
+  std::vector<NamedTable> secondTables_;      // in the setup's order
+  const TriggerTable* specialty_ = nullptr;   // null when the data has none; not owned
+  CodeDeletionMarker marker_;                 // in unbundled mode
+  bool ready_ = false;                        // everything required was found
 };
 
 }  // namespace grouper

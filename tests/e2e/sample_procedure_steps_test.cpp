@@ -80,7 +80,8 @@ TEST_F(SampleProcedureStepsTest, CombinationRowsRewriteTheProceduresTheyName) {
   };
   const Case cases[] = {
       {"bilateral hip replacement", {"W371", "Z941"}, {"W371+Z941", ""}},
-      {"bilateral knee replacement after a hip replacement", {"W371", "Z942", "W401", "Z941"},
+      {"bilateral knee replacement after a hip replacement",
+       {"W371", "Z942", "W401", "Z941"},
        {"W371", "Z942", "W401+Z941", ""}},
       {"a hip replacement with its side", {"W371", "Z942"}, {"W371", "Z942"}},
       {"angiography within a coronary intervention", {"K751", "K634"}, {"K751", ""}},
@@ -110,10 +111,14 @@ TEST_F(SampleProcedureStepsTest, AdmittedEpisodesGetTheirUnbundledAndPalliativeH
     ItemList procedures;  // after the steps
   };
   const Case cases[] = {
-      {"chemotherapy delivered and procured", Episode({"X721", "X701"}, "800"),
-       {"SB42Z", "SB21Z"}, {"", ""}},
-      {"critical care days and haemodialysis", Episode({"X403"}, "192", {"7", "3", "0", "0"}),
-       {"XC90Z", "LE01A"}, {""}},
+      {"chemotherapy delivered and procured",
+       Episode({"X721", "X701"}, "800"),
+       {"SB42Z", "SB21Z"},
+       {"", ""}},
+      {"critical care days and haemodialysis",
+       Episode({"X403"}, "192", {"7", "3", "0", "0"}),
+       {"XC90Z", "LE01A"},
+       {""}},
       {"rehabilitation of 18 days", rehabilitation, {"VC04Z*18"}, {""}},
       {"palliative medicine", palliativeMedicine, {"SD01A*5"}, {}},
       {"palliative care under general medicine", palliativeElsewhere, {"SD03A*3"}, {}},

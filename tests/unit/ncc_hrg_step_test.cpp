@@ -125,9 +125,8 @@ TEST_F(NCCHrgStepTest, TwoErrorCodesBecomeErrorsOnTheDominantCode) {
 }
 
 TEST(NCCHrgStepPreparation, NamesWhatIsMissingAndForgetsEarlierTables) {
-  LoadedFixture good({{"Lists.csv", kLists},
-                      {"RuleDefs.csv", kRules},
-                      {"TriggerAndRulesToHrg.csv", kTriggers}});
+  LoadedFixture good(
+      {{"Lists.csv", kLists}, {"RuleDefs.csv", kRules}, {"TriggerAndRulesToHrg.csv", kTriggers}});
   LoadedFixture empty({{"Lists.csv", "Approach,Y1,1\nSite,Z1,1\n"}});
   ASSERT_TRUE(good.loaded());
   ASSERT_TRUE(empty.loaded());

@@ -94,19 +94,18 @@ void ExpectOutcomes(const PalliativeCareStep& step, std::initializer_list<Case> 
 }
 
 TEST_F(PalliativeCareStepTest, AdmittedCareTriesTheSpecialtyThenPalliativeCareElsewhere) {
-  ExpectOutcomes(admitted_,
-                 {
-                     {"palliative medicine", Episode("315", "5"), ItemList{"SD01A*5"},
-                      StepOutcome::kMatched},
-                     {"a specialty without an entry", Episode("300", "3"), ItemList{"SD03A*3"},
-                      StepOutcome::kMatched},
-                     {"a specialty whose rules fail", Episode("316", "2"), ItemList{"SD03A*2"},
-                      StepOutcome::kMatched},
-                     {"UZ99 stops the search", Episode("950", "4"), std::nullopt,
-                      StepOutcome::kNoMatch},
-                     {"no specialty at all", Episode(std::nullopt, "7"), ItemList{"SD03A*7"},
-                      StepOutcome::kMatched},
-                 });
+  ExpectOutcomes(
+      admitted_,
+      {
+          {"palliative medicine", Episode("315", "5"), ItemList{"SD01A*5"}, StepOutcome::kMatched},
+          {"a specialty without an entry", Episode("300", "3"), ItemList{"SD03A*3"},
+           StepOutcome::kMatched},
+          {"a specialty whose rules fail", Episode("316", "2"), ItemList{"SD03A*2"},
+           StepOutcome::kMatched},
+          {"UZ99 stops the search", Episode("950", "4"), std::nullopt, StepOutcome::kNoMatch},
+          {"no specialty at all", Episode(std::nullopt, "7"), ItemList{"SD03A*7"},
+           StepOutcome::kMatched},
+      });
 }
 
 TEST_F(PalliativeCareStepTest, WithoutItsDaysTheHrgCountsOneDay) {
@@ -133,14 +132,13 @@ TEST_F(PalliativeCareStepTest, AnAbsentSpecialtyIsCreatedEmpty) {
 }
 
 TEST_F(PalliativeCareStepTest, OutpatientCareHasOnlyTheSpecialtyTable) {
-  ExpectOutcomes(outpatient_,
-                 {
-                     {"palliative medicine", Episode("315", "5"), ItemList{"SD04A*5"},
-                      StepOutcome::kMatched},
-                     {"no fallback for another specialty", Episode("300", "3"), std::nullopt,
-                      StepOutcome::kNoMatch},
-                     {"UZ99", Episode("950"), std::nullopt, StepOutcome::kNoMatch},
-                 });
+  ExpectOutcomes(outpatient_, {
+                                  {"palliative medicine", Episode("315", "5"), ItemList{"SD04A*5"},
+                                   StepOutcome::kMatched},
+                                  {"no fallback for another specialty", Episode("300", "3"),
+                                   std::nullopt, StepOutcome::kNoMatch},
+                                  {"UZ99", Episode("950"), std::nullopt, StepOutcome::kNoMatch},
+                              });
 }
 
 TEST_F(PalliativeCareStepTest, AFallbackWithoutItsEntryFindsNothing) {

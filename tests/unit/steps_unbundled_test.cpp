@@ -119,19 +119,30 @@ void ExpectOutcomes(const UnbundledHrgStep& step, std::initializer_list<OutcomeC
 TEST_F(UnbundledHrgStepTest, AdmittedCareTakesOneHrgFromEachGroupOfTables) {
   DataRecord rehabilitation = Episode({"RH"});
   rehabilitation.SetItem("REHABILITATIONDAYS", "12");
-  ExpectOutcomes(
-      admitted_,
-      {
-          {"the first tables first, then the second", Episode({"C1"}), ItemList{"SB21Z", "SC22Z"},
-           {""}, StepOutcome::kMatched},
-          {"an entry whose rules fail passes to the next table", Episode({"CX"}),
-           ItemList{"SB43Z"}, {""}, StepOutcome::kMatched},
-          {"rehabilitation counted by its days", rehabilitation, ItemList{"VC05Z*12"}, {""},
-           StepOutcome::kMatched},
-          {"codes without an entry", Episode({"Q", "", "R"}), std::nullopt, {"Q", "", "R"},
-           StepOutcome::kNoMatch},
-          {"no procedures", Episode({}), std::nullopt, {}, StepOutcome::kNoMatch},
-      });
+  ExpectOutcomes(admitted_,
+                 {
+                     {"the first tables first, then the second",
+                      Episode({"C1"}),
+                      ItemList{"SB21Z", "SC22Z"},
+                      {""},
+                      StepOutcome::kMatched},
+                     {"an entry whose rules fail passes to the next table",
+                      Episode({"CX"}),
+                      ItemList{"SB43Z"},
+                      {""},
+                      StepOutcome::kMatched},
+                     {"rehabilitation counted by its days",
+                      rehabilitation,
+                      ItemList{"VC05Z*12"},
+                      {""},
+                      StepOutcome::kMatched},
+                     {"codes without an entry",
+                      Episode({"Q", "", "R"}),
+                      std::nullopt,
+                      {"Q", "", "R"},
+                      StepOutcome::kNoMatch},
+                     {"no procedures", Episode({}), std::nullopt, {}, StepOutcome::kNoMatch},
+                 });
 }
 
 TEST_F(UnbundledHrgStepTest, RehabilitationWithoutItsDaysCountsOneDay) {
@@ -148,20 +159,37 @@ TEST_F(UnbundledHrgStepTest, TheSpecialtyIsLookedUpOnceAtTheFirstCode) {
   ExpectOutcomes(
       admitted_,
       {
-          {"without procedures", Episode({}, "194"), ItemList{"XC91Z"}, {},
+          {"without procedures", Episode({}, "194"), ItemList{"XC91Z"}, {}, StepOutcome::kMatched},
+          {"with only empty codes",
+           Episode({"", ""}, "194"),
+           ItemList{"XC91Z"},
+           {"", ""},
            StepOutcome::kMatched},
-          {"with only empty codes", Episode({"", ""}, "194"), ItemList{"XC91Z"}, {"", ""},
+          {"once for several codes",
+           Episode({"Q", "R", "S"}, "194"),
+           ItemList{"XC91Z"},
+           {"Q", "R", "S"},
            StepOutcome::kMatched},
-          {"once for several codes", Episode({"Q", "R", "S"}, "194"), ItemList{"XC91Z"},
-           {"Q", "R", "S"}, StepOutcome::kMatched},
           // The rule holds only when the gate is the first non-empty code, whose next is B.
-          {"at the first non-empty code", Episode({"", "A", "B"}, "192"), ItemList{"XC90Z"},
-           {"", "A", "B"}, StepOutcome::kMatched},
-          {"not at a later code", Episode({"A", "C", "B"}, "192"), std::nullopt,
-           {"A", "C", "B"}, StepOutcome::kNoMatch},
-          {"between the first and the second tables", Episode({"C1"}, "194"),
-           ItemList{"SB21Z", "XC91Z", "SC22Z"}, {""}, StepOutcome::kMatched},
-          {"ungroupable, without an error", Episode({}, "193"), ItemList{"UZ01Z"}, {},
+          {"at the first non-empty code",
+           Episode({"", "A", "B"}, "192"),
+           ItemList{"XC90Z"},
+           {"", "A", "B"},
+           StepOutcome::kMatched},
+          {"not at a later code",
+           Episode({"A", "C", "B"}, "192"),
+           std::nullopt,
+           {"A", "C", "B"},
+           StepOutcome::kNoMatch},
+          {"between the first and the second tables",
+           Episode({"C1"}, "194"),
+           ItemList{"SB21Z", "XC91Z", "SC22Z"},
+           {""},
+           StepOutcome::kMatched},
+          {"ungroupable, without an error",
+           Episode({}, "193"),
+           ItemList{"UZ01Z"},
+           {},
            StepOutcome::kErrorHrg},
       });
 }
@@ -200,16 +228,24 @@ TEST_F(UnbundledHrgStepTest, UngroupableHrgsReportTheirErrorsOnlyFromTheFirstTab
 }
 
 TEST_F(UnbundledHrgStepTest, TheMarkerBlanksWhatEachMatchAccountsFor) {
-  ExpectOutcomes(admitted_,
-                 {
-                     {"the code and the qualifiers after it", Episode({"C1", "Y1", "", "Z1", "Q"}),
-                      ItemList{"SB21Z", "SC22Z"}, {"", "", "", "", "Q"}, StepOutcome::kMatched},
-                     // D is blanked by CD's rule before the walk reaches it.
-                     {"a code the rule refers to counts no more", Episode({"CD", "D"}),
-                      ItemList{"SB23Z"}, {"", ""}, StepOutcome::kMatched},
-                     {"without the rule the drug counts", Episode({"C1", "D"}),
-                      ItemList{"SB21Z", "SC22Z", "XD02Z"}, {"", ""}, StepOutcome::kMatched},
-                 });
+  ExpectOutcomes(admitted_, {
+                                {"the code and the qualifiers after it",
+                                 Episode({"C1", "Y1", "", "Z1", "Q"}),
+                                 ItemList{"SB21Z", "SC22Z"},
+                                 {"", "", "", "", "Q"},
+                                 StepOutcome::kMatched},
+                                // D is blanked by CD's rule before the walk reaches it.
+                                {"a code the rule refers to counts no more",
+                                 Episode({"CD", "D"}),
+                                 ItemList{"SB23Z"},
+                                 {"", ""},
+                                 StepOutcome::kMatched},
+                                {"without the rule the drug counts",
+                                 Episode({"C1", "D"}),
+                                 ItemList{"SB21Z", "SC22Z", "XD02Z"},
+                                 {"", ""},
+                                 StepOutcome::kMatched},
+                            });
 }
 
 TEST_F(UnbundledHrgStepTest, ACombinedCodeIsKeptAsReceivedOncePerMatch) {
@@ -239,15 +275,17 @@ TEST_F(UnbundledHrgStepTest, GateItemsNameEachNonEmptyProcedure) {
 }
 
 TEST_F(UnbundledHrgStepTest, OutpatientCareTakesOneHrgPerCodeFromAllNineTables) {
-  ExpectOutcomes(outpatient_,
-                 {
-                     {"one match per code", Episode({"C1"}), ItemList{"SB21Z"}, {""},
-                      StepOutcome::kMatched},
-                     {"two codes", Episode({"AS", "D"}), ItemList{"VC40Z", "XD02Z"}, {"", ""},
-                      StepOutcome::kMatched},
-                     {"no specialty lookup", Episode({}, "194"), std::nullopt, {},
-                      StepOutcome::kNoMatch},
-                 });
+  ExpectOutcomes(
+      outpatient_,
+      {
+          {"one match per code", Episode({"C1"}), ItemList{"SB21Z"}, {""}, StepOutcome::kMatched},
+          {"two codes",
+           Episode({"AS", "D"}),
+           ItemList{"VC40Z", "XD02Z"},
+           {"", ""},
+           StepOutcome::kMatched},
+          {"no specialty lookup", Episode({}, "194"), std::nullopt, {}, StepOutcome::kNoMatch},
+      });
   DataRecord record = Episode({"R6"});
   EXPECT_EQ(outpatient_.Run(record), StepOutcome::kErrorHrg);
   ASSERT_EQ(record.errors().size(), 1u);  // every table reports its errors

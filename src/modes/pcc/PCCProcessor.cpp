@@ -8,6 +8,7 @@
 #include "modes/pcc/PCCValidationRules.h"
 #include "records/ItemNames.h"
 #include "steps/CareDayDates.h"
+#include "steps/UpperCaseCodes.h"
 
 namespace grouper {
 namespace {
@@ -28,13 +29,6 @@ constexpr std::string_view kNotDischargedMethod = "9";
 
 // The code lists that the checks upper-case.
 constexpr std::string_view kUpperCasedLists[] = {items::kDiagnosis, items::kProcedure};
-
-// ASCII upper-casing: the same on every host, whatever locale the host process runs in.
-void UpperCaseAscii(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
 
 // Blanks "13" once `days` earlier days kept it and counts this day when it keeps one;
 // then gives a day without any code left the code "99".
@@ -107,9 +101,7 @@ bool PCCProcessor::GroupDay(DataRecord& day, RequestCounts& counts) const {
 
 bool PCCProcessor::CheckDay(DataRecord& day) const {
   const bool datesValid = CheckCareDayDates(day);
-  for (std::string_view list : kUpperCasedLists) {
-    for (std::string& code : day.List(list)) UpperCaseAscii(code);
-  }
+  for (std::string_view list : kUpperCasedLists) UpperCaseCodes(day.List(list));
   return validator_->Validate(day) && datesValid;
 }
 
