@@ -42,11 +42,11 @@ class NACHrgSelection {
   // The position of the first "X62" code of the highest rank, if any.
   std::optional<std::size_t> FindAssessmentCode(const ItemList& procedures) const;
 
-  const RuleEvaluator* evaluator_ = nullptr;     // not owned
-  const CodeList* procHier_ = nullptr;           // "ProcHier": code -> rank; not owned
-  const TriggerTable* procedures_ = nullptr;     // "Core1" / "OPCS"; not owned
-  const TriggerTable* defaults_ = nullptr;       // "Core5" / "Default"; not owned
-  bool prepared_ = false;                        // all four were found
+  const RuleEvaluator* evaluator_ = nullptr;  // not owned
+  const CodeList* procHier_ = nullptr;        // "ProcHier": code -> rank; not owned
+  const TriggerTable* procedures_ = nullptr;  // "Core1" / "OPCS"; not owned
+  const TriggerTable* defaults_ = nullptr;    // "Core5" / "Default"; not owned
+  bool prepared_ = false;                     // all four were found
 };
 
 }  // namespace grouper
