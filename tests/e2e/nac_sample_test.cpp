@@ -48,8 +48,8 @@ TEST_F(NACSample, GroupsAnAttendanceByTheFirstHrgThatApplies) {
       {"first attendance, no procedure",
        Attendance(R"("MAINSPEF":"320","TRETSPEF":"320","FIRSTATT":"1","Procedure":[])"), true,
        R"({"Id":"1","Success":true,"HRG":"WF01B","GroupingMethodFlag":"O","ALT_HRG":"WF12A"})"},
-      {"follow-up attendance",
-       Attendance(R"("MAINSPEF":"110","TRETSPEF":"110","FIRSTATT":"2")"), true,
+      {"follow-up attendance", Attendance(R"("MAINSPEF":"110","TRETSPEF":"110","FIRSTATT":"2")"),
+       true,
        R"({"Id":"1","Success":true,"HRG":"WF01A","GroupingMethodFlag":"O","ALT_HRG":"WF11B"})"},
       {"first attendance by telephone or video",
        Attendance(R"("MAINSPEF":"300","TRETSPEF":"300","FIRSTATT":"3")"), true,
@@ -57,27 +57,23 @@ TEST_F(NACSample, GroupsAnAttendanceByTheFirstHrgThatApplies) {
       {"follow-up by telephone or video",
        Attendance(R"("MAINSPEF":"300","TRETSPEF":"300","FIRSTATT":"4")"), true,
        R"({"Id":"1","Success":true,"HRG":"WF01C","GroupingMethodFlag":"O","ALT_HRG":"WF12B"})"},
-      {"another attendance type",
-       Attendance(R"("MAINSPEF":"300","TRETSPEF":"300","FIRSTATT":"5")"), true,
+      {"another attendance type", Attendance(R"("MAINSPEF":"300","TRETSPEF":"300","FIRSTATT":"5")"),
+       true,
        R"({"Id":"1","Success":true,"HRG":"WF01A","GroupingMethodFlag":"O","ALT_HRG":"WF12B"})"},
       {"several professionals at a first attendance",
-       Attendance(R"("MAINSPEF":"430","TRETSPEF":"430","FIRSTATT":"1","Procedure":["X622"])"),
-       true,
+       Attendance(R"("MAINSPEF":"430","TRETSPEF":"430","FIRSTATT":"1","Procedure":["X622"])"), true,
        R"({"Id":"1","Success":true,"HRG":"WF02B","GroupingMethodFlag":"O","DGVP":"X622",)"
        R"("ALT_HRG":""})"},
       {"several professionals at a follow-up by telephone",
-       Attendance(R"("MAINSPEF":"300","TRETSPEF":"300","FIRSTATT":"4","Procedure":["x623"])"),
-       true,
+       Attendance(R"("MAINSPEF":"300","TRETSPEF":"300","FIRSTATT":"4","Procedure":["x623"])"), true,
        R"({"Id":"1","Success":true,"HRG":"WF02C","GroupingMethodFlag":"O","DGVP":"X623",)"
        R"("ALT_HRG":"WF12B"})"},
       {"an assessment found through the X62 fallback",
-       Attendance(R"("MAINSPEF":"340","TRETSPEF":"340","FIRSTATT":"2","Procedure":["X621"])"),
-       true,
+       Attendance(R"("MAINSPEF":"340","TRETSPEF":"340","FIRSTATT":"2","Procedure":["X621"])"), true,
        R"({"Id":"1","Success":true,"HRG":"WF05Z","GroupingMethodFlag":"P","DGVP":"X621",)"
        R"("ALT_HRG":""})"},
       {"the procedure HRG wins",
-       Attendance(R"("MAINSPEF":"101","TRETSPEF":"101","FIRSTATT":"2","Procedure":["m459"])"),
-       true,
+       Attendance(R"("MAINSPEF":"101","TRETSPEF":"101","FIRSTATT":"2","Procedure":["m459"])"), true,
        R"({"Id":"1","Success":true,"HRG":"LB15Z","GroupingMethodFlag":"P","DGVP":"M459",)"
        R"("ALT_HRG":""})"},
       {"the procedure HRG wins over the assessment codes",
@@ -99,8 +95,7 @@ TEST_F(NACSample, GroupsAnAttendanceByTheFirstHrgThatApplies) {
        R"({"Id":"1","Success":true,"HRG":"WF01A","GroupingMethodFlag":"O","ALT_HRG":"WF12B",)"
        R"("UnbundledHRG":["SB42Z","SB22Z"]})"},
       {"imaging at a first attendance",
-       Attendance(R"("MAINSPEF":"110","TRETSPEF":"110","FIRSTATT":"1","Procedure":["U051"])"),
-       true,
+       Attendance(R"("MAINSPEF":"110","TRETSPEF":"110","FIRSTATT":"1","Procedure":["U051"])"), true,
        R"({"Id":"1","Success":true,"HRG":"WF01B","GroupingMethodFlag":"O","ALT_HRG":"WF11A",)"
        R"("UnbundledHRG":["RD20A"]})"},
       {"palliative medicine counts one day without a day count",
@@ -127,8 +122,7 @@ TEST_F(NACSample, AttendancesThatCannotBeGrouped) {
        R"({"Id":"1","Success":false,"Errors":[{"Field":"SEX","Message":"is invalid",)"
        R"("Value":"3","Index":""},{"Field":"FIRSTATT","Message":"is blank","Value":"",)"
        R"("Index":""}],"HRG":"UZ01Z","GroupingMethodFlag":"U","ALT_HRG":""})"},
-      {"no age, specialties or attendance type",
-       R"({"Id":"1","SEX":"1"})", false,
+      {"no age, specialties or attendance type", R"({"Id":"1","SEX":"1"})", false,
        R"({"Id":"1","Success":false,"Errors":[{"Field":"Age","Message":"is blank","Value":"",)"
        R"("Index":""},{"Field":"MAINSPEF","Message":"is blank","Value":"","Index":""},)"
        R"({"Field":"TRETSPEF","Message":"is blank","Value":"","Index":""},{"Field":"FIRSTATT",)"
