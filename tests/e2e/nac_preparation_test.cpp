@@ -90,8 +90,8 @@ TEST(NACPreparation, EachMissingValidationListAndListIsNamed) {
 TEST(NACPreparation, EachMissingTriggerTableAndFieldIsNamed) {
   const std::string triggers = SampleFile("TriggerAndRulesToHrg.csv");
   std::vector<Case> cases;
-  for (const char* table : {"Uassess", "UChem1", "UChem2", "UDrugs", "URad", "URadiot1",
-                            "URadiot2", "Urehab", "URenal"}) {
+  for (const char* table : {"Uassess", "UChem1", "UChem2", "UDrugs", "URad", "URadiot1", "URadiot2",
+                            "Urehab", "URenal"}) {
     cases.push_back({"TriggerAndRulesToHrg.csv", WithoutLines(triggers, std::string(table) + ","),
                      std::string("NAC: no trigger table ") + table});
   }
@@ -100,8 +100,7 @@ TEST(NACPreparation, EachMissingTriggerTableAndFieldIsNamed) {
   const Case more[] = {
       {"TriggerAndRulesToHrg.csv", Replaced(triggers, "Uassess,OPCS,", "Uassess,ICD,"),
        "NAC: the trigger table Uassess has no field OPCS"},
-      {"TriggerAndRulesToHrg.csv", WithoutLines(triggers, "USPC2,"),
-       "NAC: no trigger table USPC2"},
+      {"TriggerAndRulesToHrg.csv", WithoutLines(triggers, "USPC2,"), "NAC: no trigger table USPC2"},
       {"TriggerAndRulesToHrg.csv", Replaced(triggers, "USPC2,TRETSPEF,", "USPC2,SPC,"),
        "NAC: the trigger table USPC2 has no field TRETSPEF"},
       // The procedure step and the HRG selection both look procedures up in "Core1".
@@ -110,12 +109,10 @@ TEST(NACPreparation, EachMissingTriggerTableAndFieldIsNamed) {
       {"TriggerAndRulesToHrg.csv", core1WithoutProcedures,
        "NAC: the trigger table Core1 has no field OPCS; "
        "NAC: the trigger table Core1 has no field OPCS"},
-      {"TriggerAndRulesToHrg.csv", WithoutLines(triggers, "Core5,"),
-       "NAC: no trigger table Core5"},
+      {"TriggerAndRulesToHrg.csv", WithoutLines(triggers, "Core5,"), "NAC: no trigger table Core5"},
       {"TriggerAndRulesToHrg.csv", Replaced(triggers, "Core5,Default,", "Core5,ICD,"),
        "NAC: the trigger table Core5 has no field Default"},
-      {"TriggerAndRulesToHrg.csv", WithoutLines(triggers, "Core6,"),
-       "NAC: no trigger table Core6"},
+      {"TriggerAndRulesToHrg.csv", WithoutLines(triggers, "Core6,"), "NAC: no trigger table Core6"},
       {"TriggerAndRulesToHrg.csv", Replaced(triggers, "Core6,MAINSPEF,", "Core6,TRETSPEF,"),
        "NAC: the trigger table Core6 has no field MAINSPEF"},
   };
@@ -127,8 +124,9 @@ TEST(NACPreparation, ModeThatDidNotInitialiseGroupsNothing) {
   PluginLibrary plugin;
   ASSERT_NE(plugin.prepare, nullptr);
   FixtureData good(SampleFiles());
-  FixtureData broken(SampleFiles({{"TriggerAndRulesToHrg.csv",
-                                   WithoutLines(SampleFile("TriggerAndRulesToHrg.csv"), "Core6,")}}));
+  FixtureData broken(
+      SampleFiles({{"TriggerAndRulesToHrg.csv",
+                    WithoutLines(SampleFile("TriggerAndRulesToHrg.csv"), "Core6,")}}));
   plugin.prepare(good.folder().c_str());
   ASSERT_EQ(plugin.Process(DayRequest("NAC", "A1", kAttendance)), kGrouped);
   EXPECT_FALSE(plugin.prepare(broken.folder().c_str()));
