@@ -29,9 +29,9 @@ namespace {
 constexpr std::size_t kBatchEpisodes = 4350;
 
 struct Batch {
-  std::size_t episodes = 0;                      // per spell
-  std::vector<std::string> requests;             // one spell each
-  std::vector<rapidjson::Document> answers;      // the plug-in's answer to each, parsed
+  std::size_t episodes = 0;                  // per spell
+  std::vector<std::string> requests;         // one spell each
+  std::vector<rapidjson::Document> answers;  // the plug-in's answer to each, parsed
 };
 
 struct Setup {

@@ -18,7 +18,7 @@ using Members = std::map<std::string, std::string>;
 // One episode object: an adult emergency admission under general medicine, three days,
 // with `changes` replacing or adding members.
 std::string Episode(std::string_view id, const Members& changes) {
-  Members members = {{"PROCODET", R"("RX1")"}, {"Age", R"("40")"},      {"SEX", R"("1")"},
+  Members members = {{"PROCODET", R"("RX1")"}, {"Age", R"("40")"},       {"SEX", R"("1")"},
                      {"CLASSPAT", R"("1")"},   {"ADMISORC", R"("19")"},  {"ADMIMETH", R"("21")"},
                      {"DISDEST", R"("19")"},   {"DISMETH", R"("1")"},    {"EpiDur", R"("3")"},
                      {"MAINSPEF", R"("300")"}, {"TRETSPEF", R"("300")"}, {"Procedure", "[]"}};
@@ -48,11 +48,10 @@ class APCGrouping : public ::testing::Test {
 // and 6 the splits need. The episode itself is the result record, so the spell part is
 // read from it, and the spell's own "Success" stays false.
 TEST_F(APCGrouping, AOneEpisodeSpellIsItsEpisode) {
-  const std::string request =
-      Request(Episode("01", {{"Age", R"("58")"},
-                             {"MAINSPEF", R"("320")"},
-                             {"TRETSPEF", R"("320")"},
-                             {"Diagnosis", R"(["i214","E119","I10X"])"}}));
+  const std::string request = Request(Episode("01", {{"Age", R"("58")"},
+                                                     {"MAINSPEF", R"("320")"},
+                                                     {"TRETSPEF", R"("320")"},
+                                                     {"Diagnosis", R"(["i214","E119","I10X"])"}}));
   EXPECT_EQ(plugin_.Process(request),
             R"({"Success":false,"Id":"S1","HRG":"EB10C","GroupingMethodFlag":"D","PDiag":"I214",)"
             R"("SDiag":"E119","EpiCount":"1","EpiDur":"3","CRITICALCAREDAYS":"0","PBC":"PBC10A",)"
@@ -66,22 +65,21 @@ TEST_F(APCGrouping, AOneEpisodeSpellIsItsEpisode) {
 // complication list I10X, J189 and F03X score 1 + 3 + 2 = 6: HT12A; with the emergency
 // admission and the femoral fracture first, ABP1 adds BPFHF.
 TEST_F(APCGrouping, TwoEpisodesDecidedByAProcedure) {
-  const std::string request = Request(
-      Episode("01", {{"Age", R"("88")"},
-                     {"SEX", R"("2")"},
-                     {"EpiDur", R"("6")"},
-                     {"MAINSPEF", R"("110")"},
-                     {"TRETSPEF", R"("110")"},
-                     {"DISDEST", R"("51")"},
-                     {"Diagnosis", R"(["S720","I10X"])"},
-                     {"Procedure", R"(["W461"])"}}) +
-      "," +
-      Episode("02", {{"Age", R"("88")"},
-                     {"SEX", R"("2")"},
-                     {"EpiDur", R"("9")"},
-                     {"MAINSPEF", R"("430")"},
-                     {"TRETSPEF", R"("430")"},
-                     {"Diagnosis", R"(["J189","S720","F03X"])"}}));
+  const std::string request = Request(Episode("01", {{"Age", R"("88")"},
+                                                     {"SEX", R"("2")"},
+                                                     {"EpiDur", R"("6")"},
+                                                     {"MAINSPEF", R"("110")"},
+                                                     {"TRETSPEF", R"("110")"},
+                                                     {"DISDEST", R"("51")"},
+                                                     {"Diagnosis", R"(["S720","I10X"])"},
+                                                     {"Procedure", R"(["W461"])"}}) +
+                                      "," +
+                                      Episode("02", {{"Age", R"("88")"},
+                                                     {"SEX", R"("2")"},
+                                                     {"EpiDur", R"("9")"},
+                                                     {"MAINSPEF", R"("430")"},
+                                                     {"TRETSPEF", R"("430")"},
+                                                     {"Diagnosis", R"(["J189","S720","F03X"])"}}));
   EXPECT_EQ(plugin_.Process(request),
             R"({"Success":true,"Id":"S1","HRG":"HT12A","GroupingMethodFlag":"P","DGVP":"W461",)"
             R"("PDiag":"S720","SDiag":"I10X","EpiCount":"2","EpiDur":"15","CRITICALCAREDAYS":"0",)"
@@ -95,8 +93,8 @@ TEST_F(APCGrouping, TwoEpisodesDecidedByAProcedure) {
 // No procedure: R074 (DiagHier 1) loses to I214 (8), so episode 2 is dominant and its
 // diagnoses lead: I214, E119, R074. I214 with a score of 1 is EB10C.
 TEST_F(APCGrouping, TwoEpisodesDecidedByADiagnosis) {
-  const Members cardiology = {{"Age", R"("64")"}, {"MAINSPEF", R"("320")"},
-                              {"TRETSPEF", R"("320")"}};
+  const Members cardiology = {
+      {"Age", R"("64")"}, {"MAINSPEF", R"("320")"}, {"TRETSPEF", R"("320")"}};
   Members first = cardiology;
   first["EpiDur"] = R"("1")";
   first["Diagnosis"] = R"(["R074"])";
@@ -118,18 +116,17 @@ TEST_F(APCGrouping, TwoEpisodesDecidedByADiagnosis) {
 // decides. On the spell the trauma step runs again: the spell's procedures W461, "|",
 // A401 make A401 (MTPH 6) the trauma procedure, and VA01Z wins over the procedure HRG.
 TEST_F(APCGrouping, AFirstEpisodeTraumaDecidesTheSpell) {
-  const std::string request =
-      Request(Episode("01", {{"Age", R"("44")"},
-                             {"EpiDur", R"("14")"},
-                             {"MAINSPEF", R"("110")"},
-                             {"TRETSPEF", R"("110")"},
-                             {"Diagnosis", R"(["S720","S270"])"},
-                             {"Procedure", R"(["W461"])"}}) +
-              "," +
-              Episode("02", {{"Age", R"("44")"},
-                             {"EpiDur", R"("2")"},
-                             {"Diagnosis", R"(["J189"])"},
-                             {"Procedure", R"(["A401"])"}}));
+  const std::string request = Request(Episode("01", {{"Age", R"("44")"},
+                                                     {"EpiDur", R"("14")"},
+                                                     {"MAINSPEF", R"("110")"},
+                                                     {"TRETSPEF", R"("110")"},
+                                                     {"Diagnosis", R"(["S720","S270"])"},
+                                                     {"Procedure", R"(["W461"])"}}) +
+                                      "," +
+                                      Episode("02", {{"Age", R"("44")"},
+                                                     {"EpiDur", R"("2")"},
+                                                     {"Diagnosis", R"(["J189"])"},
+                                                     {"Procedure", R"(["A401"])"}}));
   EXPECT_EQ(plugin_.Process(request),
             R"({"Success":true,"Id":"S1","HRG":"VA01Z","GroupingMethodFlag":"M","DGVP":"A401",)"
             R"("PDiag":"S720","SDiag":"S270","EpiCount":"2","EpiDur":"16","CRITICALCAREDAYS":"0",)"
@@ -159,15 +156,14 @@ TEST_F(APCGrouping, UnbundledAndPalliativeCareHrgsOfEveryEpisode) {
   palliative["MAINSPEF"] = R"("315")";
   palliative["TRETSPEF"] = R"("315")";
   palliative["Diagnosis"] = R"(["C349","J189"])";
-  EXPECT_EQ(
-      plugin_.Process(Request(Episode("01", chemotherapy) + "," + Episode("02", palliative))),
-      R"({"Success":true,"Id":"S1","HRG":"JA12Z","GroupingMethodFlag":"D","PDiag":"C509",)"
-      R"("SDiag":"C349","EpiCount":"2","EpiDur":"6","CRITICALCAREDAYS":"0","PBC":"PBC02A",)"
-      R"("UnbundledHRG":["SB42Z","SB21Z","SD01A*5"],"SpellSSC":[],"Episodes":[)"
-      R"({"Id":"01","Success":true,"HRG":"JA12Z","GroupingMethodFlag":"D","PBC":"PBC02A",)"
-      R"("EpiDur":"2","SpellReportFlag":"1","UnbundledHRG":["SB42Z","SB21Z"]},)"
-      R"({"Id":"02","Success":true,"HRG":"DZ17A","GroupingMethodFlag":"D","PBC":"PBC02B",)"
-      R"("EpiDur":"4","SpellReportFlag":"0","UnbundledHRG":["SD01A*5"]}]})");
+  EXPECT_EQ(plugin_.Process(Request(Episode("01", chemotherapy) + "," + Episode("02", palliative))),
+            R"({"Success":true,"Id":"S1","HRG":"JA12Z","GroupingMethodFlag":"D","PDiag":"C509",)"
+            R"("SDiag":"C349","EpiCount":"2","EpiDur":"6","CRITICALCAREDAYS":"0","PBC":"PBC02A",)"
+            R"("UnbundledHRG":["SB42Z","SB21Z","SD01A*5"],"SpellSSC":[],"Episodes":[)"
+            R"({"Id":"01","Success":true,"HRG":"JA12Z","GroupingMethodFlag":"D","PBC":"PBC02A",)"
+            R"("EpiDur":"2","SpellReportFlag":"1","UnbundledHRG":["SB42Z","SB21Z"]},)"
+            R"({"Id":"02","Success":true,"HRG":"DZ17A","GroupingMethodFlag":"D","PBC":"PBC02B",)"
+            R"("EpiDur":"4","SpellReportFlag":"0","UnbundledHRG":["SD01A*5"]}]})");
 }
 
 // Every episode groups on its own (J189 for an adult: DZ11C), but the spell checks fail:
@@ -202,14 +198,13 @@ TEST_F(APCGrouping, TheSpellChecksFailTheSpellButNotItsEpisodes) {
 // episode, becomes "UZ01Z"/"U", but it still carries the "SpellSSC" and "BP" that its own
 // HRG (ED21A: K751 on an emergency admission) gave it.
 TEST_F(APCGrouping, AOneEpisodeSpellThatFailsOnlyTheSpellCheckKeepsItsBestPractice) {
-  const std::string request =
-      Request(Episode("01", {{"Age", R"("62")"},
-                             {"EpiDur", R"("2")"},
-                             {"MAINSPEF", R"("320")"},
-                             {"TRETSPEF", R"("320")"},
-                             {"Diagnosis", R"(["I210","I10X"])"},
-                             {"Procedure", R"(["K751","K634"])"}}),
-              false);
+  const std::string request = Request(Episode("01", {{"Age", R"("62")"},
+                                                     {"EpiDur", R"("2")"},
+                                                     {"MAINSPEF", R"("320")"},
+                                                     {"TRETSPEF", R"("320")"},
+                                                     {"Diagnosis", R"(["I210","I10X"])"},
+                                                     {"Procedure", R"(["K751","K634"])"}}),
+                                      false);
   EXPECT_EQ(plugin_.Process(request),
             R"({"Success":false,"Errors":[{"Field":"Id","Message":"is blank","Value":"",)"
             R"("Index":""}],"Id":"","HRG":"UZ01Z","GroupingMethodFlag":"U","DGVP":"K751",)"

@@ -7,11 +7,10 @@
 namespace grouper::synthdata {
 namespace {
 
-constexpr std::string_view kUnbundledTables[] = {"Uassess",  "UChem1",   "UChem2",
-                                                 "UDrugs",   "URad",     "URadiot1",
-                                                 "URadiot2", "Urehab",   "URenal"};
-constexpr std::string_view kAdmissionMethods[] = {"11", "12", "13", "21", "21", "21",
-                                                  "22", "23", "28", "81"};
+constexpr std::string_view kUnbundledTables[] = {"Uassess",  "UChem1",   "UChem2", "UDrugs", "URad",
+                                                 "URadiot1", "URadiot2", "Urehab", "URenal"};
+constexpr std::string_view kAdmissionMethods[] = {"11", "12", "13", "21", "21",
+                                                  "21", "22", "23", "28", "81"};
 
 // The comma-separated fields of each line of `text`.
 std::vector<std::vector<std::string_view>> Rows(const std::string& text) {
@@ -79,9 +78,8 @@ ApcRequestGenerator::ApcRequestGenerator(const std::map<std::string, std::string
     if (grouping == "Core4" && row[1] == "ICD") AddOnce(traumaCodes_, seen["Core4"], row[2]);
     if (grouping == "USPC1") AddOnce(palliative_, seen["USPC1"], row[2]);
     if (grouping == "UNPCC") AddOnce(criticalCare_, seen["UNPCC"], row[2]);
-    if (row[1] == "OPCS" &&
-        std::find(std::begin(kUnbundledTables), std::end(kUnbundledTables), grouping) !=
-            std::end(kUnbundledTables)) {
+    if (row[1] == "OPCS" && std::find(std::begin(kUnbundledTables), std::end(kUnbundledTables),
+                                      grouping) != std::end(kUnbundledTables)) {
       AddOnce(unbundled_, seen["U"], row[2]);
     }
   }
@@ -92,8 +90,8 @@ ApcRequestGenerator::ApcRequestGenerator(const std::map<std::string, std::string
   }
   // Every pool holds something, so that a data set without a table still gives requests.
   for (std::vector<std::string>* pool :
-       {&diagnoses_, &procedures_, &qualifiers_, &specialties_, &traumaCodes_,
-        &traumaProcedures_, &unbundled_, &palliative_, &criticalCare_, &combinations_, &pnco_}) {
+       {&diagnoses_, &procedures_, &qualifiers_, &specialties_, &traumaCodes_, &traumaProcedures_,
+        &unbundled_, &palliative_, &criticalCare_, &combinations_, &pnco_}) {
     if (pool->empty()) pool->push_back(diagnoses_.empty() ? "A000" : diagnoses_.front());
   }
 }
@@ -119,8 +117,8 @@ std::string ApcRequestGenerator::Request(std::size_t episodes) {
   patient.sex = Chance(0.5) ? "1" : "2";
   patient.classpat = Chance(0.8) ? "1" : "2";
   patient.admimeth = std::string(kAdmissionMethods[Next(std::size(kAdmissionMethods))]);
-  std::string json = R"({"Group":"APC","Spell":{"Id":"S)" + std::to_string(++spells_) +
-                     R"(","Episodes":[)";
+  std::string json =
+      R"({"Group":"APC","Spell":{"Id":"S)" + std::to_string(++spells_) + R"(","Episodes":[)";
   for (std::size_t e = 1; e <= episodes; ++e) {
     if (e > 1) json += ',';
     json += Episode(patient, e);
@@ -135,11 +133,11 @@ std::string ApcRequestGenerator::Episode(const Patient& patient, std::size_t num
   if (palliative) specialty = Pick(palliative_);
   if (Chance(0.03)) specialty = Pick(criticalCare_);
   std::string json = R"({"Id":")" + TwoDigits(std::min<std::size_t>(number, 87)) +
-                     R"(","PROCODET":"RX1","Age":")" + patient.age + R"(","SEX":")" +
-                     patient.sex + R"(","CLASSPAT":")" + patient.classpat +
-                     R"(","ADMISORC":"19","ADMIMETH":")" + patient.admimeth +
-                     R"(","DISDEST":"19","DISMETH":"1","EpiDur":")" + std::to_string(days) +
-                     R"(","MAINSPEF":")" + specialty + R"(","TRETSPEF":")" + specialty + '"';
+                     R"(","PROCODET":"RX1","Age":")" + patient.age + R"(","SEX":")" + patient.sex +
+                     R"(","CLASSPAT":")" + patient.classpat + R"(","ADMISORC":"19","ADMIMETH":")" +
+                     patient.admimeth + R"(","DISDEST":"19","DISMETH":"1","EpiDur":")" +
+                     std::to_string(days) + R"(","MAINSPEF":")" + specialty + R"(","TRETSPEF":")" +
+                     specialty + '"';
   if (days > 0 && Chance(0.05)) {
     json += R"(,"CRITICALCAREDAYS":")" + std::to_string(1 + Next(days)) + '"';
   }

@@ -37,24 +37,28 @@ class ApcRequestGenerator {
   void AppendProcedures(std::string& json);
 
   std::size_t Next(std::size_t bound) { return random_() % bound; }
-  bool Chance(double probability) { return std::uniform_real_distribution<>(0, 1)(random_) < probability; }
-  const std::string& Pick(const std::vector<std::string>& codes) { return codes[Next(codes.size())]; }
+  bool Chance(double probability) {
+    return std::uniform_real_distribution<>(0, 1)(random_) < probability;
+  }
+  const std::string& Pick(const std::vector<std::string>& codes) {
+    return codes[Next(codes.size())];
+  }
   // 1 + a geometric count with the given mean excess, at most `limit`.
   std::size_t Count(double meanExcess, std::size_t limit);
 
   std::mt19937 random_;
   std::size_t spells_ = 0;
-  std::vector<std::string> diagnoses_;        // the "ICD" validation list
-  std::vector<std::string> procedures_;       // ranked by "ProcHier"
-  std::vector<std::string> qualifiers_;       // "Approach" and "Site" codes
-  std::vector<std::string> specialties_;      // the "TRETSPEF" validation list
-  std::vector<std::string> traumaCodes_;      // keys of "Core4" / "ICD"
-  std::vector<std::string> traumaProcedures_; // "MTPH"
-  std::vector<std::string> unbundled_;        // keys of the unbundled procedure tables
-  std::vector<std::string> palliative_;       // keys of "USPC1" / "TRETSPEF"
-  std::vector<std::string> criticalCare_;     // keys of "UNPCC" / "TRETSPEF"
-  std::vector<std::string> combinations_;     // keys of the combination table
-  std::vector<std::string> pnco_;             // "PNCO"
+  std::vector<std::string> diagnoses_;         // the "ICD" validation list
+  std::vector<std::string> procedures_;        // ranked by "ProcHier"
+  std::vector<std::string> qualifiers_;        // "Approach" and "Site" codes
+  std::vector<std::string> specialties_;       // the "TRETSPEF" validation list
+  std::vector<std::string> traumaCodes_;       // keys of "Core4" / "ICD"
+  std::vector<std::string> traumaProcedures_;  // "MTPH"
+  std::vector<std::string> unbundled_;         // keys of the unbundled procedure tables
+  std::vector<std::string> palliative_;        // keys of "USPC1" / "TRETSPEF"
+  std::vector<std::string> criticalCare_;      // keys of "UNPCC" / "TRETSPEF"
+  std::vector<std::string> combinations_;      // keys of the combination table
+  std::vector<std::string> pnco_;              // "PNCO"
 };
 
 }  // namespace grouper::synthdata

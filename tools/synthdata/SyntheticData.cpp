@@ -268,12 +268,19 @@ class Generator {
         csv.Row("Core1", "Combination", procedures_[i], "True", Hrg(r, 0), "", "True", "");
     }
     for (const SmallTable& table : kSmallTables) {
+      // An entry that every record reaches ("Default", "SPC3") is, as in a real release, a
+      // few groups of candidates, each group guarded by a cheap and selective trigger
+      // rule (the primary diagnosis is one of a root's); the other tables are 40 entries.
+      const bool reachedByAll = table.field == "Default" || table.field == "SPC";
+      std::size_t guard = Next(roots_.size());
       for (int k = 0; k < 40; ++k) {
+        if (reachedByAll && k % 8 == 0) guard = Next(roots_.size());
         const std::size_t r = Next(roots_.size());
         // The burns entry names the HRG root that its refinement table is keyed by.
         const std::string second = table.grouping == "Core7" ? roots_[r] : "";
+        const std::string trigger = reachedByAll ? roots_[guard] + "_DiagTrigger" : "True";
         csv.Row(table.grouping, table.field, SmallTableValue(table.field), Hrg(r, 0) + "_R1",
-                Hrg(r, 0), "", "True", second);
+                Hrg(r, 0), "", trigger, second);
       }
     }
     return csv.Take();
