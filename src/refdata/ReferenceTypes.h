@@ -12,10 +12,10 @@
 namespace grouper {
 
 // A list: code -> integer value (membership, level, amount or rank, by use).
-using CodeList = TextMap<int32_t>;
+using CodeList = TextFlatMap<int32_t>;
 
 // A validation list: the set of accepted codes.
-using ValidationList = TextSet;
+using ValidationList = TextFlatSet;
 
 // The condition types, numbered by their position in the type table.
 enum class ConditionType : int32_t {
