@@ -202,7 +202,7 @@ TEST(EpisodeValidator, MissingValidationListRegistersNothing) {
   DataRecord record;
   EXPECT_TRUE(validator.Validate(record));
   EXPECT_TRUE(record.errors().empty());
-  EXPECT_TRUE(record.items().empty());
+  EXPECT_EQ(record.ItemCount(), 0u);
 }
 
 TEST(EpisodeValidator, NameOutsideTheItemTypeTableIsNeverChecked) {
