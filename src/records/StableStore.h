@@ -90,7 +90,9 @@ class StableStore {
   static std::size_t BlockOf(std::size_t beyond) {
     return static_cast<std::size_t>(std::bit_width(beyond / kInline + 1)) - 1;
   }
-  static std::size_t BlockStart(std::size_t block) { return kInline * ((std::size_t{1} << block) - 1); }
+  static std::size_t BlockStart(std::size_t block) {
+    return kInline * ((std::size_t{1} << block) - 1);
+  }
 
   T& At(std::size_t position) {
     if (position < kInline) return first_[position];
@@ -103,7 +105,7 @@ class StableStore {
     for (std::size_t i = 0; i < other.size_; ++i) Append() = other[i];
   }
 
-  std::array<T, kInline> first_{};     // the first kInline elements; beyond size_ unused
+  std::array<T, kInline> first_{};      // the first kInline elements; beyond size_ unused
   std::vector<std::vector<T>> blocks_;  // the rest; each reserved to its full room
   std::size_t size_ = 0;                // elements added
 };
