@@ -8,7 +8,9 @@ constexpr std::string_view kReceivedSuffix = "Old";
 }  // namespace
 
 ConditionItem::ConditionItem(std::string_view item)
-    : name(item), id(FindItemId(item)), receivedId(FindItemId(name + std::string(kReceivedSuffix))) {
+    : name(item),
+      id(FindItemId(item)),
+      receivedId(FindItemId(name + std::string(kReceivedSuffix))) {
   if (id) kind = SpecOf(*id).kind;
 }
 

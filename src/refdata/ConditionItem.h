@@ -14,7 +14,7 @@ namespace grouper {
 struct ConditionItem {
   ConditionItem() = default;
   ConditionItem(std::string_view item);  // NOLINT: a condition's item is written as its name
-  ConditionItem(const char* item) : ConditionItem(std::string_view(item)) {}  // NOLINT
+  ConditionItem(const char* item) : ConditionItem(std::string_view(item)) {}         // NOLINT
   ConditionItem(const std::string& item) : ConditionItem(std::string_view(item)) {}  // NOLINT
 
   std::string name;                 // as the rule names it
