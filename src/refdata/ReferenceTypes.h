@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/TextKey.h"
+#include "refdata/ConditionItem.h"
 
 namespace grouper {
 
@@ -34,7 +35,7 @@ enum class ConditionType : int32_t {
 // One condition of a rule: a test of one item of a record against one list.
 struct RuleCondition {
   ConditionType type = ConditionType::kTrue;
-  std::string item;                // name of the item tested
+  ConditionItem item;              // the item tested
   const CodeList* list = nullptr;  // into the list table; not owned
   int32_t from = 0;                // first position tested, counting from 1
   int32_t to = 0;                  // last position tested
