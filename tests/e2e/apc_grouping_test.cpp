@@ -111,6 +111,28 @@ TEST_F(APCGrouping, TwoEpisodesDecidedByADiagnosis) {
             R"("EpiDur":"4","SpellReportFlag":"1"}]})");
 }
 
+// The spell's procedure list: runs of empty codes become one empty entry before the next
+// code and none at the end of an episode, "|" separates the episodes, and each entry names
+// its episode: A401 (rank 8) sits at position 4 of the spell's list, fifth in the request,
+// and makes episode 2 dominant. "ProcedureOld" keeps every code as sent.
+TEST_F(APCGrouping, TheSpellsProcedureListAndItsSources) {
+  const std::string request =
+      R"({"Group":"APC","ExtraSpellItems":["Procedure","ProcedureOld"],"Spell":{"Id":"S1",)"
+      R"("Episodes":[)" +
+      Episode("01", {{"Diagnosis", R"(["J189"])"}, {"Procedure", R"(["S351","","","M459",""])"}}) +
+      "," + Episode("02", {{"Diagnosis", R"(["J189"])"}, {"Procedure", R"(["A401"])"}}) + "]}}";
+  EXPECT_EQ(plugin_.Process(request),
+            R"({"Success":true,"Id":"S1","HRG":"AA52Z","GroupingMethodFlag":"P","DGVP":"A401",)"
+            R"("PDiag":"J189","SDiag":"J189","EpiCount":"2","EpiDur":"6","CRITICALCAREDAYS":"0",)"
+            R"("PBC":"PBC11X","UnbundledHRG":[],"SpellSSC":[],)"
+            R"("Procedure":["S351","","M459","|","A401"],)"
+            R"("ProcedureOld":["S351","","","M459","","A401"],"Episodes":[)"
+            R"({"Id":"01","Success":true,"HRG":"JC12Z","GroupingMethodFlag":"P","DGVP":"S351",)"
+            R"("PBC":"PBC11X","EpiDur":"3","SpellReportFlag":"0"},)"
+            R"({"Id":"02","Success":true,"HRG":"AA52Z","GroupingMethodFlag":"P","DGVP":"A401",)"
+            R"("PBC":"PBC11X","EpiDur":"3","SpellReportFlag":"1"}]})");
+}
+
 // Episode 1: S720 with S270 is multiple trauma (VA06Z), refined by its MTPH procedure W461
 // to VA02Z. Episode 2's A401 (rank 8) would dominate, but the first episode's trauma
 // decides. On the spell the trauma step runs again: the spell's procedures W461, "|",
@@ -262,6 +284,25 @@ TEST_F(APCGrouping, EightySevenEpisodesAndOneMore) {
             R"("EpiCount":"88","EpiDur":"88","CRITICALCAREDAYS":"0","PBC":"PBC11X",)"
             R"("UnbundledHRG":[],"Episodes":[)" +
                 answers + "]}");
+}
+
+// S351 (rank 3) makes episode 1 and its primary diagnosis R69X lead the spell. The spell's
+// diagnosis step raises UZ02 on it, so the spell ends "UZ01Z"/"U", but the spell does not
+// report the error: its episode does.
+TEST_F(APCGrouping, TheSpellDoesNotRepeatItsEpisodesDiagnosisErrors) {
+  const std::string request =
+      Request(Episode("01", {{"Diagnosis", R"(["R69X"])"}, {"Procedure", R"(["S351"])"}}) + "," +
+              Episode("02", {{"Diagnosis", R"(["R074"])"}}));
+  EXPECT_EQ(plugin_.Process(request),
+            R"({"Success":false,"Id":"S1","HRG":"UZ01Z","GroupingMethodFlag":"U","DGVP":"S351",)"
+            R"("PDiag":"R69X","SDiag":"R074","EpiCount":"2","EpiDur":"6","CRITICALCAREDAYS":"0",)"
+            R"("PBC":"PBC02U1","UnbundledHRG":[],"Episodes":[)"
+            R"({"Id":"01","Success":false,"Errors":[{"Field":"Diagnosis","Message":)"
+            R"("UZ02 - Poorly Coded Primary Diagnosis","Value":"R69X","Index":"0"}],)"
+            R"("HRG":"UZ01Z","GroupingMethodFlag":"U","DGVP":"S351","PBC":"PBC02U1",)"
+            R"("EpiDur":"3","SpellReportFlag":"1"},)"
+            R"({"Id":"02","Success":true,"HRG":"EB12Z","GroupingMethodFlag":"D","PBC":"PBC10A",)"
+            R"("EpiDur":"3","SpellReportFlag":"0"}]})");
 }
 
 // One episode that fails its own checks (an unknown diagnosis) keeps the spell from

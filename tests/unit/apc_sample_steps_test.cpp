@@ -46,8 +46,7 @@ class SampleEpisodeSteps {
  public:
   explicit SampleEpisodeSteps(const ReferenceData& data) {
     PrepareStatus status;
-    prepared_ = evaluator_.Prepare(data, status) &&
-                trauma_.Initialise(&evaluator_, data, status) &&
+    prepared_ = evaluator_.Prepare(data, status) && trauma_.Initialise(&evaluator_, data, status) &&
                 burns_.Initialise(&evaluator_, data, status) &&
                 procedure_.Initialise(&evaluator_, data, status) &&
                 exception_.Initialise(&evaluator_, data, status) &&
@@ -131,16 +130,18 @@ TEST(SampleEpisodeStepsTest, ReachTheDocumentedOutcomes) {
        "M", "W371", "PBC16A", std::nullopt},
       {"trauma by diagnosis only", Episode({"S065", "S720"}, {}), "VA06Z", "M", none, "PBC16A",
        std::nullopt},
-      {"no second injury: the procedure decides", Episode({"S720", "I10X"}, {"W461"}), "HT12C",
-       "P", none, "PBC16A", ItemList{"BPFHF"}},
+      {"no second injury: the procedure decides", Episode({"S720", "I10X"}, {"W461"}), "HT12C", "P",
+       none, "PBC16A", ItemList{"BPFHF"}},
       {"an elective fracture repair has no best-practice code",
        Episode({"S720", "I10X"}, {"W461"}, "11"), "HT12C", "P", none, "PBC16A", std::nullopt},
       {"burn refined by nothing", Episode({"T222", "T310"}, {}), "JB12C", "B", none, "PBC16A",
        std::nullopt},
       {"burn refined by a skin graft", Episode({"T222", "T310"}, {"S351"}), "JB12A", "B", none,
        "PBC16A", std::nullopt},
-      {"large burn", Episode({"T222", "T315"}, {"S351"}), "JB11Z", "B", none, "PBC16A", std::nullopt},
-      {"burn of unspecified region", Episode({"T300"}, {}), "UZ01Z", "U", none, "PBC16A", std::nullopt},
+      {"large burn", Episode({"T222", "T315"}, {"S351"}), "JB11Z", "B", none, "PBC16A",
+       std::nullopt},
+      {"burn of unspecified region", Episode({"T300"}, {}), "UZ01Z", "U", none, "PBC16A",
+       std::nullopt},
       {"an unspecified code of the primary category is no complication",
        Episode({"S720", "S729", "A419"}, {"W461"}), "HT12B", "P", none, "PBC16A",
        ItemList{"BPFHF"}},
@@ -150,8 +151,8 @@ TEST(SampleEpisodeStepsTest, ReachTheDocumentedOutcomes) {
        "G", none, "PBC02X", std::nullopt},
       {"a diagnosis without a best-practice code", Episode({"I210"}, {}), "EB10C", "D", none,
        "PBC10A", std::nullopt},
-      {"an error diagnosis HRG blocks the procedure HRG", Episode({"R69X"}, {"W371"}), "UZ01Z",
-       "U", none, "PBC02U1", std::nullopt},
+      {"an error diagnosis HRG blocks the procedure HRG", Episode({"R69X"}, {"W371"}), "UZ01Z", "U",
+       none, "PBC02U1", std::nullopt},
       {"a diagnosis without a category", Episode({"R69X"}, {}), "UZ01Z", "U", none, "PBC02U1",
        std::nullopt},
   };
