@@ -3,10 +3,13 @@
 // sample files (data/sample/*.csv) that the spell reaches.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
 
 namespace grouper::testing {
@@ -319,6 +322,49 @@ TEST_F(APCGrouping, AnEpisodeThatFailsItsChecksFailsTheSpell) {
             R"({"Id":"02","Success":false,"Errors":[{"Field":"Diagnosis","Message":"is invalid",)"
             R"("Value":"XYZ1","Index":"1"}],"HRG":"UZ01Z","GroupingMethodFlag":"U",)"
             R"("PBC":"PBC11X","EpiDur":"3","SpellReportFlag":"0"}]})");
+}
+
+// The plain sample files with the rows of `list` taken out of Lists.csv.
+FixtureFiles SampleFilesWithoutList(std::string_view list) {
+  FixtureFiles files;
+  for (const char* name : {"ValidationLists.csv", "Lists.csv", "RuleDefs.csv",
+                           "TriggerAndRulesToHrg.csv", "Combination.csv", "Code.csv"}) {
+    std::ifstream in(std::string(GROUPER_SOURCE_DIR) + "/data/sample/" + name, std::ios::binary);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+      if (std::string_view(name) == "Lists.csv" && line.starts_with(std::string(list) + ",")) {
+        continue;
+      }
+      kept += line + "\n";
+    }
+    files[name] = kept;
+  }
+  return files;
+}
+
+// A mode that cannot find what it needs must not group: each missing list is named, and
+// the mode answers every request with a plug-in error until a preparation succeeds.
+TEST(APCData, AMissingListStopsThePreparationAndIsNamed) {
+  PluginLibrary plugin;
+  ASSERT_NE(plugin.prepare, nullptr);
+  const std::string request = Request(Episode("01", {{"Diagnosis", R"(["J189"])"}}));
+  for (const char* list : {"PNCO", "DiagHier", "MTPH"}) {
+    SCOPED_TRACE(list);
+    FixtureData data(SampleFilesWithoutList(list));
+    EXPECT_FALSE(plugin.prepare(data.folder().c_str()));
+    EXPECT_EQ(std::string(plugin.lastPrepareError()), std::string("APC: no list ") + list);
+    EXPECT_EQ(plugin.Process(request),
+              R"({"Success":false,"Errors":[{"Field":"PLUGIN","Message":"APC Processor has not )"
+              R"(been initalised","Value":"","Index":"","Section":"episode"},{"Field":"PLUGIN",)"
+              R"("Message":"Internal grouping processor error","Value":"","Index":"",)"
+              R"("Section":"episode"}],"Episodes":[{"Id":"01","Success":false}]})");
+  }
+  ASSERT_TRUE(plugin.prepare(SampleDataFolder().c_str()));
+  EXPECT_EQ(plugin.Process(request),
+            R"({"Success":false,"Id":"S1","HRG":"DZ11C","GroupingMethodFlag":"D","PDiag":"J189",)"
+            R"("EpiCount":"1","EpiDur":"3","CRITICALCAREDAYS":"0","PBC":"PBC11X","SpellSSC":[],)"
+            R"("Episodes":[{"Id":"01","Success":true,"HRG":"DZ11C","GroupingMethodFlag":"D",)"
+            R"("PBC":"PBC11X","EpiDur":"3","SpellReportFlag":"1"}]})");
 }
 
 }  // namespace
