@@ -13,7 +13,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES="build-essential cmake pkg-config git python3 \
   rapidjson-dev libboost1.81-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcli11-dev \
-  binutils clang-format locales"
+  binutils clang-format"
 WINDOWS_PACKAGES="g++-mingw-w64-i686 wine wine32:i386"
 
 want_windows=1
@@ -31,6 +31,7 @@ else
 fi
 # A locale that writes decimal commas, for the tests that numbers read the same in any locale.
 if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+  $SUDO apt-get install -y -qq --no-install-recommends locales >/dev/null
   $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 echo "install-deps: all packages are installed"

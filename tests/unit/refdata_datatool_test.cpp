@@ -88,8 +88,8 @@ TEST(DataCheckTest, CountsTheRowsOfEachFileAndTheTables) {
   EXPECT_NE(report.find("  RuleDefs.csv.enc: 1 row\n"), std::string::npos) << report;
   EXPECT_NE(report.find("  Code.csv.enc: 0 rows\n"), std::string::npos) << report;
   EXPECT_NE(report.find("  lists: 2 lists, 3 codes\n"), std::string::npos) << report;
-  // So little data lacks what the modes look up; each mode names its own problems.
-  EXPECT_NE(report.find("modes: "), std::string::npos) << report;
+  // So little data lacks what the modes look up.
+  EXPECT_NE(report.find("\nmodes: "), std::string::npos) << report;
   EXPECT_NE(report.find("NRD: no validation list Age for the field Age; "), std::string::npos)
       << report;
   EXPECT_FALSE(good);
