@@ -129,10 +129,10 @@ TEST_F(OutpatientHrgTest, AttendanceHrgByFirstAttendanceAndProfessionals) {
     const char* hrg;
   };
   const Case cases[] = {
-      {"1", {}, "WF01B"},          {"1", {"X623"}, "WF02B"},     {"3", {}, "WF01D"},
-      {"3", {"X622"}, "WF02D"},    {"4", {}, "WF01C"},           {"4", {"B1", "X622"}, "WF02C"},
-      {"2", {}, "WF01A"},          {"2", {"X623"}, "WF02A"},     {"", {}, "WF01A"},
-      {"", {"X622"}, "WF02A"},     {"1", {"X6229"}, "WF01B"},    {"1", {"X62"}, "WF01B"},
+      {"1", {}, "WF01B"},       {"1", {"X623"}, "WF02B"},  {"3", {}, "WF01D"},
+      {"3", {"X622"}, "WF02D"}, {"4", {}, "WF01C"},        {"4", {"B1", "X622"}, "WF02C"},
+      {"2", {}, "WF01A"},       {"2", {"X623"}, "WF02A"},  {"", {}, "WF01A"},
+      {"", {"X622"}, "WF02A"},  {"1", {"X6229"}, "WF01B"}, {"1", {"X62"}, "WF01B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.firstAttendance) + " " + std::to_string(c.procedures.size()));
