@@ -1,11 +1,11 @@
 #include "AnswerScan.h"
 
-#include "JsonEventReader.h"
-
 #include <array>
 #include <list>
 #include <string>
 #include <vector>
+
+#include "JsonEventReader.h"
 
 namespace grouper::host {
 namespace {
@@ -178,10 +178,10 @@ class Scanner {
   TextViews episodeHrgs_;                 // the episodes' non-empty first "HRG"s
   std::string_view field_;                // of the error being read
   std::string_view message_;
-  std::size_t errors_ = 0;                // errors of the spell and its episodes
-  std::list<std::string> joined_;         // the texts of HRGs given as lists
-  std::size_t entries_ = 0;               // strings so far in the list being read
-  RunSummary& summary_;                   // counted into
+  std::size_t errors_ = 0;         // errors of the spell and its episodes
+  std::list<std::string> joined_;  // the texts of HRGs given as lists
+  std::size_t entries_ = 0;        // strings so far in the list being read
+  RunSummary& summary_;            // counted into
 };
 
 }  // namespace

@@ -100,8 +100,8 @@ inline const char* DecodeEscape(const char* p, const char* end, char*& out) {
   if (code >= 0xD800 && code <= 0xDBFF) {
     // A high surrogate must be followed by an escaped low one.
     uint32_t low = 0;
-    if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !ReadHex4(p + 2, end, low) ||
-        low < 0xDC00 || low > 0xDFFF) {
+    if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !ReadHex4(p + 2, end, low) || low < 0xDC00 ||
+        low > 0xDFFF) {
       return nullptr;
     }
     p += 6;
@@ -133,8 +133,8 @@ inline const char* FindQuoteOrBackslash(const char* p, const char* end) {
 // which is given room for the whole input once, so that earlier views into it stay
 // valid; returns where the text ends after its closing quote, or null.
 [[gnu::noinline]] inline const char* DecodeText(const char* start, const char* p, const char* end,
-                              std::size_t inputSize, std::string_view& text,
-                              std::string& decoded) {
+                                                std::size_t inputSize, std::string_view& text,
+                                                std::string& decoded) {
   if (decoded.capacity() < inputSize) decoded.reserve(inputSize);
   const std::size_t from = decoded.size();
   decoded.append(start, p);
@@ -160,8 +160,9 @@ inline const char* FindQuoteOrBackslash(const char* p, const char* end) {
 // ends after its closing quote, or null for a text that is not well formed. A text without
 // escapes, as most are, is viewed where it stands; one with escapes is decoded. Characters
 // are taken as they stand, control characters too: the reading is lenient there.
-[[gnu::always_inline]] inline const char* ReadText(const char* p, const char* end, std::size_t inputSize,
-                            std::string_view& text, std::string& decoded) {
+[[gnu::always_inline]] inline const char* ReadText(const char* p, const char* end,
+                                                   std::size_t inputSize, std::string_view& text,
+                                                   std::string& decoded) {
   const char* const start = p;
   p = FindQuoteOrBackslash(p, end);
   if (p != end && *p == '"') {
