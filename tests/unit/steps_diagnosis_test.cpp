@@ -110,7 +110,7 @@ TEST_F(DiagnosisHrgStepTest, FirstDiagnosisChoosesTheHrgAndItsError) {
     EXPECT_EQ(error.value, c.diagnoses.front());
     EXPECT_EQ(error.index, "0");
     EXPECT_EQ(MessageText(error.code), *c.message);
-    EXPECT_EQ(error.section, 0);
+    EXPECT_EQ(error.section, Section::kEpisode);
   }
 }
 

@@ -86,7 +86,7 @@ TEST_F(ExceptionHrgStepTest, TheGlobalEntrySetsExceptHrg) {
     EXPECT_EQ(error.value, "Global exception grouped to chaper U");
     EXPECT_EQ(error.index, "");
     EXPECT_EQ(error.code, MessageCode::kFreeText);
-    EXPECT_EQ(error.section, 0);
+    EXPECT_EQ(error.section, Section::kEpisode);
   }
 }
 

@@ -177,7 +177,7 @@ TEST_F(ProcedureHrgStepTest, ErrorCodesAddTheirErrorsAtTheDominantPosition) {
     EXPECT_EQ(error.value, c.procedures.back());
     EXPECT_EQ(error.index, std::to_string(c.procedures.size() - 1));
     EXPECT_EQ(MessageText(error.code), *c.message);
-    EXPECT_EQ(error.section, 0);
+    EXPECT_EQ(error.section, Section::kEpisode);
   }
 }
 
