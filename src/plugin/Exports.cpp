@@ -96,7 +96,7 @@ uint32_t GROUPER_CALL CS_Process(int32_t reserved, const char* request, char* bu
 const char* GROUPER_CALL CS_LastPrepareError() {
   IProcessor* processor = GetPlugin();
   if (processor == nullptr) return "The plug-in could not be constructed";
-  return static_cast<grouper::Processor*>(processor)->LastPrepareError().c_str();
+  return static_cast<grouper::Processor*>(processor)->lastPrepareError().c_str();
 }
 
 }  // extern "C"

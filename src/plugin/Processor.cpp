@@ -23,8 +23,8 @@ constexpr std::string_view kUnknownMode =
 constexpr std::string_view kInternalError = "Internal grouping processor error";
 
 bool HoldsNoTables(const ReferenceData& data) {
-  return data.ValidationLists().empty() && data.Lists().empty() && data.Rules().empty() &&
-         data.Triggers().empty() && data.Combinations().empty() && data.CodeTexts().empty();
+  return data.validationLists().empty() && data.lists().empty() && data.rules().empty() &&
+         data.triggers().empty() && data.combinations().empty() && data.codeTexts().empty();
 }
 
 void AddPluginError(GroupingRequest& request, std::string_view message) {
@@ -71,7 +71,7 @@ bool Processor::Prepare(const char* path) {
     if (!referenceData_.Load(path)) {
       // The tables the modes looked up are gone: unregister them until a load succeeds.
       modes_.clear();
-      lastPrepareError_ = referenceData_.LastFailure();
+      lastPrepareError_ = referenceData_.lastFailure();
       return false;
     }
     RegisterModes();

@@ -33,7 +33,7 @@ class Processor : public IProcessor {
 
   // Why the last Prepare returned false, naming every missing table, field, entry or list
   // under the mode that looked for it; "" after a successful one.
-  const std::string& LastPrepareError() const { return lastPrepareError_; }
+  const std::string& lastPrepareError() const { return lastPrepareError_; }
 
  private:
   // A registered mode with its output lists, resolved against the item catalogue once

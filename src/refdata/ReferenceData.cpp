@@ -60,7 +60,7 @@ bool ReferenceData::LoadFiles(std::string_view folder) {
     }
     TableRows rows(reader, file);
     const ImportOutcome outcome = ImportFile(static_cast<ReferenceFileIndex>(index), rows);
-    const bool readFailed = reader.ReadFailed();
+    const bool readFailed = reader.readFailed();
     reader.Close();
     if (readFailed) {
       AddFailure("Cannot read " + path);

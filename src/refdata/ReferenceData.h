@@ -29,24 +29,34 @@ class ReferenceData {
 
   // Why the last Load returned false: the files that could not be opened or read, or the
   // load error's text with the missing name and its file. "" after a successful Load.
-  const std::string& LastFailure() const { return lastFailure_; }
+  const std::string& lastFailure() const { return lastFailure_; }
 
   // A list of the list table, or null.
   const CodeList* FindList(std::string_view name) const;
   // The whole validation list table.
-  const TextMap<ValidationList>& ValidationLists() const { return validationLists_; }
+  const TextMap<ValidationList>& validationLists() const { return validationLists_; }
   // A rule of the rule table, or null.
   const Rule* FindRule(std::string_view name) const;
   // The trigger table of one grouping and trigger field, or null when either is missing.
   const TriggerTable* FindTriggerTable(std::string_view grouping, std::string_view field) const;
   // The combination table.
-  const CombinationTable& Combinations() const { return combinations_; }
+  const CombinationTable& combinations() const { return combinations_; }
 
   // Read-only views for the data check and the tests.
-  const TextMap<CodeList>& Lists() const { return lists_; }
-  const TextMap<Rule>& Rules() const { return rules_; }
-  const TextMap<TextMap<TriggerTable>>& Triggers() const { return triggers_; }
-  const TextMap<std::string>& CodeTexts() const { return codeTexts_; }
+  const TextMap<CodeList>& lists() const { return lists_; }
+  const TextMap<Rule>& rules() const { return rules_; }
+  const TextMap<TextMap<TriggerTable>>& triggers() const { return triggers_; }
+  const TextMap<std::string>& codeTexts() const { return codeTexts_; }
+
+  // The names these accessors had before every accessor was named in lower case; kept so
+  // that code written against them still builds, and to be dropped once none is left.
+  const std::string& LastFailure() const { return lastFailure(); }
+  const TextMap<ValidationList>& ValidationLists() const { return validationLists(); }
+  const CombinationTable& Combinations() const { return combinations(); }
+  const TextMap<CodeList>& Lists() const { return lists(); }
+  const TextMap<Rule>& Rules() const { return rules(); }
+  const TextMap<TextMap<TriggerTable>>& Triggers() const { return triggers(); }
+  const TextMap<std::string>& CodeTexts() const { return codeTexts(); }
 
  private:
   void ClearTables();

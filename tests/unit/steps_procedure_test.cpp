@@ -66,7 +66,7 @@ constexpr const char* kTriggers =
 class ProcedureHrgStepTest : public ::testing::Test {
  protected:
   ProcedureHrgStepTest() : loaded_(Files(kLists, kTriggers)) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
+    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().lastFailure();
     EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
     EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
@@ -210,8 +210,8 @@ TEST_F(ProcedureHrgStepTest, RecordWithoutProceduresGetsNothing) {
 TEST_F(ProcedureHrgStepTest, InitialiseNeedsTheEvaluatorTheTableAndTheHierarchy) {
   LoadedFixture noHierarchy(Files("Male,1,1\nOtherB,B,1\nSites,Z1,1\n", kTriggers));
   LoadedFixture noProcedures(Files(kLists, "Header\nCore1,ICD,D1,Always,AA01A,,Always,\n"));
-  ASSERT_TRUE(noHierarchy.loaded()) << noHierarchy.data().LastFailure();
-  ASSERT_TRUE(noProcedures.loaded()) << noProcedures.data().LastFailure();
+  ASSERT_TRUE(noHierarchy.loaded()) << noHierarchy.data().lastFailure();
+  ASSERT_TRUE(noProcedures.loaded()) << noProcedures.data().lastFailure();
   testing::ExpectRefusedAndForgotten<ProcedureHrgStep>(
       evaluator_, loaded_.data(),
       {{"no evaluator", nullptr, loaded_.data(), "the procedure step has no rule evaluator"},

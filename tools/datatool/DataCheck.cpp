@@ -42,7 +42,7 @@ bool CheckFile(const std::string& folder, const ReferenceFile& file, std::ostrea
   const bool cleanEnd = fields == 0 || (IsZeroFill(reader.Fields()) && reader.NextRow() == 0);
   out << rows << (rows == 1 ? " row" : " rows");
   bool good = true;
-  if (reader.ReadFailed()) {
+  if (reader.readFailed()) {
     out << "; reading the file failed";
     good = false;
   } else if (!cleanEnd) {
@@ -72,21 +72,21 @@ std::size_t InnerSize(const Table& table) {
 void WriteTableSizes(const ReferenceData& data, std::ostream& out) {
   std::size_t tables = 0;
   std::size_t values = 0;
-  for (const auto& grouping : data.Triggers()) {
+  for (const auto& grouping : data.triggers()) {
     tables += grouping.second.size();
     values += InnerSize(grouping.second);
   }
   out << "tables:\n"
-      << "  validation lists: " << data.ValidationLists().size() << " lists, "
-      << InnerSize(data.ValidationLists()) << " codes\n"
-      << "  lists: " << data.Lists().size() << " lists, " << InnerSize(data.Lists()) << " codes\n"
-      << "  rules: " << data.Rules().size() << " rules, " << InnerSize(data.Rules())
+      << "  validation lists: " << data.validationLists().size() << " lists, "
+      << InnerSize(data.validationLists()) << " codes\n"
+      << "  lists: " << data.lists().size() << " lists, " << InnerSize(data.lists()) << " codes\n"
+      << "  rules: " << data.rules().size() << " rules, " << InnerSize(data.rules())
       << " conditions\n"
-      << "  trigger tables: " << data.Triggers().size() << " groupings, " << tables << " tables, "
+      << "  trigger tables: " << data.triggers().size() << " groupings, " << tables << " tables, "
       << values << " trigger values\n"
-      << "  combinations: " << data.Combinations().size() << " key codes, "
-      << InnerSize(data.Combinations()) << " candidates\n"
-      << "  code texts: " << data.CodeTexts().size() << "\n";
+      << "  combinations: " << data.combinations().size() << " key codes, "
+      << InnerSize(data.combinations()) << " candidates\n"
+      << "  code texts: " << data.codeTexts().size() << "\n";
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ bool CheckFolder(const std::string& folder, std::ostream& out) {
   if (data->Load(folder)) {
     WriteTableSizes(*data, out);
   } else {
-    out << "loading: " << data->LastFailure() << "\n";
+    out << "loading: " << data->lastFailure() << "\n";
     good = false;
   }
   data.reset();
@@ -116,7 +116,7 @@ bool CheckFolder(const std::string& folder, std::ostream& out) {
   if (processor->Prepare(folder.c_str())) {
     out << "modes: every mode initialises\n";
   } else {
-    out << "modes: " << processor->LastPrepareError() << "\n";
+    out << "modes: " << processor->lastPrepareError() << "\n";
     good = false;
   }
   return good;
