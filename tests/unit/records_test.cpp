@@ -185,6 +185,19 @@ TEST(GroupingRequest, StartsWithTheSpellAsResultRecord) {
   EXPECT_TRUE(request.procedureSources.empty());
 }
 
+TEST(ItemCatalog, FindsEveryNameAtItsOwnIdAndNothingElse) {
+  for (std::size_t id = 0; id < kItemCatalogSize; ++id) {
+    const std::string name(kItemCatalog[id].name);
+    EXPECT_EQ(FindItemId(name), std::optional<ItemId>(static_cast<ItemId>(id))) << name;
+    EXPECT_EQ(FindItemId(name + "x"), std::nullopt) << name;
+  }
+  for (const char* name : {"", "hrg", "Hrg", "HRG ", " HRG", "Procedures"}) {
+    EXPECT_EQ(FindItemId(name), std::nullopt) << name;
+  }
+  EXPECT_EQ(FindItemId(std::string(1000, 'A')), std::nullopt);
+  EXPECT_EQ(FindItemId(std::string_view("HRG\0", 4)), std::nullopt);
+}
+
 TEST(ItemTypeTable, HoldsEightySevenNamesOfTwoKinds) {
   EXPECT_EQ(ItemTypeTableSize(), 87);
   const std::pair<const char*, ItemKind> cases[] = {
