@@ -88,6 +88,7 @@ class LoadedPlugin:
         self.path = path
         self.folder = None
         self.users = 0
+        self.preparations = 0
         self.lock = threading.Lock()
 
     def acquire(self, folder):
@@ -101,6 +102,7 @@ class LoadedPlugin:
                         f"process groups with one data folder at a time (close the other "
                         f"Grouper, or use another process for {folder!r})")
                 self.folder = None
+                self.preparations += 1
                 if not self.library.CS_Prepare(folder.encode()):
                     reason = self.library.CS_LastPrepareError() or b""
                     raise GrouperError(
@@ -124,3 +126,9 @@ def load_plugin(path):
         if path not in _loaded:
             _loaded[path] = LoadedPlugin(path)
         return _loaded[path]
+
+
+def preparations():
+    """How often the plug-ins of this process were prepared."""
+    with _loaded_lock:
+        return sum(plugin.preparations for plugin in _loaded.values())

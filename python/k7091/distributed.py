@@ -32,6 +32,12 @@ def worker_groupers():
         return len(_workers)
 
 
+def worker_preparations():
+    """How often this process prepared a plug-in (for checks on a cluster)."""
+    from ._plugin import preparations
+    return preparations()
+
+
 def _group_partition(frame, mode, data, plugin, spell_column, threads):
     return worker_grouper(data, plugin).group_frame(frame, mode, spell_column=spell_column,
                                                     threads=threads)
