@@ -61,6 +61,16 @@ def find_data(data, plugin_path):
     return str(folder.resolve()) + os.sep
 
 
+def _raw_process(library):
+    """CS_Process without argument conversion, for the grouping loop: ctypes passes bytes
+    as char*, a string buffer as its address and the two ints as C ints, which is what the
+    export takes as long as the buffer size stays below 2 GiB (the callers see to that).
+    Converting through argtypes costs more than the call itself on small requests."""
+    raw = ctypes.CDLL(library._name, handle=library._handle).CS_Process
+    raw.restype = ctypes.c_uint32
+    return raw
+
+
 def _declare(library):
     library.CS_Prepare.argtypes = [ctypes.c_char_p]
     library.CS_Prepare.restype = ctypes.c_bool
@@ -83,6 +93,7 @@ class LoadedPlugin:
             # A CDLL (not a PyDLL) releases the GIL for the length of every call.
             self.library = ctypes.CDLL(path)
             _declare(self.library)
+            self.raw_process = _raw_process(self.library)
         except (OSError, AttributeError) as problem:
             raise GrouperError(f"the plug-in {path!r} does not load: {problem}") from None
         self.path = path

@@ -15,16 +15,27 @@ _FIRST_BUFFER_SIZE = 64 * 1024
 # Requests a native thread takes at a time in group_many: enough to keep the pool's own
 # cost small, few enough to spread the work evenly.
 _CHUNK = 64
-# The counts are 32-bit: 4294967295 stands for any answer that long or longer.
-_LARGEST_BUFFER = 0xFFFFFFFF
+# group_many's threads by default: one per processor up to this many. Only the plug-in's
+# own work runs outside the GIL; on small requests the reading and writing of JSON under
+# the GIL leaves nothing to gain from more (python/README.md has the figures).
+_DEFAULT_THREADS = 4
+# The grouping loop passes the buffer size as a C int, so buffers stay below 2 GiB.
+_LARGEST_BUFFER = 0x7FFFFFFF
 
 
 class _Buffers(threading.local):
     """Each thread's answer buffer, kept across calls and grown on a cut answer."""
 
     def __init__(self):
-        self.size = _FIRST_BUFFER_SIZE
-        self.buffer = ctypes.create_string_buffer(self.size)
+        self.pair = (ctypes.create_string_buffer(_FIRST_BUFFER_SIZE), _FIRST_BUFFER_SIZE)
+
+    @property
+    def size(self):
+        return self.pair[1]
+
+
+# One encoder for every request: json.dumps with arguments would build one per call.
+_ENCODER = json.JSONEncoder(ensure_ascii=False, separators=(",", ":"))
 
 
 def _encode(request):
@@ -32,13 +43,28 @@ def _encode(request):
         return request
     if isinstance(request, str):
         return request.encode()
-    return json.dumps(request, ensure_ascii=False, separators=(",", ":")).encode()
+    return _ENCODER.encode(request).encode()
+
+
+def _decode_all(answers):
+    """The answers of a chunk as dicts, read in one pass over them joined as a JSON array."""
+    try:
+        return json.loads(b"[" + b",".join(answers) + b"]")
+    except ValueError:
+        return [_decode(answer) for answer in answers]
+
+
+def _decode(answer):
+    try:
+        return json.loads(answer)
+    except ValueError:
+        raise GrouperError(f"the plug-in's answer is not JSON: {answer[:200]!r}") from None
 
 
 def _grown_size(count):
     """The buffer for the repeat of a cut answer of `count` bytes."""
     if count > _LARGEST_BUFFER - 2:
-        raise GrouperError("the plug-in's answer is larger than 4 GiB")
+        raise GrouperError("the plug-in's answer is larger than 2 GiB")
     return count + 2
 
 
@@ -83,7 +109,7 @@ class Grouper:
         self.data = find_data(data, self._plugin.path)
         self._plugin.acquire(self.data)
         self._release = weakref.finalize(self, self._plugin.release)
-        self._process = self._plugin.library.CS_Process
+        self._process = self._plugin.raw_process
         self._buffers = _Buffers()
         self._schema = None
 
@@ -107,14 +133,18 @@ class Grouper:
 
     def _call(self, request_bytes):
         buffers = self._buffers
-        count = self._process(0, request_bytes, buffers.buffer, buffers.size)
-        if count >= buffers.size:
-            buffers.size = _grown_size(count)
-            buffers.buffer = ctypes.create_string_buffer(buffers.size)
-            count = self._process(0, request_bytes, buffers.buffer, buffers.size)
-            if count >= buffers.size:
+        buffer, size = buffers.pair
+        count = self._process(0, request_bytes, buffer, size)
+        if count >= size:
+            size = _grown_size(count)
+            buffer = ctypes.create_string_buffer(size)
+            buffers.pair = (buffer, size)
+            count = self._process(0, request_bytes, buffer, size)
+            if count >= size:
                 raise GrouperError(f"the plug-in's answer was cut twice ({count} bytes)")
-        return _answer_text(buffers.buffer, count)
+        if count == 0:
+            raise GrouperError("the plug-in refused the answer buffer")
+        return buffer[:count - 1]
 
     def group_json(self, request):
         """Groups one request given as JSON text (str or bytes); the answer as JSON text."""
@@ -123,28 +153,35 @@ class Grouper:
     def group(self, request):
         """Groups one request, a dict such as {"Group": "NRD", "Spell": {"Episodes": [...]}}
         (or its JSON text), and returns the plug-in's answer as a dict."""
-        answer = self._call(_encode(request))
-        try:
-            return json.loads(answer)
-        except ValueError:
-            raise GrouperError(f"the plug-in's answer is not JSON: {answer[:200]!r}") from None
+        return _decode(self._call(_encode(request)))
+
+    def _answers(self, requests):
+        call, encode = self._call, _encode
+        return [call(encode(request)) for request in requests]
 
     def _group_chunk(self, requests):
-        call, loads, encode = self._call, json.loads, _encode
-        return [loads(call(encode(request))) for request in requests]
+        return _decode_all(self._answers(requests))
 
-    def group_many(self, requests, threads=None):
-        """Groups many requests on `threads` native threads (by default one per processor)
-        and returns the answers in the order of the requests."""
-        requests = list(requests)
-        threads = threads or os.cpu_count() or 1
-        if threads <= 1 or len(requests) <= _CHUNK:
-            return self._group_chunk(requests)
+    def _group_chunk_json(self, requests):
+        return [answer.decode(errors="replace") for answer in self._answers(requests)]
+
+    def group_many(self, requests, threads=None, decode=True):
+        """Groups many requests (dicts or JSON texts) on `threads` native threads, by
+        default one per processor, and returns the answers in the order of the requests:
+        as dicts, or as JSON texts with decode=False (which saves reading them). The GIL
+        is released for the length of each call into the plug-in."""
+        work = self._group_chunk if decode else self._group_chunk_json
+        requests = requests if isinstance(requests, list) else list(requests)
+        threads = threads or min(os.cpu_count() or 1, _DEFAULT_THREADS)
         chunks = [requests[i:i + _CHUNK] for i in range(0, len(requests), _CHUNK)]
         answers = []
+        if threads <= 1 or len(chunks) <= 1:
+            for chunk in chunks:
+                answers += work(chunk)
+            return answers
         with ThreadPoolExecutor(max_workers=threads) as pool:
-            for part in pool.map(self._group_chunk, chunks):
-                answers.extend(part)
+            for part in pool.map(work, chunks):
+                answers += part
         return answers
 
     def schema(self):

@@ -117,6 +117,12 @@ class TestGroupMany:
         expected = [grouper.group(request) for request in requests]
         assert grouper.group_many(requests, threads=threads) == expected
 
+    def test_answers_can_stay_json_text(self, grouper, examples):
+        requests = [json.dumps(request) for request in examples("acc")] * 10
+        texts = grouper.group_many(requests, threads=3, decode=False)
+        assert texts == [grouper.group_json(request) for request in requests]
+        assert [json.loads(text) for text in texts] == grouper.group_many(requests)
+
     def test_takes_any_iterable_and_nothing(self, grouper, examples):
         requests = examples("nrd")
         assert grouper.group_many(iter(requests), threads=3) == \
