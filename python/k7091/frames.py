@@ -27,8 +27,16 @@ _BLANKS = " \t"
 
 def cell_text(value):
     """A cell as the text of an item; None for an absent field."""
+    kind = type(value)
+    if kind is str:
+        return value or None
     if value is None:
         return None
+    if kind is float:
+        return None if value != value else (str(int(value)) if value.is_integer()
+                                            else repr(value))
+    if kind is int:
+        return str(value)
     if isinstance(value, str):
         return value or None
     if isinstance(value, bool):
@@ -151,8 +159,9 @@ class FrameLayout:
 def spells(layout, rows):
     """The rows cut into spells: lists of consecutive row numbers."""
     spell_rows, current = [], None
-    for number, row in enumerate(rows):
-        spell = layout.spell_of(row)
+    spell_ids = ([layout.spell_of(row) for row in rows] if layout.spell is not None
+                 else [""] * len(rows))
+    for number, spell in enumerate(spell_ids):
         if spell_rows and spell and spell == current:
             spell_rows[-1].append(number)
         else:
