@@ -12,13 +12,14 @@ def test_installs_offline_and_finds_the_plugin_beside_the_package(
     source = tmp_path / "source"
     shutil.copytree(source_dir / "python", source,
                     ignore=shutil.ignore_patterns("build", "*.egg-info", "__pycache__"))
+    # A plug-in left in the package folder is installed with the package.
+    shutil.copy(plugin_path, source / "k7091" / plugin_path.name)
     target = tmp_path / "site"
     install = subprocess.run(
         [sys.executable, "-m", "pip", "install", "--no-build-isolation", "--no-deps",
          "--no-index", "--quiet", "--target", str(target), str(source)],
         capture_output=True, text=True, timeout=300)
     assert install.returncode == 0, install.stderr
-    shutil.copy(plugin_path, target / "k7091" / plugin_path.name)
 
     result = run_python(
         "import k7091\n"
