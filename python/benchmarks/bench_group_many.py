@@ -7,6 +7,7 @@ all on the same requests in one run.
 Prints records a second for:
   bare C      CS_Process called through ctypes on requests already encoded, answers not read
   group_many  dicts in, dicts out (JSON encoding and decoding included), on N native threads
+  ... text    JSON texts in, JSON texts out (decode=False): the binding's own cost
   host        `grouper group --threads N -q` on the same requests as JSON Lines, its fixed cost
               (start and data preparation, timed on a one-record input) taken off
 and the ratios: host (1 thread) over group_many (1 thread), and group_many's scaling.
@@ -68,7 +69,8 @@ def main():
     parser.add_argument("--host", default=str(ROOT / "build" / "bin" / "grouper"))
     parser.add_argument("--records", type=int, default=50000)
     parser.add_argument("--threads", default="1,2,4,8")
-    parser.add_argument("--modes", default="nrd,acc,em")
+    parser.add_argument("--modes", default="nrd,acc,em",
+                        help="the example files to take requests from, e.g. apc")
     parser.add_argument("--runs", type=int, default=3)
     arguments = parser.parse_args()
     threads = [int(n) for n in arguments.threads.split(",")]
@@ -85,6 +87,9 @@ def main():
     for n in threads:
         rates[f"group_many, {n} threads"] = count / best_of(
             arguments.runs, lambda: grouper.group_many(requests, threads=n))
+    for n in threads:
+        rates[f"group_many text, {n} threads"] = count / best_of(
+            arguments.runs, lambda: grouper.group_many(lines, threads=n, decode=False))
 
     with tempfile.TemporaryDirectory() as folder:
         whole = Path(folder) / "requests.jsonl"
@@ -105,10 +110,14 @@ def main():
     single = rates["group_many, 1 threads"]
     print(f"host 1 thread / group_many 1 thread: {rates['host, 1 threads'] / single:.2f} "
           f"(target at most 1.5)")
-    print(f"bare C / group_many, 1 thread: {rates['bare C, 1 thread'] / single:.2f}")
+    text = rates["group_many text, 1 threads"]
+    print(f"host 1 thread / group_many text 1 thread: {rates['host, 1 threads'] / text:.2f}")
+    print(f"bare C / group_many, 1 thread: {rates['bare C, 1 thread'] / single:.2f}; "
+          f"text: {rates['bare C, 1 thread'] / text:.2f}")
     for n in threads[1:]:
-        print(f"group_many scaling at {n} threads: "
-              f"{rates[f'group_many, {n} threads'] / single:.2f}x; host: "
+        print(f"scaling at {n} threads: group_many "
+              f"{rates[f'group_many, {n} threads'] / single:.2f}x; text "
+              f"{rates[f'group_many text, {n} threads'] / text:.2f}x; host "
               f"{rates[f'host, {n} threads'] / rates['host, 1 threads']:.2f}x")
 
 

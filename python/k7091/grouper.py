@@ -12,12 +12,13 @@ from .schema import Schema
 
 # Large enough for the answer to almost every request; a cut answer grows it.
 _FIRST_BUFFER_SIZE = 64 * 1024
-# Requests a native thread takes at a time in group_many: enough to keep the pool's own
-# cost small, few enough to spread the work evenly.
-_CHUNK = 64
-# group_many's threads by default: one per processor up to this many. Only the plug-in's
-# own work runs outside the GIL; on small requests the reading and writing of JSON under
-# the GIL leaves nothing to gain from more (python/README.md has the figures).
+# group_many works in blocks of this many requests, and each native thread takes this many
+# of a block at a time: enough to keep the pool's own cost small, few enough to spread the
+# work evenly.
+_BLOCK = 4096
+_CHUNK = 256
+# group_many's threads by default for JSON text answers: one per processor up to this many.
+# Only the plug-in's own work runs outside the GIL (python/README.md has the figures).
 _DEFAULT_THREADS = 4
 # The grouping loop passes the buffer size as a C int, so buffers stay below 2 GiB.
 _LARGEST_BUFFER = 0x7FFFFFFF
@@ -155,33 +156,43 @@ class Grouper:
         (or its JSON text), and returns the plug-in's answer as a dict."""
         return _decode(self._call(_encode(request)))
 
-    def _answers(self, requests):
-        call, encode = self._call, _encode
-        return [call(encode(request)) for request in requests]
-
-    def _group_chunk(self, requests):
-        return _decode_all(self._answers(requests))
-
-    def _group_chunk_json(self, requests):
-        return [answer.decode(errors="replace") for answer in self._answers(requests)]
+    def _answers(self, encoded):
+        call = self._call
+        return [call(request) for request in encoded]
 
     def group_many(self, requests, threads=None, decode=True):
-        """Groups many requests (dicts or JSON texts) on `threads` native threads, by
-        default one per processor, and returns the answers in the order of the requests:
-        as dicts, or as JSON texts with decode=False (which saves reading them). The GIL
-        is released for the length of each call into the plug-in."""
-        work = self._group_chunk if decode else self._group_chunk_json
+        """Groups many requests (dicts or JSON texts) on `threads` native threads and
+        returns the answers in the order of the requests: as dicts, or as JSON texts with
+        decode=False (which saves reading them). By default the answers read into dicts
+        are grouped on one thread (reading and writing their JSON holds the GIL, and more
+        threads only contend for it) and JSON texts on one per processor, up to 4.
+
+        The requests go in blocks: this thread writes a block's requests as JSON, the
+        native threads call the plug-in on parts of it (the GIL is released for the length
+        of each call, and little else happens on them that needs it), and this thread reads
+        the block's answers in one pass."""
         requests = requests if isinstance(requests, list) else list(requests)
-        threads = threads or min(os.cpu_count() or 1, _DEFAULT_THREADS)
-        chunks = [requests[i:i + _CHUNK] for i in range(0, len(requests), _CHUNK)]
+        if threads is None:
+            threads = 1 if decode else min(os.cpu_count() or 1, _DEFAULT_THREADS)
+        pool = ThreadPoolExecutor(max_workers=threads) if threads > 1 else None
         answers = []
-        if threads <= 1 or len(chunks) <= 1:
-            for chunk in chunks:
-                answers += work(chunk)
-            return answers
-        with ThreadPoolExecutor(max_workers=threads) as pool:
-            for part in pool.map(work, chunks):
-                answers += part
+        try:
+            for first in range(0, len(requests), _BLOCK):
+                encoded = [_encode(request) for request in requests[first:first + _BLOCK]]
+                if pool is None or len(encoded) <= _CHUNK:
+                    texts = self._answers(encoded)
+                else:
+                    texts = []
+                    chunks = [encoded[i:i + _CHUNK] for i in range(0, len(encoded), _CHUNK)]
+                    for part in pool.map(self._answers, chunks):
+                        texts += part
+                if decode:
+                    answers += _decode_all(texts)
+                else:
+                    answers += [text.decode(errors="replace") for text in texts]
+        finally:
+            if pool is not None:
+                pool.shutdown()
         return answers
 
     def schema(self):

@@ -117,6 +117,16 @@ class TestGroupMany:
         expected = [grouper.group(request) for request in requests]
         assert grouper.group_many(requests, threads=threads) == expected
 
+    def test_blocks_and_chunks_keep_the_order(self, grouper, examples, monkeypatch):
+        monkeypatch.setattr(grouper_module, "_BLOCK", 50)
+        monkeypatch.setattr(grouper_module, "_CHUNK", 7)
+        requests = [request for mode in ("nrd", "acc", "em") for request in examples(mode)] * 4
+        expected = [grouper.group(request) for request in requests]
+        for threads in (1, 3):
+            assert grouper.group_many(requests, threads=threads) == expected
+            assert grouper.group_many(requests, threads=threads, decode=False) == \
+                [grouper.group_json(request) for request in requests]
+
     def test_answers_can_stay_json_text(self, grouper, examples):
         requests = [json.dumps(request) for request in examples("acc")] * 10
         texts = grouper.group_many(requests, threads=3, decode=False)
