@@ -2,7 +2,6 @@
 
 import ctypes
 import json
-import os
 import threading
 import weakref
 from concurrent.futures import ThreadPoolExecutor
@@ -17,9 +16,6 @@ _FIRST_BUFFER_SIZE = 64 * 1024
 # work evenly.
 _BLOCK = 4096
 _CHUNK = 256
-# group_many's threads by default for JSON text answers: one per processor up to this many.
-# Only the plug-in's own work runs outside the GIL (python/README.md has the figures).
-_DEFAULT_THREADS = 4
 # The grouping loop passes the buffer size as a C int, so buffers stay below 2 GiB.
 _LARGEST_BUFFER = 0x7FFFFFFF
 
@@ -163,17 +159,17 @@ class Grouper:
     def group_many(self, requests, threads=None, decode=True):
         """Groups many requests (dicts or JSON texts) on `threads` native threads and
         returns the answers in the order of the requests: as dicts, or as JSON texts with
-        decode=False (which saves reading them). By default the answers read into dicts
-        are grouped on one thread (reading and writing their JSON holds the GIL, and more
-        threads only contend for it) and JSON texts on one per processor, up to 4.
+        decode=False (which saves reading them). By default one thread: only the plug-in's
+        own work runs outside the GIL, so more threads pay only where it is the larger part
+        (long APC spells sent and answered as JSON texts); on small requests they contend
+        for the GIL and lose (python/README.md has the figures).
 
         The requests go in blocks: this thread writes a block's requests as JSON, the
         native threads call the plug-in on parts of it (the GIL is released for the length
         of each call, and little else happens on them that needs it), and this thread reads
         the block's answers in one pass."""
         requests = requests if isinstance(requests, list) else list(requests)
-        if threads is None:
-            threads = 1 if decode else min(os.cpu_count() or 1, _DEFAULT_THREADS)
+        threads = threads or 1
         pool = ThreadPoolExecutor(max_workers=threads) if threads > 1 else None
         answers = []
         try:
