@@ -95,6 +95,10 @@ class LoadedPlugin:
             _declare(self.library)
             self.raw_process = _raw_process(self.library)
         except (OSError, AttributeError) as problem:
+            if os.sep not in path:
+                raise GrouperError(
+                    f"no plug-in found: pass plugin=..., set {PLUGIN_ENV}, or keep "
+                    f"{LIBRARY_NAME} beside the package ({problem})") from None
             raise GrouperError(f"the plug-in {path!r} does not load: {problem}") from None
         self.path = path
         self.folder = None

@@ -72,6 +72,10 @@ def _answer_text(buffer, count):
     return ctypes.string_at(buffer, count - 1)
 
 
+def _closed(*_):
+    raise GrouperError("the Grouper is closed")
+
+
 def read_schema_document(plugin):
     """The schema document of a LoadedPlugin, as a dict."""
     size = _FIRST_BUFFER_SIZE
@@ -115,7 +119,9 @@ class Grouper:
         return self._plugin.path
 
     def close(self):
-        """Lets the process prepare the plug-in with another data folder."""
+        """Lets the process prepare the plug-in with another data folder; this Grouper
+        groups no more, since the plug-in under it may then hold other data."""
+        self._process = _closed
         self._release()
 
     def __enter__(self):

@@ -203,6 +203,31 @@ class TestPluginAndData:
             "    print(error)\n", env=env)
         assert result.stdout.strip() == expected, result.stderr
 
+    def test_without_any_plugin_the_ways_to_name_one_are_said(self, run_python):
+        import ctypes.util
+        if ctypes.util.find_library("K_7091"):
+            pytest.skip("a plug-in is installed on this machine")
+        result = run_python(
+            "import k7091\n"
+            "try:\n"
+            "    k7091.Grouper()\n"
+            "except k7091.GrouperError as error:\n"
+            "    print(error)\n", env={"GROUPER_PLUGIN": ""})
+        assert result.stdout.startswith("no plug-in found: pass plugin=..., set "
+                                        "GROUPER_PLUGIN, or keep libK_7091.so beside"), \
+            result.stderr
+
+    def test_a_closed_grouper_refuses_to_group(self, run_python):
+        result = run_python(
+            "import k7091\n"
+            "g = k7091.Grouper()\n"
+            "g.close()\n"
+            "try:\n"
+            "    g.group({'Group': 'NRD'})\n"
+            "except k7091.GrouperError as error:\n"
+            "    print(error)\n")
+        assert result.stdout.strip() == "the Grouper is closed", result.stderr
+
     def test_a_grouper_travels_by_pickle(self, grouper, examples):
         import pickle
         copy = pickle.loads(pickle.dumps(grouper))
