@@ -14,6 +14,7 @@ reports its spell as a whole (APC) adds the spell's items as "Spell..." columns 
 """
 
 import datetime
+import json.encoder
 import math
 import numbers
 import warnings
@@ -23,6 +24,8 @@ SPELL_COLUMN = "SpellId"
 _SPELL_PREFIX = "Spell"
 _ERROR_SEPARATOR = "; "
 _BLANKS = " \t"
+# A text as a JSON string (the C writer of the json module).
+_quoted = json.encoder.encode_basestring
 
 
 def cell_text(value):
@@ -136,13 +139,14 @@ class FrameLayout:
         return (cell_text(row[self.id]) or "") if self.id is not None else ""
 
     def episode(self, row):
-        """The row as an episode object: absent fields left out, a list without its empty
-        trailing entries but with the empty ones between codes, so that positions stay."""
-        episode = {}
+        """The row as the JSON text of an episode object: absent fields left out, a list
+        without its empty trailing entries but with the empty ones between codes, so that
+        positions stay those of the columns."""
+        members = []
         for name, position in self.singles:
             text = cell_text(row[position])
             if text is not None:
-                episode[name] = text
+                members.append(_quoted(name) + ":" + _quoted(text))
         for name, (kind, where) in self.lists.items():
             if kind == "whole":
                 cell = cell_text(row[where]) or ""
@@ -152,8 +156,8 @@ class FrameLayout:
             while codes and not codes[-1]:
                 codes.pop()
             if codes:
-                episode[name] = codes
-        return episode
+                members.append(_quoted(name) + ":[" + ",".join(map(_quoted, codes)) + "]")
+        return "{" + ",".join(members) + "}"
 
 
 def spells(layout, rows):
@@ -171,14 +175,15 @@ def spells(layout, rows):
 
 
 def requests_of(layout, mode_name, rows, spell_rows):
-    """The grouping request of each spell, as the host builds it."""
+    """The JSON text of each spell's grouping request, as the host builds it."""
+    group = '{"Group":' + _quoted(mode_name) + ',"Spell":{'
     requests = []
     for numbers_ in spell_rows:
         first = rows[numbers_[0]]
         spell_id = layout.spell_of(first) if layout.spell is not None else layout.id_of(first)
-        spell = {"Id": spell_id} if spell_id else {}
-        spell["Episodes"] = [layout.episode(rows[number]) for number in numbers_]
-        requests.append({"Group": mode_name, "Spell": spell})
+        episodes = ",".join([layout.episode(rows[number]) for number in numbers_])
+        named = '"Id":' + _quoted(spell_id) + "," if spell_id else ""
+        requests.append(group + named + '"Episodes":[' + episodes + "]}}")
     return requests
 
 

@@ -5,7 +5,8 @@ import importlib.util
 import sys
 
 NEEDED = [("pytest", "python3-pytest"), ("pandas", "python3-pandas"),
-          ("dask", "python3-dask"), ("distributed", "python3-distributed")]
+          ("dask", "python3-dask"), ("distributed", "python3-distributed"),
+          ("pip", "python3-pip"), ("setuptools", "python3-setuptools")]
 
 
 def main():

@@ -1,5 +1,6 @@
 """Grouping pandas DataFrames of episodes by the host's CSV rules."""
 
+import json
 import subprocess
 import warnings
 
@@ -13,7 +14,7 @@ LISTS = {"Diagnosis", "Procedure", "Invest", "Treat"}
 
 def request_of(columns, rows, mode="EM", spell_column="SpellId"):
     layout = FrameLayout(columns, LISTS, spell_column)
-    return requests_of(layout, mode, rows, spells(layout, rows))
+    return [json.loads(text) for text in requests_of(layout, mode, rows, spells(layout, rows))]
 
 
 class TestLayout:
@@ -31,7 +32,7 @@ class TestLayout:
     ], ids=["semicolons", "numbered", "gaps-kept-trailing-dropped", "numeric-order",
             "all-empty", "empty-cells-absent", "not-a-list", "odd-underscores"])
     def test_rows_become_episodes(self, columns, row, episode):
-        assert FrameLayout(columns, LISTS).episode(row) == episode
+        assert json.loads(FrameLayout(columns, LISTS).episode(row)) == episode
 
     @pytest.mark.parametrize("columns, message", [
         (["Id", ""], "column 2 of the frame has no name"),
@@ -67,6 +68,12 @@ class TestSpells:
         assert [request["Spell"] for request in requests] == [
             {"Id": "7", "Episodes": [{"Id": "7", "Age": "30"}]},
             {"Id": "7", "Episodes": [{"Id": "7", "Age": "31"}]}]
+
+    def test_texts_with_quotes_and_controls_travel_intact(self):
+        text = 'a "quoted" \\ back\tslash\n\u0001 é'
+        requests = request_of(["SpellId", "Id", "Invest"], [[text, text, text + ";x"]])
+        assert requests[0]["Spell"] == {"Id": text, "Episodes": [
+            {"Id": text, "Invest": [text, "x"]}]}
 
     def test_another_spell_column_can_be_named(self):
         requests = request_of(["Stay", "Id"], [["S", "1"], ["S", "2"]], spell_column="Stay")
