@@ -46,9 +46,13 @@ def _encode(request):
 def _decode_all(answers):
     """The answers of a chunk as dicts, read in one pass over them joined as a JSON array."""
     try:
-        return json.loads(b"[" + b",".join(answers) + b"]")
+        decoded = json.loads(b"[" + b",".join(answers) + b"]")
+        if len(decoded) == len(answers):
+            return decoded
     except ValueError:
-        return [_decode(answer) for answer in answers]
+        pass
+    # Some answer is not one JSON value: read them one by one to name it.
+    return [_decode(answer) for answer in answers]
 
 
 def _decode(answer):
