@@ -170,9 +170,9 @@ class Grouper:
         """Groups many requests (dicts or JSON texts) on `threads` native threads and
         returns the answers in the order of the requests: as dicts, or as JSON texts with
         decode=False (which saves reading them). By default one thread: only the plug-in's
-        own work runs outside the GIL, so more threads pay only where it is the larger part
-        (long APC spells sent and answered as JSON texts); on small requests they contend
-        for the GIL and lose (python/README.md has the figures).
+        own work runs outside the GIL, so more threads pay only where a request's grouping
+        takes much longer than its JSON work; on the usual requests they contend for the
+        GIL and lose (python/README.md has the figures).
 
         The requests go in blocks: this thread writes a block's requests as JSON, the
         native threads call the plug-in on parts of it (the GIL is released for the length

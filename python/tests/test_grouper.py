@@ -71,8 +71,7 @@ class TestGroup:
         assert isinstance(answer, dict) and answer.get("Success") is not True
 
     @pytest.mark.parametrize("mode", ["apc", "nac", "pcc", "ncc"])
-    def test_modes_still_in_progress_answer_in_the_documented_shape(self, grouper, examples,
-                                                                    mode):
+    def test_the_other_modes_answer_in_the_documented_shape(self, grouper, examples, mode):
         for request in examples(mode):
             answer = grouper.group(request)
             assert isinstance(answer["Success"], bool)
