@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace grouper {
@@ -15,11 +16,21 @@ constexpr std::size_t LongestName() {
 }
 constexpr std::size_t kLongestName = LongestName();
 
+// The first eight bytes of a name as one number, zero beyond its end.
+constexpr uint64_t PrefixOf(std::string_view name) {
+  uint64_t prefix = 0;
+  for (std::size_t i = 0; i < name.size() && i < 8; ++i) {
+    prefix |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+  }
+  return prefix;
+}
+
 // The catalogue's ids grouped by the length of their names: a name is compared only with
-// the few of its own length, first by its first byte. Faster than hashing the name, which
-// matters since every member of every request is looked up here.
+// the few of its own length, first by its first eight bytes at once. Faster than hashing
+// the name, which matters since every member of every request is looked up here.
 struct LengthIndex {
   std::array<ItemId, kItemCatalogSize> ids{};         // by length, then catalogue order
+  std::array<uint64_t, kItemCatalogSize> prefixes{};  // of the names, in the same order
   std::array<std::size_t, kLongestName + 2> start{};  // where each length's ids begin
 };
 
@@ -31,7 +42,9 @@ constexpr LengthIndex BuildIndex() {
   }
   std::array<std::size_t, kLongestName + 2> next = index.start;
   for (std::size_t id = 0; id < kItemCatalogSize; ++id) {
-    index.ids[next[kItemCatalog[id].name.size()]++] = static_cast<ItemId>(id);
+    const std::size_t at = next[kItemCatalog[id].name.size()]++;
+    index.ids[at] = static_cast<ItemId>(id);
+    index.prefixes[at] = PrefixOf(kItemCatalog[id].name);
   }
   return index;
 }
@@ -42,10 +55,12 @@ constexpr LengthIndex kIndex = BuildIndex();
 
 std::optional<ItemId> FindItemId(std::string_view name) {
   if (name.empty() || name.size() > kLongestName) return std::nullopt;
+  const uint64_t prefix = PrefixOf(name);
   for (std::size_t at = kIndex.start[name.size()]; at < kIndex.start[name.size() + 1]; ++at) {
+    if (kIndex.prefixes[at] != prefix) continue;
+    if (name.size() <= 8) return kIndex.ids[at];
     const std::string_view candidate = kItemCatalog[kIndex.ids[at]].name;
-    if (candidate.front() == name.front() &&
-        std::memcmp(candidate.data(), name.data(), name.size()) == 0) {
+    if (std::memcmp(candidate.data() + 8, name.data() + 8, name.size() - 8) == 0) {
       return kIndex.ids[at];
     }
   }
