@@ -16,21 +16,22 @@ constexpr std::size_t LongestName() {
 }
 constexpr std::size_t kLongestName = LongestName();
 
-// The first eight bytes of a name as one number, zero beyond its end.
-constexpr uint64_t PrefixOf(std::string_view name) {
-  uint64_t prefix = 0;
-  for (std::size_t i = 0; i < name.size() && i < 8; ++i) {
-    prefix |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+// Eight bytes of a name from `from` on as one number, zero beyond its end.
+constexpr uint64_t WordOf(std::string_view name, std::size_t from) {
+  uint64_t word = 0;
+  for (std::size_t i = from; i < name.size() && i < from + 8; ++i) {
+    word |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * (i - from));
   }
-  return prefix;
+  return word;
 }
 
 // The catalogue's ids grouped by the length of their names: a name is compared only with
-// the few of its own length, first by its first eight bytes at once. Faster than hashing
-// the name, which matters since every member of every request is looked up here.
+// the few of its own length, sixteen bytes at a time. Faster than hashing the name, which
+// matters since every member of every request is looked up here.
 struct LengthIndex {
   std::array<ItemId, kItemCatalogSize> ids{};         // by length, then catalogue order
-  std::array<uint64_t, kItemCatalogSize> prefixes{};  // of the names, in the same order
+  std::array<uint64_t, kItemCatalogSize> heads{};     // bytes 0 to 7 of the names, in that order
+  std::array<uint64_t, kItemCatalogSize> tails{};     // bytes 8 to 15
   std::array<std::size_t, kLongestName + 2> start{};  // where each length's ids begin
 };
 
@@ -44,7 +45,8 @@ constexpr LengthIndex BuildIndex() {
   for (std::size_t id = 0; id < kItemCatalogSize; ++id) {
     const std::size_t at = next[kItemCatalog[id].name.size()]++;
     index.ids[at] = static_cast<ItemId>(id);
-    index.prefixes[at] = PrefixOf(kItemCatalog[id].name);
+    index.heads[at] = WordOf(kItemCatalog[id].name, 0);
+    index.tails[at] = WordOf(kItemCatalog[id].name, 8);
   }
   return index;
 }
@@ -55,12 +57,13 @@ constexpr LengthIndex kIndex = BuildIndex();
 
 std::optional<ItemId> FindItemId(std::string_view name) {
   if (name.empty() || name.size() > kLongestName) return std::nullopt;
-  const uint64_t prefix = PrefixOf(name);
+  const uint64_t head = WordOf(name, 0);
+  const uint64_t tail = WordOf(name, 8);
   for (std::size_t at = kIndex.start[name.size()]; at < kIndex.start[name.size() + 1]; ++at) {
-    if (kIndex.prefixes[at] != prefix) continue;
-    if (name.size() <= 8) return kIndex.ids[at];
+    if (kIndex.heads[at] != head || kIndex.tails[at] != tail) continue;
+    if (name.size() <= 16) return kIndex.ids[at];
     const std::string_view candidate = kItemCatalog[kIndex.ids[at]].name;
-    if (std::memcmp(candidate.data() + 8, name.data() + 8, name.size() - 8) == 0) {
+    if (std::memcmp(candidate.data() + 16, name.data() + 16, name.size() - 16) == 0) {
       return kIndex.ids[at];
     }
   }
