@@ -41,6 +41,8 @@ std::vector<std::string_view> SortedNames(const std::array<uint8_t, kItemCatalog
 
 }  // namespace
 
+DataRecord::DataRecord() {}  // NOLINT: see the header
+
 DataRecord::DataRecord(const DataRecord& other)
     : grouped_(other.grouped_),
       errors_(other.errors_),

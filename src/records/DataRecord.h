@@ -31,7 +31,9 @@ using ItemList = std::vector<std::string>;
 
 class DataRecord {
  public:
-  DataRecord() = default;
+  // Provided rather than defaulted, so that making a record never zeroes the room its
+  // first items will take.
+  DataRecord();
   DataRecord(const DataRecord& other);
   DataRecord& operator=(const DataRecord& other);
   DataRecord(DataRecord&&) noexcept = default;

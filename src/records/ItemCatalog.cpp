@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -53,12 +54,24 @@ constexpr LengthIndex BuildIndex() {
 
 constexpr LengthIndex kIndex = BuildIndex();
 
+// WordOf at run time: whole words loaded at once where the processor's byte order allows.
+uint64_t LoadWord(std::string_view name, std::size_t from) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (name.size() >= from + 8) {
+      uint64_t word;
+      std::memcpy(&word, name.data() + from, 8);
+      return word;
+    }
+  }
+  return WordOf(name, from);
+}
+
 }  // namespace
 
 std::optional<ItemId> FindItemId(std::string_view name) {
   if (name.empty() || name.size() > kLongestName) return std::nullopt;
-  const uint64_t head = WordOf(name, 0);
-  const uint64_t tail = WordOf(name, 8);
+  const uint64_t head = LoadWord(name, 0);
+  const uint64_t tail = LoadWord(name, 8);
   for (std::size_t at = kIndex.start[name.size()]; at < kIndex.start[name.size() + 1]; ++at) {
     if (kIndex.heads[at] != head || kIndex.tails[at] != tail) continue;
     if (name.size() <= 16) return kIndex.ids[at];

@@ -21,7 +21,7 @@ class StableStore {
   static_assert(kInline > 0);
 
  public:
-  StableStore() = default;
+  StableStore() {}  // NOLINT: not defaulted, so that the inline room is never zeroed
   // A copy holds equal elements in the same positions; its blocks have their full room, so
   // appending to the copy keeps its own references valid too.
   StableStore(const StableStore& other) { CopyFrom(other); }
