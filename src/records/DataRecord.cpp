@@ -83,6 +83,12 @@ std::string& DataRecord::Item(ItemId id) {
   return added;
 }
 
+// Out of line: inlined into its callers, the assignment draws a false overlap warning from
+// some compilers.
+void DataRecord::SetItem(ItemId id, std::string_view text) { Item(id) = text; }
+
+void DataRecord::SetItem(std::string_view name, std::string_view text) { Item(name) = text; }
+
 void DataRecord::InsertItem(ItemId id, std::string_view text) {
   if (textAt_[id] == 0) Item(id) = text;
 }

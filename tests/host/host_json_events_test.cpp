@@ -93,8 +93,8 @@ TEST(JsonEventReader, DecodesEscapesAndKeepsEarlierTextsValid) {
 }
 
 TEST(JsonEventReader, BadEscapesStopTheReading) {
-  for (const char* text : {R"(["\x"])", R"(["\u12"])", R"(["\ud83d"])", R"(["\ud83d\u0041"])",
-                           R"(["ab\)"}) {
+  for (const char* text :
+       {R"(["\x"])", R"(["\u12"])", R"(["\ud83d"])", R"(["\ud83d\u0041"])", R"(["ab\)"}) {
     SCOPED_TRACE(text);
     Recorder recorder;
     std::string decoded;
