@@ -215,7 +215,8 @@ bool ReadJson(std::string_view input, std::string& decoded, Handler& handler) {
   const char* p = input.data();
   const char* const end = input.data() + input.size();
   for (;;) {
-    while (p != end && json_events::IsSpace(*p)) ++p;
+    // Compact text has no blanks between tokens: one comparison passes each token.
+    while (p != end && static_cast<unsigned char>(*p) <= ' ' && json_events::IsSpace(*p)) ++p;
     if (p == end) return false;
     const char c = *p;
     bool closed = false;  // a value or container was completed

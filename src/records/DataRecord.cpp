@@ -41,6 +41,8 @@ std::vector<std::string_view> SortedNames(const std::array<uint8_t, kItemCatalog
 
 }  // namespace
 
+DataRecord::DataRecord() {}  // NOLINT: see the header
+
 DataRecord::DataRecord(const DataRecord& other)
     : grouped_(other.grouped_),
       errors_(other.errors_),
@@ -80,6 +82,12 @@ std::string& DataRecord::Item(ItemId id) {
   at = static_cast<uint8_t>(texts_.size());
   return added;
 }
+
+// Out of line: inlined into its callers, the assignment draws a false overlap warning from
+// some compilers.
+void DataRecord::SetItem(ItemId id, std::string_view text) { Item(id) = text; }
+
+void DataRecord::SetItem(std::string_view name, std::string_view text) { Item(name) = text; }
 
 void DataRecord::InsertItem(ItemId id, std::string_view text) {
   if (textAt_[id] == 0) Item(id) = text;

@@ -33,7 +33,9 @@ using ItemList = std::vector<std::string>;
 
 class DataRecord {
  public:
-  DataRecord() = default;
+  // Provided rather than defaulted, so that making a record never zeroes the room its
+  // first items will take.
+  DataRecord();
   DataRecord(const DataRecord& other);
   DataRecord& operator=(const DataRecord& other);
   DataRecord(DataRecord&&) noexcept = default;
@@ -59,9 +61,9 @@ class DataRecord {
   std::string& Item(ItemId id);
 
   // Creates or overwrites the single item.
-  void SetItem(std::string_view name, std::string_view text) { Item(name) = text; }
-  void SetItem(ItemName item, std::string_view text) { Item(item.id) = text; }
-  void SetItem(ItemId id, std::string_view text) { Item(id) = text; }
+  void SetItem(std::string_view name, std::string_view text);
+  void SetItem(ItemName item, std::string_view text) { SetItem(item.id, text); }
+  void SetItem(ItemId id, std::string_view text);
 
   // Creates the single item with `text` only when absent; an existing text stays.
   void InsertItem(std::string_view name, std::string_view text);

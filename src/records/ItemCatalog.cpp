@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace grouper {
@@ -15,11 +17,22 @@ constexpr std::size_t LongestName() {
 }
 constexpr std::size_t kLongestName = LongestName();
 
+// Eight bytes of a name from `from` on as one number, zero beyond its end.
+constexpr uint64_t WordOf(std::string_view name, std::size_t from) {
+  uint64_t word = 0;
+  for (std::size_t i = from; i < name.size() && i < from + 8; ++i) {
+    word |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * (i - from));
+  }
+  return word;
+}
+
 // The catalogue's ids grouped by the length of their names: a name is compared only with
-// the few of its own length, first by its first byte. Faster than hashing the name, which
+// the few of its own length, sixteen bytes at a time. Faster than hashing the name, which
 // matters since every member of every request is looked up here.
 struct LengthIndex {
   std::array<ItemId, kItemCatalogSize> ids{};         // by length, then catalogue order
+  std::array<uint64_t, kItemCatalogSize> heads{};     // bytes 0 to 7 of the names, in that order
+  std::array<uint64_t, kItemCatalogSize> tails{};     // bytes 8 to 15
   std::array<std::size_t, kLongestName + 2> start{};  // where each length's ids begin
 };
 
@@ -31,21 +44,39 @@ constexpr LengthIndex BuildIndex() {
   }
   std::array<std::size_t, kLongestName + 2> next = index.start;
   for (std::size_t id = 0; id < kItemCatalogSize; ++id) {
-    index.ids[next[kItemCatalog[id].name.size()]++] = static_cast<ItemId>(id);
+    const std::size_t at = next[kItemCatalog[id].name.size()]++;
+    index.ids[at] = static_cast<ItemId>(id);
+    index.heads[at] = WordOf(kItemCatalog[id].name, 0);
+    index.tails[at] = WordOf(kItemCatalog[id].name, 8);
   }
   return index;
 }
 
 constexpr LengthIndex kIndex = BuildIndex();
 
+// WordOf at run time: whole words loaded at once where the processor's byte order allows.
+uint64_t LoadWord(std::string_view name, std::size_t from) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (name.size() >= from + 8) {
+      uint64_t word;
+      std::memcpy(&word, name.data() + from, 8);
+      return word;
+    }
+  }
+  return WordOf(name, from);
+}
+
 }  // namespace
 
 std::optional<ItemId> FindItemId(std::string_view name) {
   if (name.empty() || name.size() > kLongestName) return std::nullopt;
+  const uint64_t head = LoadWord(name, 0);
+  const uint64_t tail = LoadWord(name, 8);
   for (std::size_t at = kIndex.start[name.size()]; at < kIndex.start[name.size() + 1]; ++at) {
+    if (kIndex.heads[at] != head || kIndex.tails[at] != tail) continue;
+    if (name.size() <= 16) return kIndex.ids[at];
     const std::string_view candidate = kItemCatalog[kIndex.ids[at]].name;
-    if (candidate.front() == name.front() &&
-        std::memcmp(candidate.data(), name.data(), name.size()) == 0) {
+    if (std::memcmp(candidate.data() + 16, name.data() + 16, name.size() - 16) == 0) {
       return kIndex.ids[at];
     }
   }

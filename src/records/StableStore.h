@@ -1,13 +1,16 @@
 // An append-only sequence whose elements never move once added, so that a reference to one
 // stays valid while others are appended. The first elements live inside the store itself,
-// the rest in blocks that double in size, so a small record costs no allocation at all.
+// the rest in blocks that double in size, so a small record costs no allocation at all;
+// room inside the store is used only as elements are added, so an empty store costs
+// nothing to make or to destroy.
 #ifndef GROUPER_RECORDS_STABLESTORE_H_
 #define GROUPER_RECORDS_STABLESTORE_H_
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -18,7 +21,7 @@ class StableStore {
   static_assert(kInline > 0);
 
  public:
-  StableStore() = default;
+  StableStore() {}  // NOLINT: not defaulted, so that the inline room is never zeroed
   // A copy holds equal elements in the same positions; its blocks have their full room, so
   // appending to the copy keeps its own references valid too.
   StableStore(const StableStore& other) { CopyFrom(other); }
@@ -30,24 +33,17 @@ class StableStore {
     return *this;
   }
   // Moving carries the blocks over as they are; the first elements are moved one by one,
-  // so references into the source's first elements do not carry over.
-  // The source is left empty.
-  StableStore(StableStore&& other) noexcept
-      : first_(std::move(other.first_)), blocks_(std::move(other.blocks_)), size_(other.size_) {
-    other.blocks_.clear();
-    other.size_ = 0;
-  }
+  // so references into the source's first elements do not carry over. The source is left
+  // empty.
+  StableStore(StableStore&& other) noexcept { MoveFrom(other); }
   StableStore& operator=(StableStore&& other) noexcept {
     if (this != &other) {
-      first_ = std::move(other.first_);
-      blocks_ = std::move(other.blocks_);
-      size_ = other.size_;
-      other.blocks_.clear();
-      other.size_ = 0;
+      Clear();
+      MoveFrom(other);
     }
     return *this;
   }
-  ~StableStore() = default;
+  ~StableStore() { DestroyFirst(); }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -63,7 +59,7 @@ class StableStore {
   T& Append() {
     T* added;
     if (size_ < kInline) {
-      added = &first_[size_];
+      added = ::new (static_cast<void*>(First() + size_)) T();
     } else {
       const std::size_t block = BlockOf(size_ - kInline);
       if (block == blocks_.size()) {
@@ -79,7 +75,7 @@ class StableStore {
 
   // Removes every element; the blocks go too.
   void Clear() {
-    for (std::size_t i = 0; i < std::min(size_, kInline); ++i) first_[i] = T();
+    DestroyFirst();
     blocks_.clear();
     size_ = 0;
   }
@@ -94,20 +90,36 @@ class StableStore {
     return kInline * ((std::size_t{1} << block) - 1);
   }
 
+  T* First() { return std::launder(reinterpret_cast<T*>(first_)); }
+  std::size_t FirstCount() const { return std::min(size_, kInline); }
+
   T& At(std::size_t position) {
-    if (position < kInline) return first_[position];
+    if (position < kInline) return First()[position];
     const std::size_t beyond = position - kInline;
     const std::size_t block = BlockOf(beyond);
     return blocks_[block][beyond - BlockStart(block)];
   }
 
+  void DestroyFirst() { std::destroy_n(First(), FirstCount()); }
+
   void CopyFrom(const StableStore& other) {
     for (std::size_t i = 0; i < other.size_; ++i) Append() = other[i];
   }
 
-  std::array<T, kInline> first_{};      // the first kInline elements; beyond size_ unused
-  std::vector<std::vector<T>> blocks_;  // the rest; each reserved to its full room
-  std::size_t size_ = 0;                // elements added
+  // REQUIRES: this store is empty.
+  void MoveFrom(StableStore& other) noexcept {
+    const std::size_t first = other.FirstCount();
+    for (std::size_t i = 0; i < first; ++i) {
+      ::new (static_cast<void*>(First() + i)) T(std::move(other.First()[i]));
+    }
+    blocks_ = std::move(other.blocks_);
+    size_ = other.size_;
+    other.Clear();
+  }
+
+  alignas(T) unsigned char first_[kInline * sizeof(T)];  // the first kInline elements
+  std::vector<std::vector<T>> blocks_;                   // the rest; each reserved to its full room
+  std::size_t size_ = 0;                                 // elements added
 };
 
 }  // namespace grouper
