@@ -111,20 +111,43 @@ Formats ChooseFormats(const GroupOptions& group, std::istream& in) {
   return formats;
 }
 
+// Kept columns travel from CSV rows to CSV rows only.
+void RefuseKeepingWithout(const Formats& formats, const CsvSettings& csv) {
+  if (csv.keep.empty() || (formats.input == kCsv && formats.output == kCsv)) return;
+  throw HostFailure(std::string("--keep carries columns of CSV input into CSV output, but the ") +
+                    (formats.input == kCsv ? "output" : "input") + " is JSON Lines");
+}
+
 // The reader of `in`; `withSpellId` says whether its records carry spell identifiers.
+// Header columns the mode does not read are named on stderr.
 std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOptions& group,
-                                       const Schema& schema, std::istream& in, bool& withSpellId) {
+                                       const CsvSettings& settings, const Schema& schema,
+                                       std::istream& in, bool& withSpellId) {
   if (formats.input != kCsv) {
     withSpellId = true;
     return std::make_unique<JsonLinesInput>(in, group.mode, formats.output == kCsv);
   }
-  RequiredMode(schema, group.mode, "CSV input");
+  const ModeSchema& mode = RequiredMode(schema, group.mode, "CSV input");
   std::string error;
-  std::unique_ptr<CsvInput> csv = CsvInput::Open(in, schema, group.mode, error);
+  std::unique_ptr<CsvInput> csv = CsvInput::Open(in, schema, mode, settings, error);
   if (csv == nullptr) throw HostFailure(error);
+  if (!csv->warning().empty()) std::cerr << "grouper: warning: " << csv->warning() << "\n";
   withSpellId = csv->layout().hasSpellId();
   return csv;
 }
+
+std::unique_ptr<OutputFormat> MakeCsvOutput(const ModeSchema& mode, bool withSpellId,
+                                            const CsvSettings& settings) {
+  auto csv = std::make_unique<CsvOutput>(mode, withSpellId, settings);
+  const std::string repeated = csv->RepeatedColumn();
+  if (!repeated.empty()) {
+    throw HostFailure("the output has a column \"" + repeated +
+                      "\" of its own, so --keep cannot carry the input's");
+  }
+  return csv;
+}
+
+CsvSettings CsvSettingsOf(const GroupOptions& /*group*/) { return {}; }
 
 }  // namespace
 
@@ -141,12 +164,14 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   if (!group.mode.empty()) group.mode = KnownMode(schema, group.mode).name;
 
   const Formats formats = ChooseFormats(group, in);
+  const CsvSettings csv = CsvSettingsOf(group);
+  RefuseKeepingWithout(formats, csv);
   bool withSpellId = true;
-  const std::unique_ptr<InputFormat> input = MakeInput(formats, group, schema, in, withSpellId);
+  const std::unique_ptr<InputFormat> input =
+      MakeInput(formats, group, csv, schema, in, withSpellId);
   std::unique_ptr<OutputFormat> output;
   if (formats.output == kCsv) {
-    output =
-        std::make_unique<CsvOutput>(RequiredMode(schema, group.mode, "CSV output"), withSpellId);
+    output = MakeCsvOutput(RequiredMode(schema, group.mode, "CSV output"), withSpellId, csv);
   } else {
     output = std::make_unique<JsonLinesOutput>(!group.quiet);
   }
