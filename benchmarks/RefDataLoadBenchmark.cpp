@@ -15,8 +15,7 @@
 #include <malloc.h>
 #endif
 
-#include "DataFileCipher.h"
-#include "SyntheticData.h"
+#include "SyntheticFolder.h"
 #include "refdata/Blowfish.h"
 #include "refdata/DataKey.h"
 #include "refdata/EncryptedCsvReader.h"
@@ -26,39 +25,8 @@
 namespace grouper {
 namespace {
 
-// The synthetic data set enciphered into a temporary folder for the whole run.
-class SyntheticFolder {
- public:
-  SyntheticFolder() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("grouper-refdata-benchmark-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(root_);
-    folder_ = root_.string() + "/";
-    for (const auto& [name, text] : synthdata::GenerateReferenceData()) {
-      plainBytes_ += text.size();
-      std::string error;
-      if (!datatool::WriteWholeFile(folder_ + name + ".enc", datatool::EncipherText(text, kDataKey),
-                                    error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-      }
-    }
-  }
-  ~SyntheticFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  const std::string& folder() const { return folder_; }
-  std::size_t plainBytes() const { return plainBytes_; }
-
- private:
-  std::filesystem::path root_;
-  std::string folder_;
-  std::size_t plainBytes_ = 0;
-};
-
 const SyntheticFolder& Data() {
-  static const SyntheticFolder folder;
+  static const SyntheticFolder folder("refdata-benchmark");
   return folder;
 }
 

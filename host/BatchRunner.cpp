@@ -47,25 +47,27 @@ struct Pipeline {
 
 }  // namespace
 
-RecordFacts BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer,
-                               std::string& out) const {
+void BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer, std::string& out,
+                        RunSummary& summary) const {
   GroupingCall call;
   call.line = record.line;
   const std::size_t start = out.size();
   try {
-    if (!record.fault.empty()) return output_.Fault(call, record.fault, out);
+    if (!record.fault.empty()) return output_.Fault(call, record.fault, out, summary);
     std::string fault;
-    if (!input_.Build(record, call, fault)) return output_.Fault(call, fault, out);
+    if (!input_.Build(record, call, fault)) return output_.Fault(call, fault, out, summary);
     const std::string_view answer = plugin_.Process(call.request(), buffer);
-    if (answer.empty()) return output_.Fault(call, "the plug-in gave no complete answer", out);
-    if (answer == kNoRequestAnswer && input_.Diagnose(record, fault)) {
-      return output_.Fault(call, fault, out);
+    if (answer.empty()) {
+      return output_.Fault(call, "the plug-in gave no complete answer", out, summary);
     }
-    return output_.Format(call, answer, out);
+    if (answer == kNoRequestAnswer && input_.Diagnose(record, fault)) {
+      return output_.Fault(call, fault, out, summary);
+    }
+    return output_.Format(call, answer, out, summary);
   } catch (const std::exception& failure) {
     out.resize(start);  // whatever part of the record's output was written goes
     return output_.Fault(call, std::string("the record could not be grouped: ") + failure.what(),
-                         out);
+                         out, summary);
   }
 }
 
@@ -88,7 +90,7 @@ RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
         pipeline.waiting.pop_front();
       }
       for (std::size_t i = 0; i < batch->count; ++i) {
-        batch->summary.Add(Group(batch->inputs[i], buffer, batch->output));
+        Group(batch->inputs[i], buffer, batch->output, batch->summary);
       }
       {
         std::lock_guard<std::mutex> lock(pipeline.mutex);

@@ -28,9 +28,10 @@ class BatchRunner {
   RunSummary Run(unsigned threads, ProgressMeter* progress);
 
  private:
-  // Appends the output of one record to `out` and returns what it counts; called on a
+  // Appends the output of one record to `out` and counts it into `summary`; called on a
   // worker thread with that thread's buffer.
-  RecordFacts Group(const InputRecord& record, std::vector<char>& buffer, std::string& out) const;
+  void Group(const InputRecord& record, std::vector<char>& buffer, std::string& out,
+             RunSummary& summary) const;
 
   const Plugin& plugin_;
   InputFormat& input_;

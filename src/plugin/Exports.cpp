@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 
+#include "plugin/LoadReportJson.h"
 #include "plugin/PluginExports.h"
 #include "plugin/Processor.h"
 #include "protocol/FixedBufferStream.h"
@@ -97,6 +98,13 @@ const char* GROUPER_CALL CS_LastPrepareError() {
   IProcessor* processor = GetPlugin();
   if (processor == nullptr) return "The plug-in could not be constructed";
   return static_cast<grouper::Processor*>(processor)->LastPrepareError().c_str();
+}
+
+const char* GROUPER_CALL CS_LastPrepareReport() {
+  IProcessor* processor = GetPlugin();
+  if (processor == nullptr) return grouper::kNoLoadReportJson;
+  const std::string& report = static_cast<grouper::Processor*>(processor)->LastPrepareReport();
+  return report.empty() ? grouper::kNoLoadReportJson : report.c_str();
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 
 #include "modes/IModeProcessor.h"
 #include "plugin/IProcessor.h"
+#include "records/ItemCatalog.h"
 #include "refdata/ReferenceData.h"
 
 namespace grouper {
@@ -33,16 +34,27 @@ class Processor : public IProcessor {
   // Why the last Prepare returned false, naming every missing table, field, entry or list
   // under the mode that looked for it; "" after a successful one.
   const std::string& LastPrepareError() const { return lastPrepareError_; }
+  // The load report of the last Prepare as JSON text; "" when it loaded no folder.
+  const std::string& LastPrepareReport() const { return lastPrepareReport_; }
 
  private:
+  // A registered mode with its output lists, resolved against the item catalogue once
+  // after its Initialise, so that writing a response looks no name up.
+  struct RegisteredMode {
+    IModeProcessor* mode = nullptr;  // not owned
+    std::vector<ItemName> outputSpell;
+    std::vector<ItemName> outputEpisode;
+  };
+
   void RegisterModes();
   bool InitialiseModes();
-  const IModeProcessor* FindMode(std::string_view name) const;
+  const RegisteredMode* FindMode(std::string_view name) const;
 
-  ReferenceData referenceData_;                                // owned; refilled by Prepare
-  std::vector<std::unique_ptr<IModeProcessor>> catalogue_;     // owned; in schema order
-  std::map<std::string, IModeProcessor*, std::less<>> modes_;  // short name -> mode; owns nothing
-  std::string lastPrepareError_;                               // reason of the last failed Prepare
+  ReferenceData referenceData_;                               // owned; refilled by Prepare
+  std::vector<std::unique_ptr<IModeProcessor>> catalogue_;    // owned; in schema order
+  std::map<std::string, RegisteredMode, std::less<>> modes_;  // short name -> mode
+  std::string lastPrepareError_;                              // reason of the last failed Prepare
+  std::string lastPrepareReport_;  // what the last Prepare's load found, as JSON
 };
 
 }  // namespace grouper

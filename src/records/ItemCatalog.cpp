@@ -24,4 +24,13 @@ std::optional<ItemId> FindItemId(std::string_view name) {
   return found->second;
 }
 
+std::vector<ItemName> ShownItems(std::span<const std::string> names) {
+  std::vector<ItemName> shown;
+  for (const std::string& name : names) {
+    const std::optional<ItemId> id = FindItemId(name);
+    if (id && SpecOf(*id).kind != ItemKind::kNone) shown.push_back(ItemName{SpecOf(*id).name, *id});
+  }
+  return shown;
+}
+
 }  // namespace grouper

@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "refdata/LoadError.h"
+#include "refdata/LoadReport.h"
 #include "refdata/ReferenceFiles.h"
 #include "refdata/ReferenceTypes.h"
 
 namespace grouper {
 
+class EncryptedCsvReader;
 class TableRows;
 
 class ReferenceData {
@@ -28,8 +30,13 @@ class ReferenceData {
   bool Load(std::string_view folder);
 
   // Why the last Load returned false: the files that could not be opened or read, or the
-  // load error's text with the missing name and its file. "" after a successful Load.
+  // load error's text with the missing name, the file and row that named it, and what the
+  // file that should have held it stored. "" after a successful Load. Bytes of the data
+  // appear in it only as PrintableText.
   const std::string& LastFailure() const { return lastFailure_; }
+
+  // What the last Load found in each file; not attempted before the first Load.
+  const LoadReport& Report() const { return report_; }
 
   // A list of the list table, or null.
   const CodeList* FindList(std::string_view name) const;
@@ -51,7 +58,12 @@ class ReferenceData {
  private:
   void ClearTables();
   bool LoadFiles(std::string_view folder);
+  // Opens `path` for `file`; when that fails, records why in its report and the failures.
+  bool OpenFile(EncryptedCsvReader& reader, const std::string& path, ReferenceFileIndex file);
   ImportOutcome ImportFile(ReferenceFileIndex file, TableRows& rows);
+  bool TableEmpty(ReferenceFileIndex file) const;
+  // The text of a load error met in row `row` of the file at `path`.
+  std::string LoadErrorText(const LoadError& error, const std::string& path, std::size_t row) const;
   void AddFailure(const std::string& failure);
 
   TextMap<std::string> codeTexts_;           // error HRG code -> text ("HRG6" rows)
@@ -61,6 +73,7 @@ class ReferenceData {
   TextMap<TextMap<TriggerTable>> triggers_;  // grouping -> trigger field -> value -> entry
   CombinationTable combinations_;            // key code -> candidates
   std::string lastFailure_;                  // reason of the last failed Load
+  LoadReport report_;                        // what the last Load found
 };
 
 }  // namespace grouper

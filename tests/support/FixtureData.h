@@ -50,6 +50,9 @@ class FixtureData {
 // so that a fixture loads with only the tables a test cares about.
 FixtureFiles CompleteFiles(FixtureFiles files);
 
+// The six plain files of the project's sample data (data/sample/), as they stand.
+FixtureFiles SampleFiles();
+
 // Reference data loaded from a fixture whose missing files are empty (CompleteFiles):
 // for tests of what the tables hold.
 class LoadedFixture {

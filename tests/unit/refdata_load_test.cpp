@@ -104,7 +104,8 @@ struct LoadErrorCase {
   const char* file;  // replaced in the full data set
   std::string text;
   std::string failure;
-  const char* stoppedIn;  // the enciphered file that the failure names
+  const char* stoppedIn;  // the enciphered file and row that the failure names
+  std::string cause;      // what the file that lacks the name stored
 };
 
 // A load error stops the load at once: the files after it are not read, the tables
@@ -112,27 +113,34 @@ struct LoadErrorCase {
 TEST(ReferenceDataLoadTest, ALoadErrorStopsTheLoadAndNamesWhatIsMissing) {
   const LoadErrorCase cases[] = {
       {"a rule naming a missing list", "RuleDefs.csv", "R1,DataItemInList,Diagnosis,1,1,,NoList\n",
-       "InputRules - Rule list missing from list database: \"NoList\" in ", "RuleDefs.csv.enc"},
+       "InputRules - Rule list missing from list database: \"NoList\" in ",
+       "RuleDefs.csv.enc row 1", "Lists.csv.enc stored 4 rows"},
       {"a trigger naming a missing candidate rule", "TriggerAndRulesToHrg.csv",
        std::string(kTriggerHeader) + "Core1,ICD,A01,NoRule,AA01A,,T,\n",
-       "ImportTriggers  - Rule missing from table: \"NoRule\" in ", "TriggerAndRulesToHrg.csv.enc"},
+       "ImportTriggers  - Rule missing from table: \"NoRule\" in ",
+       "TriggerAndRulesToHrg.csv.enc row 2", "RuleDefs.csv.enc stored 3 rows"},
       {"a trigger naming a missing trigger rule", "TriggerAndRulesToHrg.csv",
        std::string(kTriggerHeader) + "Core1,ICD,A01,R1,AA01A,,NoRule,\n",
        "ImportTriggers  - Trigger rule missing from table: \"NoRule\" in ",
-       "TriggerAndRulesToHrg.csv.enc"},
+       "TriggerAndRulesToHrg.csv.enc row 2", "RuleDefs.csv.enc stored 3 rows"},
       {"a combination naming a missing rule", "Combination.csv",
        "Key,Rule,Result\nP01,NoRule,P02\n",
-       "ImportCombination - Rule missing from table: \"NoRule\" in ", "Combination.csv.enc"},
+       "ImportCombination - Rule missing from table: \"NoRule\" in ", "Combination.csv.enc row 2",
+       "RuleDefs.csv.enc stored 3 rows"},
       {"a trigger naming a rule after a short row of the rule file", "RuleDefs.csv",
        "T,True,,,,,\nX,True,,,,\nR1,True,,,,,\n",
-       "ImportTriggers  - Rule missing from table: \"R1\" in ", "TriggerAndRulesToHrg.csv.enc"},
+       "ImportTriggers  - Rule missing from table: \"R1\" in ",
+       "TriggerAndRulesToHrg.csv.enc row 2",
+       "RuleDefs.csv.enc stored 1 row; reading stops at row 2, which has 6 fields where 7 are "
+       "expected: it and the 1 row after it are not read"},
   };
   for (const LoadErrorCase& test : cases) {
     SCOPED_TRACE(test.name);
     FixtureData fixture(With(FullFiles(), test.file, test.text));
     ReferenceData data;
     EXPECT_FALSE(data.Load(fixture.folder()));
-    EXPECT_EQ(data.LastFailure(), test.failure + fixture.folder() + test.stoppedIn);
+    EXPECT_EQ(data.LastFailure(),
+              test.failure + fixture.folder() + test.stoppedIn + "; " + test.cause);
     EXPECT_FALSE(data.Lists().empty());
     EXPECT_TRUE(data.CodeTexts().empty()) << "the code file comes after the error";
   }

@@ -33,8 +33,8 @@ std::vector<Condition> ConditionsOf(const ReferenceData& data, std::string_view 
     for (const auto& [name, codes] : data.Lists()) {
       if (&codes == condition.list) list = name.c_str();
     }
-    conditions.push_back(
-        {condition.type, condition.item, list, condition.from, condition.to, condition.threshold});
+    conditions.push_back({condition.type, condition.item.name, list, condition.from, condition.to,
+                          condition.threshold});
   }
   return conditions;
 }
@@ -142,6 +142,32 @@ TEST(RuleTableTest, BuildsEachConditionFromItsRow) {
     LoadedFixture loaded({{"Lists.csv", kLists}, {"RuleDefs.csv", test.ruleDefs}});
     ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
     EXPECT_EQ(ConditionsOf(loaded.data(), "R"), test.expected);
+  }
+}
+
+TEST(RuleTableTest, EachConditionsItemIsResolvedWhenItIsImported) {
+  struct Case {
+    const char* item;
+    ItemKind kind;
+    bool hasReceivedCopy;  // the catalogue holds the item's "Old" copy
+  };
+  const Case cases[] = {
+      {"Procedure", ItemKind::kList, true},  {"Diagnosis", ItemKind::kList, false},
+      {"SEX", ItemKind::kSingle, false},     {"GateTriggerPos", ItemKind::kNone, false},
+      {"NotAnItem", ItemKind::kNone, false}, {"procedure", ItemKind::kNone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const std::string row = std::string("R,DataItemInList,") + c.item + ",1,1,0,L1\n";
+    LoadedFixture loaded({{"Lists.csv", kLists}, {"RuleDefs.csv", row}});
+    ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+    const Rule* rule = loaded.data().FindRule("R");
+    ASSERT_NE(rule, nullptr);
+    const ConditionItem& item = rule->front().item;
+    EXPECT_EQ(item.name, c.item);
+    EXPECT_EQ(item.kind, c.kind);
+    EXPECT_EQ(item.id, FindItemId(c.item));
+    EXPECT_EQ(item.receivedId.has_value(), c.hasReceivedCopy);
   }
 }
 

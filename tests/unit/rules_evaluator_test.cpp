@@ -79,7 +79,7 @@ TEST_F(RuleEvaluatorTest, RuleIsAConjunctionStoppingAtTheFirstFailure) {
   const Rule failsFirst{Condition(ConditionType::kDataItemInList, "Procedure", &none),
                         Condition(ConditionType::kNextDataItemInList, "Procedure", &none)};
   EXPECT_FALSE(evaluator.Evaluate(record, &failsFirst, Variant::kPlain));
-  EXPECT_TRUE(record.items().empty());
+  EXPECT_EQ(record.ItemCount(), 0u);
 }
 
 struct ListCase {

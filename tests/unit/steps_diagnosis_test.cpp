@@ -117,7 +117,7 @@ TEST_F(DiagnosisHrgStepTest, FirstDiagnosisChoosesTheHrgAndItsError) {
 TEST_F(DiagnosisHrgStepTest, RecordWithoutDiagnosesGetsNothing) {
   DataRecord absent;
   EXPECT_EQ(step_.Run(absent), StepOutcome::kNotRun);
-  EXPECT_TRUE(absent.items().empty());
+  EXPECT_EQ(absent.ItemCount(), 0u);
   ASSERT_NE(absent.FindList("Diagnosis"), nullptr);  // read through the creating access
   DataRecord empty = Episode({});
   EXPECT_EQ(step_.Run(empty), StepOutcome::kNotRun);

@@ -119,7 +119,7 @@ TEST_F(ProcedureHrgStepTest, DominantProcedureIsTheFirstOfTheHighestRank) {
       EXPECT_EQ(Text(record, "GateTriggerPos"), c.position);
       EXPECT_EQ(Text(record, "GateTriggerField"), "Procedure");
     } else {
-      EXPECT_EQ(record.items().size(), 1u);  // only "SEX": nothing is written
+      EXPECT_EQ(record.ItemCount(), 1u);  // only "SEX": nothing is written
     }
   }
 }
@@ -203,7 +203,7 @@ TEST_F(ProcedureHrgStepTest, ProcHrgIsAlwaysReplaced) {
 TEST_F(ProcedureHrgStepTest, RecordWithoutProceduresGetsNothing) {
   DataRecord record;
   EXPECT_EQ(step_.Run(record), StepOutcome::kNotRun);
-  EXPECT_TRUE(record.items().empty());
+  EXPECT_EQ(record.ItemCount(), 0u);
   EXPECT_NE(record.FindList("Procedure"), nullptr);  // read through the creating access
 }
 
