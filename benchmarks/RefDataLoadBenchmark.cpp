@@ -69,7 +69,7 @@ void BM_Load(benchmark::State& state) {
     // The tables' memory: what a fresh store holds after one load.
     const std::size_t before = AllocatedBytes();
     auto measured = std::make_unique<ReferenceData>();
-    if (!measured->Load(data.folder())) state.SkipWithError(measured->LastFailure().c_str());
+    if (!measured->Load(data.folder())) state.SkipWithError(measured->lastFailure().c_str());
     const std::size_t tables = AllocatedBytes() - before;
     state.counters["csv_MB"] = static_cast<double>(data.plainBytes()) / 1e6;
     state.counters["tables_MB"] = static_cast<double>(tables) / 1e6;
@@ -82,7 +82,7 @@ void BM_Load(benchmark::State& state) {
     state.PauseTiming();
     auto reference = std::make_unique<ReferenceData>();
     state.ResumeTiming();
-    if (!reference->Load(data.folder())) state.SkipWithError(reference->LastFailure().c_str());
+    if (!reference->Load(data.folder())) state.SkipWithError(reference->lastFailure().c_str());
     state.PauseTiming();
     reference.reset();
     state.ResumeTiming();
@@ -97,7 +97,7 @@ void BM_Reload(benchmark::State& state) {
   ReferenceData reference;
   reference.Load(data.folder());
   for (auto _ : state) {
-    if (!reference.Load(data.folder())) state.SkipWithError(reference.LastFailure().c_str());
+    if (!reference.Load(data.folder())) state.SkipWithError(reference.lastFailure().c_str());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.plainBytes()));
 }
@@ -119,7 +119,7 @@ void BM_LoadOverFloor(benchmark::State& state) {
     const auto start = Clock::now();
     benchmark::DoNotOptimize(DecipherAndScan(data.folder()));
     const auto middle = Clock::now();
-    if (!reference->Load(data.folder())) state.SkipWithError(reference->LastFailure().c_str());
+    if (!reference->Load(data.folder())) state.SkipWithError(reference->lastFailure().c_str());
     const double floor = Milliseconds(middle - start).count();
     const double load = Milliseconds(Clock::now() - middle).count();
     floorTotal += floor;

@@ -28,7 +28,7 @@ class TextViews {
   }
 
  private:
-  std::array<std::string_view, 32> inline_;
+  std::array<std::string_view, 4> inline_;
   std::vector<std::string_view> more_;
   std::size_t size_ = 0;
 };
@@ -168,15 +168,15 @@ class Scanner {
     }
   }
 
-  std::array<Frame, kDeepest> frames_{};  // the followed containers, outermost first
-  std::size_t depth_ = 0;                 // of them, those open
-  std::size_t skipped_ = 0;               // containers open inside one passed over
-  bool success_ = false;                  // the spell's "Success"
-  bool spellHrgFound_ = false;            // the spell's first "HRG" was read
-  bool episodeHrgFound_ = false;          // the current episode's first "HRG" was read
-  std::string_view spellHrg_;             // the spell's first "HRG"
-  TextViews episodeHrgs_;                 // the episodes' non-empty first "HRG"s
-  std::string_view field_;                // of the error being read
+  std::array<Frame, kDeepest> frames_;  // the followed containers, outermost first
+  std::size_t depth_ = 0;               // of them, those open
+  std::size_t skipped_ = 0;             // containers open inside one passed over
+  bool success_ = false;                // the spell's "Success"
+  bool spellHrgFound_ = false;          // the spell's first "HRG" was read
+  bool episodeHrgFound_ = false;        // the current episode's first "HRG" was read
+  std::string_view spellHrg_;           // the spell's first "HRG"
+  TextViews episodeHrgs_;               // the episodes' non-empty first "HRG"s
+  std::string_view field_;              // of the error being read
   std::string_view message_;
   std::size_t errors_ = 0;         // errors of the spell and its episodes
   std::list<std::string> joined_;  // the texts of HRGs given as lists

@@ -196,7 +196,7 @@ class ContainerStack {
   bool At(std::size_t level) const {
     return level < kInlineDepth ? inline_[level] : deeper_[level - kInlineDepth];
   }
-  std::array<bool, kInlineDepth> inline_{};
+  std::array<bool, kInlineDepth> inline_;  // set as levels open; read only below depth_
   std::vector<bool> deeper_;
   std::size_t depth_ = 0;
 };

@@ -59,10 +59,11 @@ void AppendErrorKind(std::string& text, std::string_view field, std::string_view
   text.append(message);
 }
 
-void RunSummary::Count(Counts& counts, std::string_view text, uint64_t count) {
+uint64_t& RunSummary::Count(Counts& counts, std::string_view text, uint64_t count) {
   auto found = counts.find(text);
   if (found == counts.end()) found = counts.emplace(std::string(text), 0).first;
   found->second += count;
+  return found->second;  // stays where it is while the summary lives: entries are nodes
 }
 
 void RunSummary::AddRecords(uint64_t records, uint64_t grouped, uint64_t withErrors,
@@ -76,9 +77,19 @@ void RunSummary::AddRecords(uint64_t records, uint64_t grouped, uint64_t withErr
 void RunSummary::CountHrg(std::string_view hrg) { Count(hrgs_, hrg, 1); }
 
 void RunSummary::CountError(std::string_view field, std::string_view message) {
+  for (RecentKinds::Entry& entry : recent_.entries) {
+    if (entry.count != nullptr && entry.field == field && entry.message == message) {
+      ++*entry.count;
+      return;
+    }
+  }
   errorKind_.clear();
   AppendErrorKind(errorKind_, field, message);
-  Count(errors_, errorKind_, 1);
+  RecentKinds::Entry& entry = recent_.entries[recent_.next];
+  recent_.next = (recent_.next + 1) % recent_.entries.size();
+  entry.count = &Count(errors_, errorKind_, 1);
+  entry.field = field;
+  entry.message = message;
 }
 
 void RunSummary::Merge(const RunSummary& other) {

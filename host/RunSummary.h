@@ -4,6 +4,7 @@
 #ifndef GROUPER_HOST_RUNSUMMARY_H_
 #define GROUPER_HOST_RUNSUMMARY_H_
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -50,7 +51,31 @@ class RunSummary {
   // Text -> count; looked up by a view, so that counting a text seen before allocates nothing.
   using Counts = std::unordered_map<std::string, uint64_t, TextHash, std::equal_to<>>;
 
-  static void Count(Counts& counts, std::string_view text, uint64_t count);
+  // The error kinds counted last, with where their counts are, so that the few kinds a
+  // run mostly reports are counted without spelling and hashing them each time. A copy
+  // starts without any, since its counts are elsewhere.
+  struct RecentKinds {
+    struct Entry {
+      std::string field;
+      std::string message;
+      uint64_t* count = nullptr;  // into errors_ of the summary that holds this
+    };
+    RecentKinds() = default;
+    RecentKinds(const RecentKinds&) {}
+    RecentKinds& operator=(const RecentKinds&) {
+      entries = {};
+      next = 0;
+      return *this;
+    }
+    RecentKinds(RecentKinds&&) = default;
+    RecentKinds& operator=(RecentKinds&&) = default;
+    ~RecentKinds() = default;
+
+    std::array<Entry, 4> entries;
+    std::size_t next = 0;  // the entry replaced next
+  };
+
+  static uint64_t& Count(Counts& counts, std::string_view text, uint64_t count);
 
   uint64_t records_ = 0;
   uint64_t grouped_ = 0;
@@ -59,6 +84,7 @@ class RunSummary {
   Counts hrgs_;            // HRG -> records
   Counts errors_;          // error kind -> occurrences
   std::string errorKind_;  // room in which CountError spells the kind
+  RecentKinds recent_;     // of errors_
 };
 
 // "Age is blank" for the messages that continue the field name, "RenalMod: UZ14 - Renal

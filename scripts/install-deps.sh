@@ -34,6 +34,7 @@ else
 fi
 # A locale that writes decimal commas, for the tests that numbers read the same in any locale.
 if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+  $SUDO apt-get install -y -qq --no-install-recommends locales >/dev/null
   $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 echo "install-deps: all packages are installed"

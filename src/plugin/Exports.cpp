@@ -97,13 +97,13 @@ uint32_t GROUPER_CALL CS_Process(int32_t reserved, const char* request, char* bu
 const char* GROUPER_CALL CS_LastPrepareError() {
   IProcessor* processor = GetPlugin();
   if (processor == nullptr) return "The plug-in could not be constructed";
-  return static_cast<grouper::Processor*>(processor)->LastPrepareError().c_str();
+  return static_cast<grouper::Processor*>(processor)->lastPrepareError().c_str();
 }
 
 const char* GROUPER_CALL CS_LastPrepareReport() {
   IProcessor* processor = GetPlugin();
   if (processor == nullptr) return grouper::kNoLoadReportJson;
-  const std::string& report = static_cast<grouper::Processor*>(processor)->LastPrepareReport();
+  const std::string& report = static_cast<grouper::Processor*>(processor)->lastPrepareReport();
   return report.empty() ? grouper::kNoLoadReportJson : report.c_str();
 }
 

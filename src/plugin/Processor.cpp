@@ -24,8 +24,8 @@ constexpr std::string_view kUnknownMode =
 constexpr std::string_view kInternalError = "Internal grouping processor error";
 
 bool HoldsNoTables(const ReferenceData& data) {
-  return data.ValidationLists().empty() && data.Lists().empty() && data.Rules().empty() &&
-         data.Triggers().empty() && data.Combinations().empty() && data.CodeTexts().empty();
+  return data.validationLists().empty() && data.lists().empty() && data.rules().empty() &&
+         data.triggers().empty() && data.combinations().empty() && data.codeTexts().empty();
 }
 
 void AddPluginError(GroupingRequest& request, std::string_view message) {
@@ -71,11 +71,11 @@ bool Processor::Prepare(const char* path) {
       return false;
     }
     const bool loaded = referenceData_.Load(path);
-    lastPrepareReport_ = LoadReportJson(referenceData_.Report());
+    lastPrepareReport_ = LoadReportJson(referenceData_.report());
     if (!loaded) {
       // The tables the modes looked up are gone: unregister them until a load succeeds.
       modes_.clear();
-      lastPrepareError_ = referenceData_.LastFailure();
+      lastPrepareError_ = referenceData_.lastFailure();
       return false;
     }
     RegisterModes();

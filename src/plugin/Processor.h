@@ -33,9 +33,9 @@ class Processor : public IProcessor {
 
   // Why the last Prepare returned false, naming every missing table, field, entry or list
   // under the mode that looked for it; "" after a successful one.
-  const std::string& LastPrepareError() const { return lastPrepareError_; }
+  const std::string& lastPrepareError() const { return lastPrepareError_; }
   // The load report of the last Prepare as JSON text; "" when it loaded no folder.
-  const std::string& LastPrepareReport() const { return lastPrepareReport_; }
+  const std::string& lastPrepareReport() const { return lastPrepareReport_; }
 
  private:
   // A registered mode with its output lists, resolved against the item catalogue once

@@ -27,10 +27,12 @@ constexpr std::string_view kExtraEpisodeMember = "ExtraEpisodeItems";
 
 bool IsEpisodesMember(std::string_view name) { return name.substr(0, 8) == "Episodes"; }
 
-// Texts are taken up to their first NUL character.
+// Texts are taken up to their first NUL character. Names and values are mostly a few
+// bytes long, for which a plain loop is quicker than a call.
 std::string_view UpToNul(const char* text, std::size_t length) {
-  const void* nul = std::memchr(text, '\0', length);
-  return std::string_view(text, nul != nullptr ? static_cast<const char*>(nul) - text : length);
+  std::size_t size = 0;
+  while (size < length && text[size] != '\0') ++size;
+  return std::string_view(text, size);
 }
 
 // A writable copy of the request's text, which the reader decodes in place: the texts it

@@ -18,7 +18,7 @@ void WriteError(JsonWriter& writer, const GroupingError& error, Section part) {
   WriteString(writer, freeText ? MessageText(MessageCode::kNone) : std::string_view(error.index));
   // The section is named only where it differs from the part that lists the error.
   const std::string_view section = SectionName(error.section);
-  if (!section.empty() && section != SectionName(static_cast<int32_t>(part))) {
+  if (!section.empty() && section != SectionName(part)) {
     WriteKey(writer, "Section");
     WriteString(writer, section);
   }

@@ -22,7 +22,20 @@ struct TextHash {
 
 struct TextEqual {
   using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+  bool operator()(std::string_view a, std::string_view b) const noexcept {
+    if (a.size() != b.size()) return false;
+    // Codes and item names are short: compared in line, without a call out to memcmp.
+    if (a.size() <= kShortText) {
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+      }
+      return true;
+    }
+    return a == b;
+  }
+
+ private:
+  static constexpr std::size_t kShortText = 16;
 };
 
 // A hash map from exact, case-sensitive byte text to T.

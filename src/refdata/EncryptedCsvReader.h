@@ -71,7 +71,7 @@ class EncryptedCsvReader {
   std::span<const std::string_view> Fields() const { return {fields_.data(), fieldCount_}; }
 
   // True when reading the file failed (an input error, not the end of the data).
-  bool ReadFailed() const { return readFailed_; }
+  bool readFailed() const { return readFailed_; }
 
   // Closes the file and releases the buffers.
   void Close();

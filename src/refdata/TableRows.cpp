@@ -48,7 +48,7 @@ void TableRows::Conclude(bool stoppedByImporter, FileReport& report) {
     report.endFields = endFields_;
     report.rowsAfter = CountRemainingRows();
   }
-  if (reader_.ReadFailed()) report.end = ReadEnd::kReadFailed;
+  if (reader_.readFailed()) report.end = ReadEnd::kReadFailed;
 }
 
 }  // namespace grouper

@@ -3,10 +3,13 @@
 // sample files (data/sample/*.csv) that the spell reaches.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
 
 namespace grouper::testing {
@@ -109,6 +112,28 @@ TEST_F(APCGrouping, TwoEpisodesDecidedByADiagnosis) {
             R"("EpiDur":"1","SpellReportFlag":"0"},)"
             R"({"Id":"02","Success":true,"HRG":"EB10C","GroupingMethodFlag":"D","PBC":"PBC10A",)"
             R"("EpiDur":"4","SpellReportFlag":"1"}]})");
+}
+
+// The spell's procedure list: runs of empty codes become one empty entry before the next
+// code and none at the end of an episode, "|" separates the episodes, and each entry names
+// its episode: A401 (rank 8) sits at position 4 of the spell's list, fifth in the request,
+// and makes episode 2 dominant. "ProcedureOld" keeps every code as sent.
+TEST_F(APCGrouping, TheSpellsProcedureListAndItsSources) {
+  const std::string request =
+      R"({"Group":"APC","ExtraSpellItems":["Procedure","ProcedureOld"],"Spell":{"Id":"S1",)"
+      R"("Episodes":[)" +
+      Episode("01", {{"Diagnosis", R"(["J189"])"}, {"Procedure", R"(["S351","","","M459",""])"}}) +
+      "," + Episode("02", {{"Diagnosis", R"(["J189"])"}, {"Procedure", R"(["A401"])"}}) + "]}}";
+  EXPECT_EQ(plugin_.Process(request),
+            R"({"Success":true,"Id":"S1","HRG":"AA52Z","GroupingMethodFlag":"P","DGVP":"A401",)"
+            R"("PDiag":"J189","SDiag":"J189","EpiCount":"2","EpiDur":"6","CRITICALCAREDAYS":"0",)"
+            R"("PBC":"PBC11X","UnbundledHRG":[],"SpellSSC":[],)"
+            R"("Procedure":["S351","","M459","|","A401"],)"
+            R"("ProcedureOld":["S351","","","M459","","A401"],"Episodes":[)"
+            R"({"Id":"01","Success":true,"HRG":"JC12Z","GroupingMethodFlag":"P","DGVP":"S351",)"
+            R"("PBC":"PBC11X","EpiDur":"3","SpellReportFlag":"0"},)"
+            R"({"Id":"02","Success":true,"HRG":"AA52Z","GroupingMethodFlag":"P","DGVP":"A401",)"
+            R"("PBC":"PBC11X","EpiDur":"3","SpellReportFlag":"1"}]})");
 }
 
 // Episode 1: S720 with S270 is multiple trauma (VA06Z), refined by its MTPH procedure W461
@@ -264,6 +289,25 @@ TEST_F(APCGrouping, EightySevenEpisodesAndOneMore) {
                 answers + "]}");
 }
 
+// S351 (rank 3) makes episode 1 and its primary diagnosis R69X lead the spell. The spell's
+// diagnosis step raises UZ02 on it, so the spell ends "UZ01Z"/"U", but the spell does not
+// report the error: its episode does.
+TEST_F(APCGrouping, TheSpellDoesNotRepeatItsEpisodesDiagnosisErrors) {
+  const std::string request =
+      Request(Episode("01", {{"Diagnosis", R"(["R69X"])"}, {"Procedure", R"(["S351"])"}}) + "," +
+              Episode("02", {{"Diagnosis", R"(["R074"])"}}));
+  EXPECT_EQ(plugin_.Process(request),
+            R"({"Success":false,"Id":"S1","HRG":"UZ01Z","GroupingMethodFlag":"U","DGVP":"S351",)"
+            R"("PDiag":"R69X","SDiag":"R074","EpiCount":"2","EpiDur":"6","CRITICALCAREDAYS":"0",)"
+            R"("PBC":"PBC02U1","UnbundledHRG":[],"Episodes":[)"
+            R"({"Id":"01","Success":false,"Errors":[{"Field":"Diagnosis","Message":)"
+            R"("UZ02 - Poorly Coded Primary Diagnosis","Value":"R69X","Index":"0"}],)"
+            R"("HRG":"UZ01Z","GroupingMethodFlag":"U","DGVP":"S351","PBC":"PBC02U1",)"
+            R"("EpiDur":"3","SpellReportFlag":"1"},)"
+            R"({"Id":"02","Success":true,"HRG":"EB12Z","GroupingMethodFlag":"D","PBC":"PBC10A",)"
+            R"("EpiDur":"3","SpellReportFlag":"0"}]})");
+}
+
 // One episode that fails its own checks (an unknown diagnosis) keeps the spell from
 // grouping, while the other keeps its HRG; the episode's error stays on the episode.
 TEST_F(APCGrouping, AnEpisodeThatFailsItsChecksFailsTheSpell) {
@@ -278,6 +322,49 @@ TEST_F(APCGrouping, AnEpisodeThatFailsItsChecksFailsTheSpell) {
             R"({"Id":"02","Success":false,"Errors":[{"Field":"Diagnosis","Message":"is invalid",)"
             R"("Value":"XYZ1","Index":"1"}],"HRG":"UZ01Z","GroupingMethodFlag":"U",)"
             R"("PBC":"PBC11X","EpiDur":"3","SpellReportFlag":"0"}]})");
+}
+
+// The plain sample files with the rows of `list` taken out of Lists.csv.
+FixtureFiles SampleFilesWithoutList(std::string_view list) {
+  FixtureFiles files;
+  for (const char* name : {"ValidationLists.csv", "Lists.csv", "RuleDefs.csv",
+                           "TriggerAndRulesToHrg.csv", "Combination.csv", "Code.csv"}) {
+    std::ifstream in(std::string(GROUPER_SOURCE_DIR) + "/data/sample/" + name, std::ios::binary);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+      if (std::string_view(name) == "Lists.csv" && line.starts_with(std::string(list) + ",")) {
+        continue;
+      }
+      kept += line + "\n";
+    }
+    files[name] = kept;
+  }
+  return files;
+}
+
+// A mode that cannot find what it needs must not group: each missing list is named, and
+// the mode answers every request with a plug-in error until a preparation succeeds.
+TEST(APCData, AMissingListStopsThePreparationAndIsNamed) {
+  PluginLibrary plugin;
+  ASSERT_NE(plugin.prepare, nullptr);
+  const std::string request = Request(Episode("01", {{"Diagnosis", R"(["J189"])"}}));
+  for (const char* list : {"PNCO", "DiagHier", "MTPH"}) {
+    SCOPED_TRACE(list);
+    FixtureData data(SampleFilesWithoutList(list));
+    EXPECT_FALSE(plugin.prepare(data.folder().c_str()));
+    EXPECT_EQ(std::string(plugin.lastPrepareError()), std::string("APC: no list ") + list);
+    EXPECT_EQ(plugin.Process(request),
+              R"({"Success":false,"Errors":[{"Field":"PLUGIN","Message":"APC Processor has not )"
+              R"(been initalised","Value":"","Index":"","Section":"episode"},{"Field":"PLUGIN",)"
+              R"("Message":"Internal grouping processor error","Value":"","Index":"",)"
+              R"("Section":"episode"}],"Episodes":[{"Id":"01","Success":false}]})");
+  }
+  ASSERT_TRUE(plugin.prepare(SampleDataFolder().c_str()));
+  EXPECT_EQ(plugin.Process(request),
+            R"({"Success":false,"Id":"S1","HRG":"DZ11C","GroupingMethodFlag":"D","PDiag":"J189",)"
+            R"("EpiCount":"1","EpiDur":"3","CRITICALCAREDAYS":"0","PBC":"PBC11X","SpellSSC":[],)"
+            R"("Episodes":[{"Id":"01","Success":true,"HRG":"DZ11C","GroupingMethodFlag":"D",)"
+            R"("PBC":"PBC11X","EpiDur":"3","SpellReportFlag":"1"}]})");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ std::vector<NameSource> NameSourcesOf(const IModeProcessor& mode) {
 // compile-time checked constants.
 TEST(ModeCatalog, EveryNameAModeListsValidatesOrOverridesIsCatalogued) {
   ReferenceData data;
-  ASSERT_TRUE(data.Load(testing::SampleDataFolder())) << data.LastFailure();
+  ASSERT_TRUE(data.Load(testing::SampleDataFolder())) << data.lastFailure();
   std::set<std::string> names;
   for (const auto& mode : CreateModes()) {
     SCOPED_TRACE(mode->GetName());

@@ -135,23 +135,6 @@ std::string WithoutLines(std::string_view text, std::string_view prefix) {
   return kept;
 }
 
-// The problems of the preparation error that the renal mode reported.
-std::string RenalProblems(std::string_view error) {
-  std::string renal;
-  std::size_t at = 0;
-  while (at <= error.size()) {
-    std::size_t next = error.find("; ", at);
-    if (next == std::string_view::npos) next = error.size();
-    const std::string_view problem = error.substr(at, next - at);
-    if (problem.starts_with("NRD: ")) {
-      if (!renal.empty()) renal += "; ";
-      renal.append(problem);
-    }
-    at = next + 2;
-  }
-  return renal;
-}
-
 // Each table, field, list and validation list that the renal mode looks up, taken out of
 // the fixture in turn: the preparation fails and names what is missing.
 TEST(RenalPreparation, EachMissingLookupIsNamed) {
@@ -189,8 +172,9 @@ TEST(RenalPreparation, EachMissingLookupIsNamed) {
     EXPECT_EQ(RenalProblems(plugin.lastPrepareError()), c.problems) << plugin.lastPrepareError();
     EXPECT_EQ(plugin.Process(RenalRequest(kEpisode)), kNotInitialised);
   }
-  // A complete data set afterwards groups again; the other modes may find too little in it.
+  // A complete data set afterwards groups again.
   FixtureData good(RenalFiles());
+  // Other modes may find too little in this small data; the renal mode has all it needs.
   plugin.prepare(good.folder().c_str());
   ASSERT_EQ(RenalProblems(plugin.lastPrepareError()), "") << plugin.lastPrepareError();
   EXPECT_EQ(plugin.Process(RenalRequest(kEpisode)), kGrouped);

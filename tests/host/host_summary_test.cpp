@@ -130,6 +130,7 @@ TEST(RunSummary, BatchSummariesAddUpAndStartAgainFromNothing) {
   batch.AddRecords(2, 1, 1, 0);
   batch.CountHrg("AA22A");
   batch.CountError("Age", "is blank");
+  batch.CountError("Age", "is blank");
   host::RunSummary run;
   run.Merge(batch);
   batch.Clear();
@@ -141,7 +142,12 @@ TEST(RunSummary, BatchSummariesAddUpAndStartAgainFromNothing) {
   run.Merge(batch);
   EXPECT_EQ(run.records(), 2u);
   EXPECT_EQ(run.HrgCounts(), (std::map<std::string, uint64_t>{{"AA22A", 2}, {"BB33B", 1}}));
-  EXPECT_EQ(run.ErrorCounts(), (std::map<std::string, uint64_t>{{"Age is blank", 1}}));
+  EXPECT_EQ(run.ErrorCounts(), (std::map<std::string, uint64_t>{{"Age is blank", 2}}));
+  // A copy counts into its own totals, not into those of the summary it came from.
+  host::RunSummary copy = run;
+  copy.CountError("Age", "is blank");
+  EXPECT_EQ(run.ErrorCounts(), (std::map<std::string, uint64_t>{{"Age is blank", 2}}));
+  EXPECT_EQ(copy.ErrorCounts(), (std::map<std::string, uint64_t>{{"Age is blank", 3}}));
   // A name counted once and then cleared is not reported.
   host::RunSummary cleared;
   cleared.CountError("Age", "is blank");

@@ -62,7 +62,7 @@ class LoadedFixture {
   LoadedFixture(std::initializer_list<FixtureFiles::value_type> files)
       : LoadedFixture(FixtureFiles(files)) {}
 
-  // Whether Load returned true; data().LastFailure() says why not.
+  // Whether Load returned true; data().lastFailure() says why not.
   bool loaded() const { return loaded_; }
   const ReferenceData& data() const { return data_; }
   const FixtureData& fixture() const { return fixture_; }

@@ -153,23 +153,23 @@ struct ErrorCase {
   const char* value;
   const char* index;
   MessageCode code;
-  int32_t section;
+  Section section;
 };
 
 TEST(GroupingError, ConstructorsFillIndexCodeAndSection) {
   const ErrorCase cases[] = {
       {"index zero is \"0\"",
        GroupingError("Diagnosis", "R69X", 0, MessageCode::kInvalid, Section::kEpisode), "R69X", "0",
-       MessageCode::kInvalid, 0},
+       MessageCode::kInvalid, Section::kEpisode},
       {"index twelve", GroupingError("Procedure", "X", 12, MessageCode::kInvalid, Section::kSpell),
-       "X", "12", MessageCode::kInvalid, 1},
+       "X", "12", MessageCode::kInvalid, Section::kSpell},
       {"negative index",
        GroupingError("Procedure", "X", -3, MessageCode::kInvalid, Section::kEpisode), "X", "-3",
-       MessageCode::kInvalid, 0},
+       MessageCode::kInvalid, Section::kEpisode},
       {"no index", GroupingError("Age", "", MessageCode::kBlank, Section::kSpell), "", "",
-       MessageCode::kBlank, 1},
+       MessageCode::kBlank, Section::kSpell},
       {"free text", GroupingError("PLUGIN", "Age must be present"), "Age must be present", "",
-       MessageCode::kFreeText, 0},
+       MessageCode::kFreeText, Section::kEpisode},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,6 +185,19 @@ TEST(GroupingRequest, StartsWithTheSpellAsResultRecord) {
   EXPECT_EQ(request.result, &request.spell);
   EXPECT_TRUE(request.episodes.empty());
   EXPECT_TRUE(request.procedureSources.empty());
+}
+
+TEST(ItemCatalog, FindsEveryNameAtItsOwnIdAndNothingElse) {
+  for (std::size_t id = 0; id < kItemCatalogSize; ++id) {
+    const std::string name(kItemCatalog[id].name);
+    EXPECT_EQ(FindItemId(name), std::optional<ItemId>(static_cast<ItemId>(id))) << name;
+    EXPECT_EQ(FindItemId(name + "x"), std::nullopt) << name;
+  }
+  for (const char* name : {"", "hrg", "Hrg", "HRG ", " HRG", "Procedures"}) {
+    EXPECT_EQ(FindItemId(name), std::nullopt) << name;
+  }
+  EXPECT_EQ(FindItemId(std::string(1000, 'A')), std::nullopt);
+  EXPECT_EQ(FindItemId(std::string_view("HRG\0", 4)), std::nullopt);
 }
 
 TEST(ItemTypeTable, HoldsEightySevenNamesOfTwoKinds) {

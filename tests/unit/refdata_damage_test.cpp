@@ -180,7 +180,7 @@ TEST(LoadReportTest, SaysWhereAndWhyEachFileEnded) {
     FixtureData fixture(c.files);
     ReferenceData data;
     EXPECT_TRUE(data.Load(fixture.folder())) << data.LastFailure();
-    const FileReport& report = data.Report().files[c.file];
+    const FileReport& report = data.report().files[c.file];
     EXPECT_EQ(report.end, c.end);
     EXPECT_EQ(report.rows, c.rows);
     EXPECT_EQ(report.endRow, c.endRow);
@@ -188,7 +188,7 @@ TEST(LoadReportTest, SaysWhereAndWhyEachFileEnded) {
     EXPECT_EQ(report.rowsAfter, c.rowsAfter);
     const std::string bytes = std::to_string(report.bytes) + " bytes, ";
     EXPECT_EQ(DescribeFile(kReferenceFiles[c.file], report), bytes + c.text);
-    EXPECT_EQ(data.Report().Damaged(), c.end != ReadEnd::kFillRow && c.end != ReadEnd::kEndOfData);
+    EXPECT_EQ(data.report().Damaged(), c.end != ReadEnd::kFillRow && c.end != ReadEnd::kEndOfData);
   }
 }
 
@@ -197,7 +197,7 @@ TEST(LoadReportTest, ALoadErrorNamesItsRowAndTheFilesAfterItAreNotRead) {
       With(GoodFiles(), "RuleDefs.csv", "T,True,,,,,\nR9,DataItemInList,X,,,,L9\n"));
   ReferenceData data;
   EXPECT_FALSE(data.Load(fixture.folder()));
-  const LoadReport& report = data.Report();
+  const LoadReport& report = data.report();
   EXPECT_TRUE(report.attempted);
   EXPECT_FALSE(report.loaded);
   EXPECT_EQ(report.files[kListsFile].end, ReadEnd::kFillRow);
@@ -217,7 +217,7 @@ TEST(LoadReportTest, EmptyTablesThatTheModesReadAreDamage) {
   FixtureData fixture(CompleteFiles({}));
   ReferenceData data;
   EXPECT_TRUE(data.Load(fixture.folder()));
-  const std::vector<std::string> defects = data.Report().Defects();
+  const std::vector<std::string> defects = data.report().Defects();
   ASSERT_EQ(defects.size(), 5u) << "every table but the code texts";
   EXPECT_EQ(defects[0],
             "ValidationLists.csv.enc: 0 bytes, 0 rows; its table is empty, and the modes read it");
@@ -230,7 +230,7 @@ TEST(LoadReportJsonTest, WritesTheReportAsOneObject) {
   ReferenceData data;
   data.Load(fixture.folder());
   rapidjson::Document json;
-  json.Parse(LoadReportJson(data.Report()).c_str());
+  json.Parse(LoadReportJson(data.report()).c_str());
   ASSERT_FALSE(json.HasParseError());
   EXPECT_EQ(std::string(json["folder"].GetString()), fixture.folder());
   EXPECT_TRUE(json["loaded"].GetBool()) << "a short row does not fail the load";

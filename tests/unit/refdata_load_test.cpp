@@ -35,27 +35,27 @@ FixtureFiles With(FixtureFiles files, const std::string& name, const std::string
 }
 
 bool AllTablesEmpty(const ReferenceData& data) {
-  return data.ValidationLists().empty() && data.Lists().empty() && data.Rules().empty() &&
-         data.Triggers().empty() && data.Combinations().empty() && data.CodeTexts().empty();
+  return data.validationLists().empty() && data.lists().empty() && data.rules().empty() &&
+         data.triggers().empty() && data.combinations().empty() && data.codeTexts().empty();
 }
 
 bool AllTablesFilled(const ReferenceData& data) {
-  return !data.ValidationLists().empty() && !data.Lists().empty() && !data.Rules().empty() &&
-         !data.Triggers().empty() && !data.Combinations().empty() && !data.CodeTexts().empty();
+  return !data.validationLists().empty() && !data.lists().empty() && !data.rules().empty() &&
+         !data.triggers().empty() && !data.combinations().empty() && !data.codeTexts().empty();
 }
 
 TEST(ReferenceDataLoadTest, FillsEveryTableFromTheSixFiles) {
   FixtureData fixture(FullFiles());
   ReferenceData data;
-  ASSERT_TRUE(data.Load(fixture.folder())) << data.LastFailure();
-  EXPECT_EQ(data.LastFailure(), "");
+  ASSERT_TRUE(data.Load(fixture.folder())) << data.lastFailure();
+  EXPECT_EQ(data.lastFailure(), "");
   EXPECT_TRUE(AllTablesFilled(data));
 }
 
 TEST(ReferenceDataLoadTest, EmptyFilesLoadIntoEmptyTables) {
   FixtureData fixture(CompleteFiles({}));
   ReferenceData data;
-  EXPECT_TRUE(data.Load(fixture.folder())) << data.LastFailure();
+  EXPECT_TRUE(data.Load(fixture.folder())) << data.lastFailure();
   EXPECT_TRUE(AllTablesEmpty(data));
 }
 
@@ -65,10 +65,10 @@ TEST(ReferenceDataLoadTest, AMissingFileFailsTheLoadButTheOthersAreRead) {
   FixtureData fixture(files);
   ReferenceData data;
   EXPECT_FALSE(data.Load(fixture.folder()));
-  EXPECT_EQ(data.LastFailure(), "Cannot open " + fixture.folder() + "Code.csv.enc");
-  EXPECT_FALSE(data.Lists().empty());
-  EXPECT_FALSE(data.Combinations().empty());
-  EXPECT_TRUE(data.CodeTexts().empty());
+  EXPECT_EQ(data.lastFailure(), "Cannot open " + fixture.folder() + "Code.csv.enc");
+  EXPECT_FALSE(data.lists().empty());
+  EXPECT_FALSE(data.combinations().empty());
+  EXPECT_TRUE(data.codeTexts().empty());
 }
 
 TEST(ReferenceDataLoadTest, AnEmptyFolderNamesAllSixFiles) {
@@ -77,7 +77,7 @@ TEST(ReferenceDataLoadTest, AnEmptyFolderNamesAllSixFiles) {
   EXPECT_FALSE(data.Load(fixture.folder()));
   for (const char* name : {"ValidationLists.csv.enc", "Lists.csv.enc", "RuleDefs.csv.enc",
                            "TriggerAndRulesToHrg.csv.enc", "Combination.csv.enc", "Code.csv.enc"}) {
-    EXPECT_NE(data.LastFailure().find("Cannot open " + fixture.folder() + name), std::string::npos)
+    EXPECT_NE(data.lastFailure().find("Cannot open " + fixture.folder() + name), std::string::npos)
         << name;
   }
 }
@@ -89,14 +89,14 @@ TEST(ReferenceDataLoadTest, TheFolderTextIsJoinedToTheFileNamesAsItStands) {
   withoutSeparator.pop_back();
   ReferenceData data;
   EXPECT_FALSE(data.Load(withoutSeparator));
-  EXPECT_NE(data.LastFailure().find("Cannot open " + withoutSeparator + "Lists.csv.enc"),
+  EXPECT_NE(data.lastFailure().find("Cannot open " + withoutSeparator + "Lists.csv.enc"),
             std::string::npos);
   EXPECT_TRUE(AllTablesEmpty(data));
 
   FixtureFiles prefixed;
   for (const auto& [name, text] : FullFiles()) prefixed["old_" + name] = text;
   FixtureData prefixedFixture(prefixed);
-  EXPECT_TRUE(data.Load(prefixedFixture.folder() + "old_")) << data.LastFailure();
+  EXPECT_TRUE(data.Load(prefixedFixture.folder() + "old_")) << data.lastFailure();
 }
 
 struct LoadErrorCase {
@@ -150,13 +150,13 @@ TEST(ReferenceDataLoadTest, LoadingTwiceGivesTheSameTables) {
   FixtureData fixture(FullFiles());
   ReferenceData data;
   ASSERT_TRUE(data.Load(fixture.folder()));
-  const std::size_t lists = data.Lists().size();
-  const std::size_t rules = data.Rules().size();
+  const std::size_t lists = data.lists().size();
+  const std::size_t rules = data.rules().size();
   ASSERT_TRUE(data.Load(fixture.folder()));
-  EXPECT_EQ(data.Lists().size(), lists);
-  EXPECT_EQ(data.Rules().size(), rules);
-  EXPECT_EQ(data.ValidationLists().at("SEX").size(), 2u);
-  EXPECT_EQ(data.Combinations().at("P01").size(), 1u);
+  EXPECT_EQ(data.lists().size(), lists);
+  EXPECT_EQ(data.rules().size(), rules);
+  EXPECT_EQ(data.validationLists().at("SEX").size(), 2u);
+  EXPECT_EQ(data.combinations().at("P01").size(), 1u);
   EXPECT_EQ(data.FindTriggerTable("Core1", "ICD")->at("A01").size(), 1u);
   EXPECT_EQ(data.FindTriggerTable("Core1", "ICD")->at("A01")[0].triggerRule, data.FindRule("T"));
 }
@@ -182,9 +182,9 @@ TEST(ReferenceDataLoadTest, AStoppedLoadLeavesNoTableOfAnEarlierLoad) {
   ReferenceData data;
   ASSERT_TRUE(data.Load(good.folder()));
   EXPECT_FALSE(data.Load(stopped.folder()));
-  EXPECT_TRUE(data.Triggers().empty());
-  EXPECT_TRUE(data.Combinations().empty());
-  EXPECT_TRUE(data.CodeTexts().empty());
+  EXPECT_TRUE(data.triggers().empty());
+  EXPECT_TRUE(data.combinations().empty());
+  EXPECT_TRUE(data.codeTexts().empty());
   ASSERT_TRUE(data.Load(good.folder()));
   EXPECT_FALSE(data.Load(empty.folder()));
   EXPECT_TRUE(AllTablesEmpty(data));
@@ -195,7 +195,7 @@ TEST(ReferenceDataLoadTest, AFolderNameWithANulByteFails) {
   ReferenceData data;
   const std::string folder = fixture.folder() + std::string(1, '\0') + "/";
   EXPECT_FALSE(data.Load(folder));
-  EXPECT_EQ(data.LastFailure(), "The reference data folder name holds a NUL byte");
+  EXPECT_EQ(data.lastFailure(), "The reference data folder name holds a NUL byte");
   EXPECT_TRUE(AllTablesEmpty(data));
 }
 
@@ -209,7 +209,7 @@ TEST(ReferenceDataLoadTest, AFolderInPlaceOfAFileCannotBeOpened) {
   std::filesystem::create_directory(fixture.folder() + "Lists.csv.enc");
   ReferenceData data;
   EXPECT_FALSE(data.Load(fixture.folder()));
-  EXPECT_NE(data.LastFailure().find("Cannot open " + fixture.folder() + "Lists.csv.enc"),
+  EXPECT_NE(data.lastFailure().find("Cannot open " + fixture.folder() + "Lists.csv.enc"),
             std::string::npos);
 }
 
@@ -243,9 +243,9 @@ TEST(ReferenceDataLoadTest, DamagedFilesLoadWithoutHarm) {
     // The rules name L1 and L2, which a damaged list file lacks: a load error or a load.
     const bool loaded = data.Load(fixture.folder());
     if (!loaded) {
-      EXPECT_NE(data.LastFailure().find("InputRules"), std::string::npos) << data.LastFailure();
+      EXPECT_NE(data.lastFailure().find("InputRules"), std::string::npos) << data.lastFailure();
     }
-    EXPECT_LE(data.Lists().size(), damage.listsAtMost);
+    EXPECT_LE(data.lists().size(), damage.listsAtMost);
   }
 }
 
@@ -255,8 +255,8 @@ TEST(ReferenceDataLoadTest, AnotherKeyLeavesTheTablesWithoutTheRowsOfTheData) {
                       "Q_1234abcdefgh");
   ReferenceData data;
   data.Load(fixture.folder());
-  EXPECT_EQ(data.ValidationLists().count("SEX"), 0u);
-  EXPECT_EQ(data.CodeTexts().count("UZ01Z"), 0u);
+  EXPECT_EQ(data.validationLists().count("SEX"), 0u);
+  EXPECT_EQ(data.codeTexts().count("UZ01Z"), 0u);
 }
 
 }  // namespace

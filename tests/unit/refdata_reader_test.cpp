@@ -40,7 +40,7 @@ Rows ReadRows(const FixtureData& fixture, CsvFormat format) {
     rows.emplace_back(reader.Fields().begin(), reader.Fields().end());
   }
   EXPECT_EQ(reader.NextRow(), 0u) << "the end of the data is final";
-  EXPECT_FALSE(reader.ReadFailed());
+  EXPECT_FALSE(reader.readFailed());
   if (!rows.empty() && IsZeroFill(rows.back())) rows.pop_back();
   return rows;
 }

@@ -30,7 +30,7 @@ std::vector<Condition> ConditionsOf(const ReferenceData& data, std::string_view 
   if (found == nullptr) return conditions;
   for (const RuleCondition& condition : *found) {
     const char* list = nullptr;
-    for (const auto& [name, codes] : data.Lists()) {
+    for (const auto& [name, codes] : data.lists()) {
       if (&codes == condition.list) list = name.c_str();
     }
     conditions.push_back({condition.type, condition.item.name, list, condition.from, condition.to,
@@ -140,7 +140,7 @@ TEST(RuleTableTest, BuildsEachConditionFromItsRow) {
   for (const RuleCase& test : cases) {
     SCOPED_TRACE(test.name);
     LoadedFixture loaded({{"Lists.csv", kLists}, {"RuleDefs.csv", test.ruleDefs}});
-    ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+    ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
     EXPECT_EQ(ConditionsOf(loaded.data(), "R"), test.expected);
   }
 }
@@ -160,7 +160,7 @@ TEST(RuleTableTest, EachConditionsItemIsResolvedWhenItIsImported) {
     SCOPED_TRACE(c.item);
     const std::string row = std::string("R,DataItemInList,") + c.item + ",1,1,0,L1\n";
     LoadedFixture loaded({{"Lists.csv", kLists}, {"RuleDefs.csv", row}});
-    ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+    ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
     const Rule* rule = loaded.data().FindRule("R");
     ASSERT_NE(rule, nullptr);
     const ConditionItem& item = rule->front().item;
@@ -173,8 +173,8 @@ TEST(RuleTableTest, EachConditionsItemIsResolvedWhenItIsImported) {
 
 TEST(RuleTableTest, PassesOverRowsWithoutARuleName) {
   LoadedFixture loaded({{"Lists.csv", kLists}, {"RuleDefs.csv", ",True,,,,,\nR,True,,,,,\n"}});
-  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
-  EXPECT_EQ(loaded.data().Rules().size(), 1u);
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
+  EXPECT_EQ(loaded.data().rules().size(), 1u);
   EXPECT_EQ(loaded.data().FindRule(""), nullptr);
 }
 

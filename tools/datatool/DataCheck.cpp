@@ -35,21 +35,21 @@ std::size_t InnerSize(const Table& table) {
 void WriteTableSizes(const ReferenceData& data, std::ostream& out) {
   std::size_t tables = 0;
   std::size_t values = 0;
-  for (const auto& grouping : data.Triggers()) {
+  for (const auto& grouping : data.triggers()) {
     tables += grouping.second.size();
     values += InnerSize(grouping.second);
   }
   out << "tables:\n"
-      << "  validation lists: " << data.ValidationLists().size() << " lists, "
-      << InnerSize(data.ValidationLists()) << " codes\n"
-      << "  lists: " << data.Lists().size() << " lists, " << InnerSize(data.Lists()) << " codes\n"
-      << "  rules: " << data.Rules().size() << " rules, " << InnerSize(data.Rules())
+      << "  validation lists: " << data.validationLists().size() << " lists, "
+      << InnerSize(data.validationLists()) << " codes\n"
+      << "  lists: " << data.lists().size() << " lists, " << InnerSize(data.lists()) << " codes\n"
+      << "  rules: " << data.rules().size() << " rules, " << InnerSize(data.rules())
       << " conditions\n"
-      << "  trigger tables: " << data.Triggers().size() << " groupings, " << tables << " tables, "
+      << "  trigger tables: " << data.triggers().size() << " groupings, " << tables << " tables, "
       << values << " trigger values\n"
-      << "  combinations: " << data.Combinations().size() << " key codes, "
-      << InnerSize(data.Combinations()) << " candidates\n"
-      << "  code texts: " << data.CodeTexts().size() << "\n";
+      << "  combinations: " << data.combinations().size() << " key codes, "
+      << InnerSize(data.combinations()) << " candidates\n"
+      << "  code texts: " << data.codeTexts().size() << "\n";
 }
 
 }  // namespace
@@ -65,9 +65,9 @@ bool CheckFolder(const std::string& folder, std::ostream& out) {
   bool good = true;
   auto data = std::make_unique<ReferenceData>();
   const bool loaded = data->Load(folder);
-  WriteFiles(data->Report(), out);
+  WriteFiles(data->report(), out);
   if (loaded) WriteTableSizes(*data, out);
-  for (const std::string& defect : data->Report().Defects()) {
+  for (const std::string& defect : data->report().Defects()) {
     out << "damaged: " << defect << "\n";
     good = false;
   }
@@ -81,7 +81,7 @@ bool CheckFolder(const std::string& folder, std::ostream& out) {
   if (processor->Prepare(folder.c_str())) {
     out << "modes: every mode initialises\n";
   } else {
-    out << "modes: " << processor->LastPrepareError() << "\n";
+    out << "modes: " << processor->lastPrepareError() << "\n";
     good = false;
   }
   return good;

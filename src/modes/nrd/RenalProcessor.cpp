@@ -38,7 +38,7 @@ RenalProcessor::RenalProcessor() : ModeProcessorBase(nrd_fields::kDefinition) {}
 bool RenalProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   // Nothing of an earlier Initialise survives: its tables may be gone with the last load.
   renalTriggers_ = nullptr;
-  validator_ = std::make_unique<EpisodeValidator>(data.ValidationLists());
+  validator_ = std::make_unique<EpisodeValidator>(data.validationLists());
   // Every check is registered, so that each missing validation list is named.
   bool found = validator_->AddRules(nrd_rules::kInputRules, status);
   if (!evaluator_.Prepare(data, status)) found = false;
