@@ -19,7 +19,7 @@ grouper_relative_to_bindir(GROUPER_INSTALLED_SAMPLE_DIR ${GROUPER_INSTALL_DATADI
 
 find_program(HELP2MAN_EXECUTABLE help2man)
 
-# Generates the man page of `target` with help2man from its --help and the project version, with the
+# Generates the man page of `target` with help2man from its --help and --version, with the
 # sections of packaging/<target>.h2m, and installs it.
 function(grouper_add_man_page target summary)
   if(CMAKE_CROSSCOMPILING)
@@ -35,7 +35,7 @@ function(grouper_add_man_page target summary)
     OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
     COMMAND ${HELP2MAN_EXECUTABLE} --no-info --section=1 --name=${summary}
-            --version-string=${PROJECT_VERSION} --include=${include_file} --output=${page} $<TARGET_FILE:${target}>
+            --include=${include_file} --output=${page} $<TARGET_FILE:${target}>
     COMMAND gzip -9nf ${page}
     DEPENDS ${target} ${include_file}
     COMMENT "Writing the man page of ${target}"

@@ -118,11 +118,11 @@ void RefuseKeepingWithout(const Formats& formats, const CsvSettings& csv) {
                     (formats.input == kCsv ? "output" : "input") + " is JSON Lines");
 }
 
-// The reader of `in`; `withSpellId` says whether its records carry spell identifiers.
-// Header columns the mode does not read are named on stderr.
+// The reader of `in`; `withSpellId` says whether its records carry spell identifiers, and
+// `warning` names the header columns the mode does not read ("" when there are none).
 std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOptions& group,
                                        const CsvSettings& settings, const Schema& schema,
-                                       std::istream& in, bool& withSpellId) {
+                                       std::istream& in, bool& withSpellId, std::string& warning) {
   if (formats.input != kCsv) {
     withSpellId = true;
     return std::make_unique<JsonLinesInput>(in, group.mode, formats.output == kCsv);
@@ -131,7 +131,7 @@ std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOption
   std::string error;
   std::unique_ptr<CsvInput> csv = CsvInput::Open(in, schema, mode, settings, error);
   if (csv == nullptr) throw HostFailure(error);
-  if (!csv->warning().empty()) std::cerr << "grouper: warning: " << csv->warning() << "\n";
+  warning = csv->warning();
   withSpellId = csv->layout().hasSpellId();
   return csv;
 }
@@ -147,7 +147,22 @@ std::unique_ptr<OutputFormat> MakeCsvOutput(const ModeSchema& mode, bool withSpe
   return csv;
 }
 
-CsvSettings CsvSettingsOf(const GroupOptions& /*group*/) { return {}; }
+// The CSV settings of the options. Throws HostFailure for a delimiter that is not one byte
+// that can stand between fields.
+CsvSettings CsvSettingsOf(const GroupOptions& group) {
+  CsvSettings settings;
+  settings.keep = group.keep;
+  const std::string& delimiter = group.delimiter;
+  if (delimiter.empty()) return settings;
+  if (delimiter == "tab" || delimiter == "\\t") {
+    settings.delimiter = '\t';
+  } else if (delimiter.size() == 1 && delimiter.find_first_of("\"\r\n") == std::string::npos) {
+    settings.delimiter = delimiter.front();
+  } else {
+    throw HostFailure("--delimiter takes one character (or \"tab\"), not \"" + delimiter + "\"");
+  }
+  return settings;
+}
 
 }  // namespace
 
@@ -167,8 +182,9 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   const CsvSettings csv = CsvSettingsOf(group);
   RefuseKeepingWithout(formats, csv);
   bool withSpellId = true;
+  std::string warning;
   const std::unique_ptr<InputFormat> input =
-      MakeInput(formats, group, csv, schema, in, withSpellId);
+      MakeInput(formats, group, csv, schema, in, withSpellId, warning);
   std::unique_ptr<OutputFormat> output;
   if (formats.output == kCsv) {
     output = MakeCsvOutput(RequiredMode(schema, group.mode, "CSV output"), withSpellId, csv);
@@ -182,6 +198,7 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
     if (!outputFile) throw HostFailure("the output file " + group.output + " cannot be written");
   }
   std::ostream& out = IsStandardStream(group.output) ? std::cout : outputFile;
+  if (!warning.empty()) std::cerr << "grouper: warning: " << warning << "\n";
   out << output->Header();
 
   const unsigned threads =

@@ -1,6 +1,7 @@
 // CSV as a user meets it, run as a process: the CSV examples beside the JSON Lines ones,
 // the README's CSV command, warnings for columns the mode does not read, files without a
-// header, spell items named once, and the identifiers of rows that carry a plug-in error.
+// header, spell items named once, the identifiers of rows that carry a plug-in error, the
+// delimiter and the kept columns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,6 +173,127 @@ TEST(CsvColumns, ARowWithAPluginErrorKeepsItsIdentifiers) {
   EXPECT_EQ(CsvRows(run.out), (Table{{"SpellId", "Id", "HRG", "Success", "Errors"},
                                      {"S3", "E3", "", "false", error},
                                      {"S3", "", "", "false", error}}));
+}
+
+// Renal rows with two extra columns, some cells holding commas or semicolons.
+constexpr char kRenalRows[] =
+    "SpellId,Id,Ward,RenalMod,RenalSite,Age,Bed\n"
+    "S1,E1,\"North, 3\",HD,HOSP,64,B1\n"
+    "S1,E2,North;4,HD,HOSP,65,\n"
+    "S2,E3,,XX,HOSP,,B3\n";
+
+Table WithDelimiter(const std::string& text, char delimiter) {
+  std::istringstream in(text);
+  host::CsvReader reader(in, delimiter);
+  Table rows;
+  std::vector<std::string> fields;
+  std::string problem;
+  while (reader.Next(fields, problem) == host::CsvReader::Status::kRecord) rows.push_back(fields);
+  return rows;
+}
+
+// The same rows under another delimiter, each cell quoted.
+std::string Rewritten(const Table& rows, char delimiter) {
+  std::string text;
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) text += delimiter;
+      text += "\"" + row[i] + "\"";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+TEST(CsvOptions, DelimiterSeparatesTheFieldsOfInputAndOutput) {
+  ScratchFolder scratch;
+  const HostRun commas = RunHost(
+      {"group", "-q", "--mode", "NRD", "--keep", "Ward", scratch.Write("commas.csv", kRenalRows)});
+  ASSERT_EQ(commas.status, 0) << commas.err;
+  const Table expected = CsvRows(commas.out);
+  ASSERT_EQ(expected.size(), 4u);
+  for (const auto& [name, delimiter] :
+       {std::pair<std::string, char>{";", ';'}, {"tab", '\t'}, {"|", '|'}}) {
+    const std::string input = scratch.Write("other.csv", Rewritten(CsvRows(kRenalRows), delimiter));
+    const HostRun run =
+        RunHost({"group", "-q", "--mode", "NRD", "--delimiter", name, "--keep", "Ward", input});
+    ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+    EXPECT_EQ(run.err,
+              "grouper: warning: the NRD mode reads no field from the column \"Bed\", so its "
+              "cells are not grouped (a misspelt name, or a field of another mode?)\n")
+        << name;
+    EXPECT_EQ(WithDelimiter(run.out, delimiter), expected) << name << "\n" << run.out;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              "SpellId" + std::string(1, delimiter) + "Id" + std::string(1, delimiter) + "Ward" +
+                  std::string(1, delimiter) + "HRG" + std::string(1, delimiter) + "Success" +
+                  std::string(1, delimiter) + "Errors")
+        << name;
+  }
+}
+
+TEST(CsvOptions, KeepCarriesInputColumnsIntoEachRowAfterItsId) {
+  ScratchFolder scratch;
+  const std::string input = scratch.Write("renal.csv", kRenalRows);
+  const HostRun plain = RunHost({"group", "-q", "--mode", "NRD", input});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const HostRun kept = RunHost({"group", "-q", "--mode", "NRD", "--keep", "Bed,Ward", input});
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(kept.err, "");  // kept columns are no columns the mode fails to read
+  const Table cells = {{"Bed", "Ward"}, {"B1", "North, 3"}, {"", "North;4"}, {"B3", ""}};
+  Table expected = CsvRows(plain.out);
+  ASSERT_EQ(expected.size(), cells.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    expected[i].insert(expected[i].begin() + 2, cells[i].begin(), cells[i].end());
+  }
+  EXPECT_EQ(CsvRows(kept.out), expected);
+
+  // Repeated options add up as a list does.
+  const HostRun repeated =
+      RunHost({"group", "-q", "--mode", "NRD", "--keep", "Bed", "--keep", "Ward", input});
+  EXPECT_EQ(repeated.out, kept.out);
+}
+
+TEST(CsvOptions, RefusesKeepingAndDelimitersItCannotHonour) {
+  ScratchFolder scratch;
+  const std::string csv = scratch.Write("renal.csv", kRenalRows);
+  const std::string withHrg =
+      scratch.Write("hrg.csv", "Id,RenalMod,RenalSite,Age,HRG\nE1,HD,HOSP,64,LD01A\n");
+  const std::string jsonl =
+      scratch.Write("renal.jsonl", R"({"Group":"NRD","Spell":{"Id":"S1","Episodes":[{"Id":"E1"}]}})"
+                                   "\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"--keep", "Wrd", csv}, "grouper: the CSV header has no column \"Wrd\" to keep\n"},
+      {{"--keep", "Ward,Ward", csv}, "grouper: --keep names the column \"Ward\" twice\n"},
+      {{"--keep", "HRG", withHrg},
+       "grouper: the output has a column \"HRG\" of its own, so --keep cannot carry the "
+       "input's\n"},
+      {{"--keep", "Id", csv},
+       "grouper: the output has a column \"Id\" of its own, so --keep cannot carry the "
+       "input's\n"},
+      {{"--keep", "Ward", jsonl, "--output-format", "csv"},
+       "grouper: --keep carries columns of CSV input into CSV output, but the input is JSON "
+       "Lines\n"},
+      {{"--keep", "Ward", csv, "--output-format", "jsonl"},
+       "grouper: --keep carries columns of CSV input into CSV output, but the output is JSON "
+       "Lines\n"},
+      {{"--delimiter", ";;", csv},
+       "grouper: --delimiter takes one character (or \"tab\"), not "
+       "\";;\"\n"},
+      {{"--delimiter", "\"", csv},
+       "grouper: --delimiter takes one character (or \"tab\"), not "
+       "\"\"\"\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"group", "-q", "--mode", "NRD"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const HostRun run = RunHost(arguments);
+    EXPECT_EQ(run.status, 2) << c.err;
+    EXPECT_EQ(run.out, "") << c.err;
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 }  // namespace
