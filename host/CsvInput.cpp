@@ -26,9 +26,15 @@ std::string NoHeaderSentence(const CsvLayout::Row& first, const ModeSchema& mode
   if (first.size() == 1) {
     for (char other : {';', '\t', '|'}) {
       if (other != delimiter && first.front().find(other) != std::string::npos) {
-        sentence += std::string(" (for fields separated by ") +
-                    (other == '\t' ? std::string("tabs") : "\"" + std::string(1, other) + "\"") +
-                    ", give --delimiter)";
+        sentence += " (for fields separated by ";
+        if (other == '\t') {
+          sentence += "tabs";
+        } else {
+          sentence += '"';
+          sentence += other;
+          sentence += '"';
+        }
+        sentence += ", give --delimiter)";
         break;
       }
     }
