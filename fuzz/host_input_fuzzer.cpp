@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the host's input readers: the first byte chooses the format (bit
-// 0: CSV or JSON Lines), whether identifiers are read (bit 1) and the mode (the bits above),
-// the rest is the input. Every record is read and, when it
-// can be, built into a request, as a grouping run does before it calls the plug-in.
+// 0: CSV or JSON Lines), whether identifiers are read in JSON Lines or fields are separated
+// by ';' in CSV (bit 1) and the mode (the bits above), the rest is the input. Every record is read
+// and, when it can be, built into a request, as a grouping run does before it calls the plug-in.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -64,9 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadAll(input);
     return 0;
   }
+  // CSV always names its mode.
+  const grouper::host::ModeSchema* csvMode = PluginSchema().FindMode(mode.empty() ? "APC" : mode);
+  if (csvMode == nullptr) std::abort();
+  grouper::host::CsvSettings settings;
+  if ((choice & 2) != 0) settings.delimiter = ';';
   std::string error;
   std::unique_ptr<grouper::host::CsvInput> input =
-      grouper::host::CsvInput::Open(in, PluginSchema(), mode, error);
+      grouper::host::CsvInput::Open(in, PluginSchema(), *csvMode, settings, error);
   if (input != nullptr) ReadAll(*input);
   return 0;
 }

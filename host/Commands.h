@@ -4,6 +4,7 @@
 #define GROUPER_HOST_COMMANDS_H_
 
 #include <string>
+#include <vector>
 
 #include "HostOptions.h"
 
@@ -11,13 +12,15 @@ namespace grouper::host {
 
 // Settings of the group subcommand.
 struct GroupOptions {
-  std::string mode;          // "" to use each request's own "Group"
-  unsigned threads = 0;      // 0 for one per processor core
-  std::string input;         // "" or "-" for standard input
-  std::string output;        // "" or "-" for standard output
-  std::string inputFormat;   // "jsonl", "csv", or "" to tell from the file
-  std::string outputFormat;  // "jsonl", "csv", or "" to tell from the file or the input
-  bool quiet = false;        // no progress line and no summary
+  std::string mode;               // "" to use each request's own "Group"
+  unsigned threads = 0;           // 0 for one per processor core
+  std::string input;              // "" or "-" for standard input
+  std::string output;             // "" or "-" for standard output
+  std::string inputFormat;        // "jsonl", "csv", or "" to tell from the file
+  std::string outputFormat;       // "jsonl", "csv", or "" to tell from the file or the input
+  bool quiet = false;             // no progress line and no summary
+  std::string delimiter;          // the byte between CSV fields: "" for ",", "tab" for a tab
+  std::vector<std::string> keep;  // CSV input columns carried into the CSV output
 };
 
 // Each returns the exit status; failures that end the run are thrown as HostFailure.

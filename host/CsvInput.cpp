@@ -2,13 +2,56 @@
 
 namespace grouper::host {
 
-CsvInput::CsvInput(std::istream& in, CsvLayout layout, std::string mode)
-    : reader_(in), layout_(std::move(layout)), mode_(std::move(mode)) {}
+namespace {
 
-std::unique_ptr<CsvInput> CsvInput::Open(std::istream& in, const Schema& schema, std::string mode,
+// Each name in quotation marks, separated by commas.
+std::string QuotedList(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) {
+    if (!text.empty()) text += ", ";
+    text += "\"" + name + "\"";
+  }
+  return text;
+}
+
+// Why a first row that names none of the mode's fields is no header, with a hint when its
+// single cell looks like fields under another delimiter.
+std::string NoHeaderSentence(const CsvLayout::Row& first, const ModeSchema& mode, char delimiter) {
+  std::string sentence = "the first row of the CSV input names none of the fields of the " +
+                         mode.name + " mode, so it is no header: CSV input needs a header " +
+                         "row of field names";
+  if (!mode.inputEpisodeFields.empty()) {
+    sentence += " such as \"" + mode.inputEpisodeFields.front() + "\"";
+  }
+  if (first.size() == 1) {
+    for (char other : {';', '\t', '|'}) {
+      if (other != delimiter && first.front().find(other) != std::string::npos) {
+        sentence += " (for fields separated by ";
+        if (other == '\t') {
+          sentence += "tabs";
+        } else {
+          sentence += '"';
+          sentence += other;
+          sentence += '"';
+        }
+        sentence += ", give --delimiter)";
+        break;
+      }
+    }
+  }
+  return sentence;
+}
+
+}  // namespace
+
+CsvInput::CsvInput(std::istream& in, char delimiter, std::string mode)
+    : reader_(in, delimiter), mode_(std::move(mode)) {}
+
+std::unique_ptr<CsvInput> CsvInput::Open(std::istream& in, const Schema& schema,
+                                         const ModeSchema& mode, const CsvSettings& settings,
                                          std::string& error) {
   // The reader is built over the stream first so that it skips a byte order mark.
-  std::unique_ptr<CsvInput> input(new CsvInput(in, CsvLayout(), std::move(mode)));
+  std::unique_ptr<CsvInput> input(new CsvInput(in, settings.delimiter, mode.name));
   CsvLayout::Row header;
   std::string problem;
   switch (input->reader_.Next(header, problem)) {
@@ -24,6 +67,18 @@ std::unique_ptr<CsvInput> CsvInput::Open(std::istream& in, const Schema& schema,
   }
   std::optional<CsvLayout> layout = CsvLayout::FromHeader(header, schema, error);
   if (!layout) return nullptr;
+  if (!layout->NamesAnyFieldOf(mode)) {
+    error = NoHeaderSentence(header, mode, settings.delimiter);
+    return nullptr;
+  }
+  if (!layout->Keep(settings.keep, error)) return nullptr;
+  const std::vector<std::string> unread = layout->ColumnsNotReadBy(mode);
+  if (!unread.empty()) {
+    input->warning_ = "the " + mode.name + " mode reads no field from the " +
+                      (unread.size() == 1 ? "column " : "columns ") + QuotedList(unread) +
+                      (unread.size() == 1 ? ", so its cells are" : ", so their cells are") +
+                      " not grouped (a misspelt name, or a field of another mode?)";
+  }
   input->layout_ = std::move(*layout);
   return input;
 }
@@ -92,6 +147,7 @@ bool CsvInput::Build(const InputRecord& record, GroupingCall& call, std::string&
   writer.StartArray();
   for (const CsvLayout::Row& row : record.rows) {
     call.episodeIds.emplace_back(layout_.EpisodeIdOf(row));
+    layout_.AppendKept(row, call.kept);
     layout_.WriteEpisode(row, writer);
   }
   writer.EndArray();

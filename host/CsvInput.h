@@ -10,6 +10,7 @@
 
 #include "CsvLayout.h"
 #include "CsvReader.h"
+#include "CsvSettings.h"
 #include "InputFormat.h"
 #include "Schema.h"
 
@@ -17,9 +18,12 @@ namespace grouper::host {
 
 class CsvInput : public InputFormat {
  public:
-  // Reads the header of `in`. Returns null and sets `error` to one sentence when the
-  // input is empty or its header is not usable. REQUIRES: `in` outlives this object.
-  static std::unique_ptr<CsvInput> Open(std::istream& in, const Schema& schema, std::string mode,
+  // Reads the header of `in` for grouping in `mode`. Returns null and sets `error` to one
+  // sentence when the input is empty, its header is not usable, names none of the mode's
+  // fields (a file without a header), or lacks a column to keep. REQUIRES: `in` outlives
+  // this object.
+  static std::unique_ptr<CsvInput> Open(std::istream& in, const Schema& schema,
+                                        const ModeSchema& mode, const CsvSettings& settings,
                                         std::string& error);
 
   // Reads the rows of the next spell. A malformed row, or one whose number of fields
@@ -30,6 +34,8 @@ class CsvInput : public InputFormat {
   bool Build(const InputRecord& record, GroupingCall& call, std::string& fault) const override;
 
   const CsvLayout& layout() const { return layout_; }
+  // One sentence about header columns the mode does not read; "" when it reads them all.
+  const std::string& warning() const { return warning_; }
 
  private:
   // One row read ahead, or the fault that stands in its place.
@@ -40,7 +46,7 @@ class CsvInput : public InputFormat {
     std::string fault;
   };
 
-  CsvInput(std::istream& in, CsvLayout layout, std::string mode);
+  CsvInput(std::istream& in, char delimiter, std::string mode);
   // Takes the row read ahead, or reads one; false at the end of the input.
   bool TakeRow(Row& row);
 
@@ -48,6 +54,7 @@ class CsvInput : public InputFormat {
   CsvLayout layout_;
   const std::string mode_;    // the mode of every request
   std::optional<Row> ahead_;  // the row that ended the previous spell
+  std::string warning_;
 };
 
 }  // namespace grouper::host

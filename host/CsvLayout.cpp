@@ -41,7 +41,7 @@ void WriteString(CsvLayout::JsonWriter& writer, std::string_view text) {
 std::optional<CsvLayout> CsvLayout::FromHeader(const Row& header, const Schema& schema,
                                                std::string& error) {
   CsvLayout layout;
-  layout.columnCount_ = header.size();
+  layout.header_ = header;
   std::set<std::string, std::less<>> seen;
   auto listNamed = [&layout](const std::string& name) -> List& {
     for (List& list : layout.lists_) {
@@ -91,6 +91,57 @@ std::optional<CsvLayout> CsvLayout::FromHeader(const Row& header, const Schema& 
     }
   }
   return layout;
+}
+
+bool CsvLayout::Reads(const ModeSchema& mode, std::string_view name) {
+  return std::find(mode.inputEpisodeFields.begin(), mode.inputEpisodeFields.end(), name) !=
+         mode.inputEpisodeFields.end();
+}
+
+bool CsvLayout::NamesAnyFieldOf(const ModeSchema& mode) const {
+  const auto read = [&mode](const auto& field) { return Reads(mode, field.name); };
+  return std::any_of(singles_.begin(), singles_.end(), read) ||
+         std::any_of(lists_.begin(), lists_.end(), read);
+}
+
+std::vector<std::string> CsvLayout::ColumnsNotReadBy(const ModeSchema& mode) const {
+  std::vector<bool> unread(header_.size(), false);
+  for (const Single& single : singles_) {
+    unread[single.column] = single.name != kIdColumn && !Reads(mode, single.name);
+  }
+  for (const List& list : lists_) {
+    if (Reads(mode, list.name)) continue;
+    if (list.wholeColumn) unread[*list.wholeColumn] = true;
+    for (const auto& entry : list.numbered) unread[entry.second] = true;
+  }
+  for (std::size_t column : kept_) unread[column] = false;
+  std::vector<std::string> names;
+  for (std::size_t column = 0; column < header_.size(); ++column) {
+    if (unread[column]) names.push_back(header_[column]);
+  }
+  return names;
+}
+
+bool CsvLayout::Keep(const std::vector<std::string>& names, std::string& error) {
+  kept_.clear();
+  for (const std::string& name : names) {
+    const auto found = std::find(header_.begin(), header_.end(), name);
+    if (found == header_.end()) {
+      error = "the CSV header has no column \"" + name + "\" to keep";
+      return false;
+    }
+    const auto column = static_cast<std::size_t>(found - header_.begin());
+    if (std::find(kept_.begin(), kept_.end(), column) != kept_.end()) {
+      error = "--keep names the column \"" + name + "\" twice";
+      return false;
+    }
+    kept_.push_back(column);
+  }
+  return true;
+}
+
+void CsvLayout::AppendKept(const Row& row, std::vector<std::string>& out) const {
+  for (std::size_t column : kept_) out.push_back(column < row.size() ? row[column] : "");
 }
 
 std::string_view CsvLayout::SpellIdOf(const Row& row) const {

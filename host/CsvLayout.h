@@ -1,6 +1,7 @@
 // How the columns of a CSV header map onto a grouping request: the spell identifier
 // column, single fields, and list fields read from numbered columns (Diagnosis_1,
-// Diagnosis_2, ...) or from one column of ;-separated codes.
+// Diagnosis_2, ...) or from one column of ;-separated codes; which columns a mode reads,
+// and which are carried into the output as they stand.
 #ifndef GROUPER_HOST_CSVLAYOUT_H_
 #define GROUPER_HOST_CSVLAYOUT_H_
 
@@ -34,7 +35,8 @@ class CsvLayout {
   static std::optional<CsvLayout> FromHeader(const Row& header, const Schema& schema,
                                              std::string& error);
 
-  std::size_t columnCount() const { return columnCount_; }
+  std::size_t columnCount() const { return header_.size(); }
+  const Row& header() const { return header_; }
   bool hasSpellId() const { return spellIdColumn_.has_value(); }
 
   // The row's spell identifier; "" without a spell identifier column.
@@ -45,6 +47,19 @@ class CsvLayout {
   // loses its empty trailing entries but keeps empty entries between codes, so that
   // positions stay those of the columns.
   void WriteEpisode(const Row& row, JsonWriter& writer) const;
+
+  // True when some column gives a field that `mode` reads (the identifiers do not count):
+  // false for a first row that is data rather than a header.
+  bool NamesAnyFieldOf(const ModeSchema& mode) const;
+  // The columns, in header order, that give no field `mode` reads, leaving out the
+  // identifiers and the kept columns.
+  std::vector<std::string> ColumnsNotReadBy(const ModeSchema& mode) const;
+
+  // Chooses the columns that the output carries, in the order given. False with `error`
+  // set when the header lacks one or names it twice.
+  bool Keep(const std::vector<std::string>& names, std::string& error);
+  // Appends the row's kept cells to `out`.
+  void AppendKept(const Row& row, std::vector<std::string>& out) const;
 
  private:
   struct Single {
@@ -57,11 +72,15 @@ class CsvLayout {
     std::vector<std::pair<unsigned long, std::size_t>> numbered;  // number -> column
   };
 
-  std::size_t columnCount_ = 0;
+  // True when `mode` reads the field `name`.
+  static bool Reads(const ModeSchema& mode, std::string_view name);
+
+  Row header_;
   std::optional<std::size_t> spellIdColumn_;
   std::optional<std::size_t> idColumn_;
-  std::vector<Single> singles_;  // in header order
-  std::vector<List> lists_;      // in order of first appearance
+  std::vector<Single> singles_;    // in header order
+  std::vector<List> lists_;        // in order of first appearance
+  std::vector<std::size_t> kept_;  // the columns the output carries, in output order
 };
 
 }  // namespace grouper::host

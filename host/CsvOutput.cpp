@@ -1,5 +1,7 @@
 #include "CsvOutput.h"
 
+#include <set>
+
 #include "Answer.h"
 #include "CsvLayout.h"
 #include "CsvWriter.h"
@@ -13,18 +15,35 @@ constexpr char kErrorSeparator[] = "; ";
 
 std::string BoolText(bool value) { return value ? "true" : "false"; }
 
+// The column of a spell item: "SpellHRG" for "HRG", but "SpellSSC" for "SpellSSC".
+std::string SpellColumn(const std::string& field) {
+  return field.starts_with(kSpellPrefix) ? field : kSpellPrefix + field;
+}
+
+// Appends the kept cells of row `row`, or empty cells when the call has none for it.
+void AppendKeptCells(const GroupingCall& call, std::size_t row, std::size_t count,
+                     std::vector<std::string>& cells) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = row * count + i;
+    cells.push_back(at < call.kept.size() ? call.kept[at] : std::string());
+  }
+}
+
 }  // namespace
 
-CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId)
-    : mode_(mode), withSpellId_(withSpellId) {
+CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId, const CsvSettings& settings)
+    : mode_(mode),
+      withSpellId_(withSpellId),
+      delimiter_(settings.delimiter),
+      keptCount_(settings.keep.size()) {
   if (withSpellId_) columns_.emplace_back(kSpellIdColumn);
   columns_.emplace_back(kIdColumn);
+  columns_.insert(columns_.end(), settings.keep.begin(), settings.keep.end());
   for (const std::string& field : mode_.outputEpisodeFields) columns_.push_back(field);
   items_ = mode_.outputEpisodeFields;
   items_.insert(items_.end(), mode_.outputSpellFields.begin(), mode_.outputSpellFields.end());
   if (!mode_.hideSpellOutput) {
-    for (const std::string& field : mode_.outputSpellFields)
-      columns_.push_back(kSpellPrefix + field);
+    for (const std::string& field : mode_.outputSpellFields) columns_.push_back(SpellColumn(field));
     columns_.push_back(std::string(kSpellPrefix) + "Success");
     columns_.push_back(std::string(kSpellPrefix) + "Errors");
   }
@@ -34,8 +53,16 @@ CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId)
 
 std::string CsvOutput::Header() const {
   std::string text;
-  AppendCsvRow(columns_, text);
+  AppendCsvRow(columns_, text, delimiter_);
   return text;
+}
+
+std::string CsvOutput::RepeatedColumn() const {
+  std::set<std::string, std::less<>> seen;
+  for (const std::string& column : columns_) {
+    if (!seen.insert(column).second) return column;
+  }
+  return {};
 }
 
 std::size_t CsvOutput::RowCount(const GroupingCall& call) const {
@@ -61,6 +88,7 @@ void CsvOutput::Format(const GroupingCall& call, std::string_view answer, std::s
     row.clear();
     if (withSpellId_) row.push_back(call.spellId);
     row.push_back(i < call.episodeIds.size() ? call.episodeIds[i] : std::string());
+    AppendKeptCells(call, i, keptCount_, row);
     for (const std::string& field : mode_.outputEpisodeFields) row.push_back(episode.Item(field));
     std::vector<std::string> errors = episode.ReadableErrors();
     bool success = episode.success;
@@ -75,7 +103,7 @@ void CsvOutput::Format(const GroupingCall& call, std::string_view answer, std::s
     }
     row.push_back(BoolText(success));
     row.push_back(Joined(errors, kErrorSeparator));
-    AppendCsvRow(row, out);
+    AppendCsvRow(row, out, delimiter_);
 
     if (success) ++grouped;
     if (!errors.empty() || !spellErrors.empty()) ++withErrors;
@@ -101,10 +129,14 @@ void CsvOutput::Fault(const GroupingCall& call, const std::string& fault, std::s
     std::size_t column = 0;
     if (withSpellId_) row[column++] = call.spellId;
     if (i < call.episodeIds.size()) row[column] = call.episodeIds[i];
+    for (std::size_t k = 0; k < keptCount_; ++k) {
+      const std::size_t at = i * keptCount_ + k;
+      if (at < call.kept.size()) row[column + 1 + k] = call.kept[at];
+    }
     if (!mode_.hideSpellOutput) row[columns_.size() - 3] = BoolText(false);
     row[columns_.size() - 2] = BoolText(false);
     row[columns_.size() - 1] = FaultMessage(call.line, fault);
-    AppendCsvRow(row, out);
+    AppendCsvRow(row, out, delimiter_);
   }
   summary.AddRecords(rows, 0, rows, rows);
 }

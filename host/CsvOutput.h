@@ -1,13 +1,15 @@
-// CSV output: one row per episode with its identifiers, the mode's output items,
-// "Success" and the errors in readable form. Modes that show a spell part add its items
-// as "Spell" columns (SpellHRG, ...), with SpellSuccess and SpellErrors; in the other
-// modes the spell's errors join each row's own.
+// CSV output: one row per episode with its identifiers, the input columns it keeps, the
+// mode's output items, "Success" and the errors in readable form. Modes that show a spell
+// part add its items as "Spell" columns (SpellHRG, ...; an item already named Spell... keeps
+// its name), with SpellSuccess and SpellErrors; in the other modes the spell's errors join
+// each row's own.
 #ifndef GROUPER_HOST_CSVOUTPUT_H_
 #define GROUPER_HOST_CSVOUTPUT_H_
 
 #include <string>
 #include <vector>
 
+#include "CsvSettings.h"
 #include "InputFormat.h"
 #include "Schema.h"
 
@@ -15,8 +17,13 @@ namespace grouper::host {
 
 class CsvOutput : public OutputFormat {
  public:
-  // `withSpellId`: whether the rows start with the spell identifier.
-  CsvOutput(const ModeSchema& mode, bool withSpellId);
+  // `withSpellId`: whether the rows start with the spell identifier. The settings give the
+  // delimiter and the names of the kept columns, which follow the episode's "Id".
+  CsvOutput(const ModeSchema& mode, bool withSpellId, const CsvSettings& settings = {});
+
+  // A column name the header holds twice (a kept column that the grouping writes too);
+  // "" when every name is unique.
+  std::string RepeatedColumn() const;
 
   std::string Header() const override;
   void Format(const GroupingCall& call, std::string_view answer, std::string& out,
@@ -29,6 +36,8 @@ class CsvOutput : public OutputFormat {
 
   const ModeSchema mode_;
   const bool withSpellId_;
+  const char delimiter_;
+  const std::size_t keptCount_;
   std::vector<std::string> columns_;  // the header
   std::vector<std::string> items_;    // the answer's items that the rows show
 };

@@ -7,7 +7,8 @@ constexpr int kEof = std::char_traits<char>::eof();
 
 }  // namespace
 
-CsvReader::CsvReader(std::istream& in) : in_(in.rdbuf()) {
+CsvReader::CsvReader(std::istream& in, char delimiter)
+    : in_(in.rdbuf()), delimiter_(static_cast<unsigned char>(delimiter)) {
   static constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
   for (unsigned char expected : kByteOrderMark) {
     if (Peek() != expected) break;
@@ -70,13 +71,15 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields, std::string&
         field.push_back(static_cast<char>(c));
       }
       c = Get();
-      if (c != ',' && c != kEof && c != '\n' && c != '\r') {
-        problem = "a closing quotation mark is followed by text instead of a comma";
+      if (c != delimiter_ && c != kEof && c != '\n' && c != '\r') {
+        problem = delimiter_ == ','
+                      ? "a closing quotation mark is followed by text instead of a comma"
+                      : "a closing quotation mark is followed by text instead of the delimiter";
         SkipRestOfLine();
         return Status::kMalformed;
       }
     } else {
-      while (c != ',' && c != kEof && c != '\n' && c != '\r') {
+      while (c != delimiter_ && c != kEof && c != '\n' && c != '\r') {
         if (c == '"') {
           problem = "a quotation mark stands inside a field that does not start with one";
           SkipRestOfLine();
@@ -88,7 +91,7 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields, std::string&
     }
     fields.push_back(std::move(field));
     field.clear();
-    if (c == ',') continue;
+    if (c == delimiter_) continue;
     if (c != kEof) EndOfLine(c);
     return Status::kRecord;
   }

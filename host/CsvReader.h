@@ -1,7 +1,7 @@
-// Reads comma-separated records as RFC 4180 writes them: fields separated by commas,
-// records by CRLF or LF, and a field in double quotes may hold commas, line breaks and
-// doubled quotation marks. A record that breaks these rules is reported, with its line,
-// and reading goes on at the next line.
+// Reads comma-separated records as RFC 4180 writes them: fields separated by commas (or
+// another delimiter), records by CRLF or LF, and a field in double quotes may hold
+// delimiters, line breaks and doubled quotation marks. A record that breaks these rules is
+// reported, with its line, and reading goes on at the next line.
 #ifndef GROUPER_HOST_CSVREADER_H_
 #define GROUPER_HOST_CSVREADER_H_
 
@@ -20,8 +20,9 @@ class CsvReader {
     kEnd,        // no more records
   };
 
-  // REQUIRES: `in` outlives the reader. A UTF-8 byte order mark at the start is skipped.
-  explicit CsvReader(std::istream& in);
+  // REQUIRES: `in` outlives the reader; `delimiter` is neither a quotation mark nor a
+  // line break. A UTF-8 byte order mark at the start is skipped.
+  explicit CsvReader(std::istream& in, char delimiter = ',');
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
@@ -41,6 +42,7 @@ class CsvReader {
   void SkipRestOfLine();
 
   std::streambuf* in_;       // the input's buffer; not owned
+  const int delimiter_;      // the byte between fields
   uint64_t line_ = 1;        // the line of the next byte
   uint64_t recordLine_ = 0;  // the first line of the last record
   uint64_t bytesRead_ = 0;

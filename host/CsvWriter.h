@@ -1,4 +1,4 @@
-// Writes CSV rows the way the CSV reader reads them: a field that holds a comma, a
+// Writes CSV rows the way the CSV reader reads them: a field that holds the delimiter, a
 // quotation mark or a line break is quoted, with its quotation marks doubled.
 #ifndef GROUPER_HOST_CSVWRITER_H_
 #define GROUPER_HOST_CSVWRITER_H_
@@ -8,8 +8,8 @@
 
 namespace grouper::host {
 
-// Appends `fields` as one row, ended by a line feed, to `out`.
-void AppendCsvRow(const std::vector<std::string>& fields, std::string& out);
+// Appends `fields` as one row, separated by `delimiter` and ended by a line feed, to `out`.
+void AppendCsvRow(const std::vector<std::string>& fields, std::string& out, char delimiter = ',');
 
 }  // namespace grouper::host
 

@@ -111,19 +111,57 @@ Formats ChooseFormats(const GroupOptions& group, std::istream& in) {
   return formats;
 }
 
-// The reader of `in`; `withSpellId` says whether its records carry spell identifiers.
+// Kept columns travel from CSV rows to CSV rows only.
+void RefuseKeepingWithout(const Formats& formats, const CsvSettings& csv) {
+  if (csv.keep.empty() || (formats.input == kCsv && formats.output == kCsv)) return;
+  throw HostFailure(std::string("--keep carries columns of CSV input into CSV output, but the ") +
+                    (formats.input == kCsv ? "output" : "input") + " is JSON Lines");
+}
+
+// The reader of `in`; `withSpellId` says whether its records carry spell identifiers, and
+// `warning` names the header columns the mode does not read ("" when there are none).
 std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOptions& group,
-                                       const Schema& schema, std::istream& in, bool& withSpellId) {
+                                       const CsvSettings& settings, const Schema& schema,
+                                       std::istream& in, bool& withSpellId, std::string& warning) {
   if (formats.input != kCsv) {
     withSpellId = true;
     return std::make_unique<JsonLinesInput>(in, group.mode, formats.output == kCsv);
   }
-  RequiredMode(schema, group.mode, "CSV input");
+  const ModeSchema& mode = RequiredMode(schema, group.mode, "CSV input");
   std::string error;
-  std::unique_ptr<CsvInput> csv = CsvInput::Open(in, schema, group.mode, error);
+  std::unique_ptr<CsvInput> csv = CsvInput::Open(in, schema, mode, settings, error);
   if (csv == nullptr) throw HostFailure(error);
+  warning = csv->warning();
   withSpellId = csv->layout().hasSpellId();
   return csv;
+}
+
+std::unique_ptr<OutputFormat> MakeCsvOutput(const ModeSchema& mode, bool withSpellId,
+                                            const CsvSettings& settings) {
+  auto csv = std::make_unique<CsvOutput>(mode, withSpellId, settings);
+  const std::string repeated = csv->RepeatedColumn();
+  if (!repeated.empty()) {
+    throw HostFailure("the output has a column \"" + repeated +
+                      "\" of its own, so --keep cannot carry the input's");
+  }
+  return csv;
+}
+
+// The CSV settings of the options. Throws HostFailure for a delimiter that is not one byte
+// that can stand between fields.
+CsvSettings CsvSettingsOf(const GroupOptions& group) {
+  CsvSettings settings;
+  settings.keep = group.keep;
+  const std::string& delimiter = group.delimiter;
+  if (delimiter.empty()) return settings;
+  if (delimiter == "tab" || delimiter == "\\t") {
+    settings.delimiter = '\t';
+  } else if (delimiter.size() == 1 && delimiter.find_first_of("\"\r\n") == std::string::npos) {
+    settings.delimiter = delimiter.front();
+  } else {
+    throw HostFailure("--delimiter takes one character (or \"tab\"), not \"" + delimiter + "\"");
+  }
+  return settings;
 }
 
 }  // namespace
@@ -141,12 +179,15 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   if (!group.mode.empty()) group.mode = KnownMode(schema, group.mode).name;
 
   const Formats formats = ChooseFormats(group, in);
+  const CsvSettings csv = CsvSettingsOf(group);
+  RefuseKeepingWithout(formats, csv);
   bool withSpellId = true;
-  const std::unique_ptr<InputFormat> input = MakeInput(formats, group, schema, in, withSpellId);
+  std::string warning;
+  const std::unique_ptr<InputFormat> input =
+      MakeInput(formats, group, csv, schema, in, withSpellId, warning);
   std::unique_ptr<OutputFormat> output;
   if (formats.output == kCsv) {
-    output =
-        std::make_unique<CsvOutput>(RequiredMode(schema, group.mode, "CSV output"), withSpellId);
+    output = MakeCsvOutput(RequiredMode(schema, group.mode, "CSV output"), withSpellId, csv);
   } else {
     output = std::make_unique<JsonLinesOutput>(!group.quiet);
   }
@@ -157,6 +198,7 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
     if (!outputFile) throw HostFailure("the output file " + group.output + " cannot be written");
   }
   std::ostream& out = IsStandardStream(group.output) ? std::cout : outputFile;
+  if (!warning.empty()) std::cerr << "grouper: warning: " << warning << "\n";
   out << output->Header();
 
   const unsigned threads =

@@ -5,11 +5,35 @@
 #include "Platform.h"
 
 namespace grouper::host {
+namespace {
+
+#ifndef GROUPER_INSTALLED_PLUGIN_DIR
+#define GROUPER_INSTALLED_PLUGIN_DIR "../lib"
+#endif
+#ifndef GROUPER_INSTALLED_SAMPLE_DIR
+#define GROUPER_INSTALLED_SAMPLE_DIR "../share/k-7091/data/sample"
+#endif
+
+// `beside` (in the build tree, next to the executable) when it exists, else `installed`
+// (where the package puts it relative to the executable's folder) when that exists, else
+// `beside`, so that a message names the first place looked at.
+std::filesystem::path BesideOrInstalled(const std::filesystem::path& beside,
+                                        const std::filesystem::path& installed) {
+  std::error_code failure;
+  if (std::filesystem::exists(beside, failure)) return beside;
+  if (std::filesystem::exists(installed, failure)) return installed.lexically_normal();
+  return beside;
+}
+
+}  // namespace
 
 std::unique_ptr<Plugin> LoadPlugin(const HostOptions& options) {
-  const std::filesystem::path path = options.plugin.empty()
-                                         ? ExecutableDirectory() / PluginFileName()
-                                         : std::filesystem::path(options.plugin);
+  const std::filesystem::path here = ExecutableDirectory();
+  const std::filesystem::path path =
+      options.plugin.empty()
+          ? BesideOrInstalled(here / PluginFileName(),
+                              here / GROUPER_INSTALLED_PLUGIN_DIR / PluginFileName())
+          : std::filesystem::path(options.plugin);
   std::string error;
   std::unique_ptr<Plugin> plugin = Plugin::Load(path, error);
   if (plugin == nullptr) {
@@ -20,7 +44,8 @@ std::unique_ptr<Plugin> LoadPlugin(const HostOptions& options) {
 
 std::filesystem::path DataFolder(const HostOptions& options) {
   if (!options.data.empty()) return options.data;
-  return ExecutableDirectory() / "data" / "sample";
+  const std::filesystem::path here = ExecutableDirectory();
+  return BesideOrInstalled(here / "data" / "sample", here / GROUPER_INSTALLED_SAMPLE_DIR);
 }
 
 void Prepare(const Plugin& plugin, const HostOptions& options) {

@@ -36,6 +36,7 @@ struct GroupingCall {
   uint64_t line = 0;
   std::string built;                    // a request built from the input
   const char* source = nullptr;         // the input's own request text; not owned
+  std::vector<std::string> kept;        // CSV: each episode's kept cells, row after row
   std::string spellId;                  // the spell's "Id"
   std::vector<std::string> episodeIds;  // each episode's "Id", in request order
 };

@@ -1,8 +1,10 @@
 // grouper: the command-line host of the grouping plug-in.
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
+#include "CommandLine.h"
 #include "Commands.h"
 
 namespace {
@@ -18,9 +20,19 @@ constexpr char kFooter[] =
 void AddDataOption(CLI::App& command, HostOptions& options) {
   command
       .add_option("--data", options.data,
-                  "Folder of the enciphered reference data (default: the sample data in "
-                  "data/sample beside the executable)")
+                  "Folder of the enciphered reference data (default: $GROUPER_DATA, else "
+                  "the sample data beside the executable or installed with it)")
       ->option_text("DIR");
+}
+
+// GROUPER_PLUGIN and GROUPER_DATA stand in for --plugin and --data when these are not given.
+void TakeDefaultsFromEnvironment(HostOptions& options) {
+  const auto fill = [](std::string& option, const char* variable) {
+    const char* value = std::getenv(variable);
+    if (option.empty() && value != nullptr) option = value;
+  };
+  fill(options.plugin, "GROUPER_PLUGIN");
+  fill(options.data, "GROUPER_DATA");
 }
 
 }  // namespace
@@ -33,14 +45,18 @@ int main(int argc, char** argv) {
       "grouper");
   app.footer(kFooter);
   app.require_subcommand(0, 1);
-  app.fallthrough();  // --plugin may also follow the subcommand
+  app.fallthrough();  // the global options may also follow the subcommand
+  app.set_version_flag("--version", std::string("grouper ") + GROUPER_VERSION,
+                       "Show the version and exit");
 
   HostOptions options;
   GroupOptions group;
   std::string schemaOutput;
   app.add_option("--plugin", options.plugin,
-                 "The plug-in library (default: the one beside the executable)")
+                 "The plug-in library (default: $GROUPER_PLUGIN, else the one beside the "
+                 "executable or installed with it)")
       ->option_text("PATH");
+  AddDataOption(app, options);
 
   CLI::App* info = app.add_subcommand("info",
                                       "Show the plug-in's name, description, protocol "
@@ -88,18 +104,31 @@ int main(int argc, char** argv) {
       ->add_option("-o,--output", group.output, "Output file (default or -: standard output)")
       ->option_text("OUTPUT");
   groupCommand->add_flag("-q,--quiet", group.quiet, "No progress line and no summary on stderr");
+  groupCommand
+      ->add_option("--delimiter", group.delimiter,
+                   "The character between the fields of CSV input and output (default: ,; "
+                   "\"tab\" for a tab)")
+      ->option_text("CHAR");
+  groupCommand
+      ->add_option("--keep", group.keep,
+                   "Columns of the CSV input to carry into each output row after Id, "
+                   "separated by commas")
+      ->option_text("COLUMNS")
+      ->delimiter(',')
+      ->allow_extra_args(false);  // the word after the columns is the input, not a column
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
-    return status == 0 ? grouper::host::kExitSuccess : grouper::host::kExitFailure;
+    return grouper::cli::ReportParseFailure(app, error, std::cout, std::cerr,
+                                            grouper::host::kExitFailure);
   }
 
   if (app.get_subcommands().empty()) {
-    std::cout << app.help();
+    std::cerr << "grouper: no command was given\n" << app.help();
     return grouper::host::kExitFailure;
   }
+  TakeDefaultsFromEnvironment(options);
   try {
     if (info->parsed()) return grouper::host::ShowInfo(options);
     if (check->parsed()) return grouper::host::CheckData(options);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing, checks the formatting, builds, and runs the whole test suite:
 # the normal build, the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the thread and Windows checks when their scripts are present.
+# then the thread, Windows and package checks when their scripts are present.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
@@ -23,7 +23,7 @@ echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-asan -DGROUPER_SANITIZE=ON -DGROUPER_BUILD_BENCHMARKS=OFF
 
-for check in tsan-check.sh windows-test.sh; do
+for check in tsan-check.sh windows-test.sh package-test.sh; do
   if [ -x "$ROOT/scripts/$check" ]; then
     echo "== $check"
     "$ROOT/scripts/$check"

@@ -72,11 +72,19 @@ std::string ReadFile(const std::string& path) {
 }
 
 HostRun RunHost(const std::vector<std::string>& arguments, const std::string& input) {
+  return RunProgram(GROUPER_HOST_PATH, arguments, input);
+}
+
+HostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& input, const std::vector<std::string>& environment) {
   ScratchFolder scratch;
   const std::string in = scratch.Write("stdin", input);
   const std::string out = scratch.Path("stdout");
   const std::string err = scratch.Path("stderr");
-  std::string command = Quoted(GROUPER_HOST_PATH);
+  // The tools' own variables come only from `environment`, never from the test's caller.
+  std::string command = "env -u GROUPER_DATA -u GROUPER_PLUGIN";
+  for (const std::string& setting : environment) command += " " + Quoted(setting);
+  command += " " + Quoted(program);
   for (const std::string& argument : arguments) {
     command += ' ';
     command += Quoted(argument);
@@ -92,6 +100,10 @@ HostRun RunHost(const std::vector<std::string>& arguments, const std::string& in
   run.err = ReadFile(err);
   return run;
 }
+
+std::string HostPath() { return GROUPER_HOST_PATH; }
+
+std::string DataToolPath() { return GROUPER_DATA_TOOL_PATH; }
 
 std::string ExamplesFolder() { return std::string(GROUPER_SOURCE_DIR) + "/examples"; }
 

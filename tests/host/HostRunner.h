@@ -37,6 +37,15 @@ class ScratchFolder {
 // Runs grouper with `arguments` (each passed as one argument) and `input` on stdin.
 HostRun RunHost(const std::vector<std::string>& arguments, const std::string& input = "");
 
+// Runs `program` the same way, with the "NAME=VALUE" settings of `environment` added to its
+// environment; GROUPER_DATA and GROUPER_PLUGIN are set only when `environment` sets them.
+HostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& input = "", const std::vector<std::string>& environment = {});
+
+// The built grouper and grouper-data.
+std::string HostPath();
+std::string DataToolPath();
+
 // `prefix` followed by the decimal `number`: "E12".
 std::string Numbered(const char* prefix, std::size_t number);
 

@@ -125,7 +125,7 @@ TEST(HostCommands, CheckSaysTheDataLoadedWhenOnlyAModeFailed) {
 TEST(HostCommands, RefusesBadOptionsAndMissingFilesWithOneSentence) {
   ScratchFolder scratch;
   const std::string jsonl = scratch.Write("in.jsonl", "");
-  const std::string csv = scratch.Write("in.csv", "Id\nE1\n");
+  const std::string csv = scratch.Write("in.csv", "Id,Age\nE1,64\n");
   const std::string folder = scratch.path().string();
   const struct {
     std::vector<std::string> arguments;

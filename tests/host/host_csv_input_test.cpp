@@ -24,11 +24,12 @@ Schema ListSchema() {
 }
 
 // Each record of `csv` as its request text, or as "fault on line N: ..." .
-std::vector<std::string> Requests(const std::string& csv) {
+std::vector<std::string> Requests(const std::string& csv, const CsvSettings& settings = {}) {
   std::istringstream in(csv);
   std::string error;
   const Schema schema = ListSchema();
-  std::unique_ptr<CsvInput> input = CsvInput::Open(in, schema, "APC", error);
+  std::unique_ptr<CsvInput> input =
+      CsvInput::Open(in, schema, *schema.FindMode("APC"), settings, error);
   EXPECT_NE(input, nullptr) << error;
   std::vector<std::string> requests;
   if (input == nullptr) return requests;
@@ -70,17 +71,17 @@ TEST(CsvInput, TurnsRowsIntoSpellRequests) {
        {R"({"Group":"APC","Spell":{"Id":"E1","Episodes":[{"Id":"E1","Age":"45"}]}})",
         R"({"Group":"APC","Spell":{"Id":"E1","Episodes":[{"Id":"E1","Age":"46"}]}})"}},
       {"rows with an empty SpellId are spells of their own",
-       "SpellId,Id\n,E1\n,E2\n",
-       {R"({"Group":"APC","Spell":{"Episodes":[{"Id":"E1"}]}})",
-        R"({"Group":"APC","Spell":{"Episodes":[{"Id":"E2"}]}})"}},
+       "SpellId,Id,Age\n,E1,1\n,E2,2\n",
+       {R"({"Group":"APC","Spell":{"Episodes":[{"Id":"E1","Age":"1"}]}})",
+        R"({"Group":"APC","Spell":{"Episodes":[{"Id":"E2","Age":"2"}]}})"}},
       {"quoted cells keep commas, quotes and line breaks",
-       "Id,Note\nE1,\"a, \"\"b\"\"\nc\"\n",
-       {R"({"Group":"APC","Spell":{"Id":"E1","Episodes":[{"Id":"E1","Note":"a, \"b\"\nc"}]}})"}},
+       "Id,Age,Note\nE1,7,\"a, \"\"b\"\"\nc\"\n",
+       {R"({"Group":"APC","Spell":{"Id":"E1","Episodes":[{"Id":"E1","Age":"7","Note":"a, \"b\"\nc"}]}})"}},
       {"a row of the wrong width stands alone and ends the spell before it",
-       "SpellId,Id\nS1,E1\nS1,E2,extra\nS1,E3\n",
-       {R"({"Group":"APC","Spell":{"Id":"S1","Episodes":[{"Id":"E1"}]}})",
-        "fault on line 3: the row has 3 fields but the header has 2",
-        R"({"Group":"APC","Spell":{"Id":"S1","Episodes":[{"Id":"E3"}]}})"}},
+       "SpellId,Id,Age\nS1,E1,1\nS1,E2,2,extra\nS1,E3,3\n",
+       {R"({"Group":"APC","Spell":{"Id":"S1","Episodes":[{"Id":"E1","Age":"1"}]}})",
+        "fault on line 3: the row has 4 fields but the header has 3",
+        R"({"Group":"APC","Spell":{"Id":"S1","Episodes":[{"Id":"E3","Age":"3"}]}})"}},
   };
   for (const InputCase& c : cases) {
     EXPECT_EQ(Requests(c.csv), c.requests) << c.name;
@@ -106,9 +107,134 @@ TEST(CsvInput, RefusesAHeaderItCannotMap) {
   for (const auto& c : cases) {
     std::istringstream in(c.csv);
     std::string error;
-    EXPECT_EQ(CsvInput::Open(in, schema, "APC", error), nullptr) << c.csv;
+    EXPECT_EQ(CsvInput::Open(in, schema, *schema.FindMode("APC"), {}, error), nullptr) << c.csv;
     EXPECT_EQ(error, c.error) << c.csv;
   }
+}
+
+TEST(CsvInput, ReadsFieldsSeparatedByTheChosenDelimiter) {
+  CsvSettings semicolons;
+  semicolons.delimiter = ';';
+  EXPECT_EQ(Requests("SpellId;Id;Age;Diagnosis\nS1;E1;45;\"A01;B02\"\nS1;E2;46;C03\n", semicolons),
+            (std::vector<std::string>{R"({"Group":"APC","Spell":{"Id":"S1","Episodes":[)"
+                                      R"({"Id":"E1","Age":"45","Diagnosis":["A01","B02"]},)"
+                                      R"({"Id":"E2","Age":"46","Diagnosis":["C03"]}]}})"}));
+  CsvSettings tabs;
+  tabs.delimiter = '\t';
+  EXPECT_EQ(
+      Requests("Id\tAge\tNote\nE1\t45\ta,b\n", tabs),
+      (std::vector<std::string>{
+          R"({"Group":"APC","Spell":{"Id":"E1","Episodes":[{"Id":"E1","Age":"45","Note":"a,b"}]}})"}));
+}
+
+TEST(CsvInput, RefusesAFirstRowThatIsNoHeaderAndColumnsItCannotKeep) {
+  const struct {
+    const char* name;
+    std::string csv;
+    char delimiter;
+    std::vector<std::string> keep;
+    std::string error;
+  } cases[] = {
+      {"a file of data without a header",
+       "E1,45,A01\n",
+       ',',
+       {},
+       "the first row of the CSV input names none of the fields of the APC mode, so it is no "
+       "header: CSV input needs a header row of field names such as \"Age\""},
+      {"identifiers are no fields",
+       "SpellId,Id\nS1,E1\n",
+       ',',
+       {},
+       "the first row of the CSV input names none of the fields of the APC mode, so it is no "
+       "header: CSV input needs a header row of field names such as \"Age\""},
+      {"a header of another delimiter",
+       "Id;Age;Diagnosis_1\nE1;45;A01\n",
+       ',',
+       {},
+       "the first row of the CSV input names none of the fields of the APC mode, so it is no "
+       "header: CSV input needs a header row of field names such as \"Age\" (for fields "
+       "separated by \";\", give --delimiter)"},
+      {"a header of tabs read with semicolons",
+       "Id\tAge\nE1\t45\n",
+       ';',
+       {},
+       "the first row of the CSV input names none of the fields of the APC mode, so it is no "
+       "header: CSV input needs a header row of field names such as \"Age\" (for fields "
+       "separated by tabs, give --delimiter)"},
+      {"a kept column the header lacks",
+       "Id,Age\nE1,45\n",
+       ',',
+       {"Ward"},
+       "the CSV header has no column \"Ward\" to keep"},
+      {"a kept column named twice",
+       "Id,Age,Ward\nE1,45,W\n",
+       ',',
+       {"Ward", "Ward"},
+       "--keep names the column \"Ward\" twice"},
+  };
+  const Schema schema = ListSchema();
+  for (const auto& c : cases) {
+    std::istringstream in(c.csv);
+    std::string error;
+    const CsvSettings settings{c.delimiter, c.keep};
+    EXPECT_EQ(CsvInput::Open(in, schema, *schema.FindMode("APC"), settings, error), nullptr)
+        << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+}
+
+TEST(CsvInput, WarnsOfColumnsTheModeDoesNotRead) {
+  const struct {
+    const char* name;
+    std::string header;
+    std::vector<std::string> keep;
+    std::string warning;
+  } cases[] = {
+      {"fields, lists and identifiers the mode reads",
+       "SpellId,Id,Age,Diagnosis_1,Procedure",
+       {},
+       ""},
+      {"a misspelt list column",
+       "Id,Age,Diagnosis1",
+       {},
+       "the APC mode reads no field from the column \"Diagnosis1\", so its cells are not "
+       "grouped (a misspelt name, or a field of another mode?)"},
+      {"several unknown columns in header order",
+       "Note,Id,Age,age",
+       {},
+       "the APC mode reads no field from the columns \"Note\", \"age\", so their cells are "
+       "not grouped (a misspelt name, or a field of another mode?)"},
+      {"a kept column is carried, not misread", "Id,Age,Ward", {"Ward"}, ""},
+  };
+  const Schema schema = ListSchema();
+  for (const auto& c : cases) {
+    std::istringstream in(c.header + "\n");
+    std::string error;
+    const std::unique_ptr<CsvInput> input =
+        CsvInput::Open(in, schema, *schema.FindMode("APC"), CsvSettings{',', c.keep}, error);
+    ASSERT_NE(input, nullptr) << c.name << ": " << error;
+    EXPECT_EQ(input->warning(), c.warning) << c.name;
+  }
+}
+
+TEST(CsvInput, CarriesTheKeptCellsOfEveryRowOfASpell) {
+  std::istringstream in("SpellId,Id,Ward,Age,Bed\nS1,E1,W1,45,B1\nS1,E2,W2,46,\nS2,E3,,47,B3\n");
+  std::string error;
+  const Schema schema = ListSchema();
+  const CsvSettings settings{',', {"Bed", "Ward"}};
+  std::unique_ptr<CsvInput> input =
+      CsvInput::Open(in, schema, *schema.FindMode("APC"), settings, error);
+  ASSERT_NE(input, nullptr) << error;
+  std::vector<std::vector<std::string>> kept;
+  InputRecord record;
+  std::string store;
+  while (input->Next(record, store)) {
+    GroupingCall call;
+    std::string fault;
+    ASSERT_TRUE(input->Build(record, call, fault)) << fault;
+    kept.push_back(call.kept);
+  }
+  EXPECT_EQ(kept, (std::vector<std::vector<std::string>>{{"B1", "W1", "", "W2"}, {"B3", ""}}));
 }
 
 }  // namespace

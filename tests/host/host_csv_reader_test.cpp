@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "CsvReader.h"
+#include "CsvWriter.h"
 
 namespace grouper::host {
 namespace {
 
 // Every record read from `text`, as "line:field|field|..." or "line:malformed".
-std::vector<std::string> ReadAll(const std::string& text) {
+std::vector<std::string> ReadAll(const std::string& text, char delimiter = ',') {
   std::istringstream in(text);
-  CsvReader reader(in);
+  CsvReader reader(in, delimiter);
   std::vector<std::string> records;
   std::vector<std::string> fields;
   std::string problem;
@@ -69,6 +70,35 @@ TEST(CsvReader, ReportsAMalformedRecordAndGoesOnAtTheNextLine) {
   for (const ReaderCase& c : cases) {
     EXPECT_EQ(ReadAll(c.text), c.records) << c.name;
   }
+}
+
+TEST(CsvReader, SeparatesFieldsByTheChosenDelimiterOnly) {
+  const ReaderCase cases[] = {
+      {"semicolons", "a;b\n1,5;2\n", {"1:a|b", "2:1,5|2"}},
+      {"a quoted semicolon", "\"x;y\";z\n", {"1:x;y|z"}},
+      {"a closing quote before a comma", "\"x\",y;z\nq\n", {"1:malformed", "2:q"}},
+  };
+  for (const ReaderCase& c : cases) {
+    EXPECT_EQ(ReadAll(c.text, ';'), c.records) << c.name;
+  }
+  EXPECT_EQ(ReadAll("a\tb c\n", '\t'), (std::vector<std::string>{"1:a|b c"}));
+}
+
+TEST(CsvWriter, QuotesWhatHoldsTheDelimiterSoThatTheReaderGetsItBack) {
+  const std::vector<std::string> fields = {"A01;B02", "1,5", "say \"hi\"", ""};
+  for (char delimiter : {',', ';', '\t'}) {
+    std::string text;
+    AppendCsvRow(fields, text, delimiter);
+    std::istringstream in(text);
+    CsvReader reader(in, delimiter);
+    std::vector<std::string> read;
+    std::string problem;
+    ASSERT_EQ(reader.Next(read, problem), CsvReader::Status::kRecord) << text;
+    EXPECT_EQ(read, fields) << text;
+  }
+  std::string semicolons;
+  AppendCsvRow(fields, semicolons, ';');
+  EXPECT_EQ(semicolons, "\"A01;B02\";1,5;\"say \"\"hi\"\"\";\n");
 }
 
 }  // namespace

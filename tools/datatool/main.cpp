@@ -1,83 +1,96 @@
 // grouper-data: enciphers plain reference data for the plug-in, deciphers it again for
 // inspection, and checks that a folder of enciphered data loads.
+#include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "CommandLine.h"
 #include "DataCheck.h"
 #include "DataFileCipher.h"
 #include "refdata/DataKey.h"
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: grouper-data COMMAND ARGUMENTS\n"
-    "\n"
-    "commands:\n"
-    "  encipher PLAIN_DIR OUT_DIR  encipher the six plain files of PLAIN_DIR "
-    "(ValidationLists.csv,\n"
-    "                              Lists.csv, RuleDefs.csv, TriggerAndRulesToHrg.csv, "
-    "Combination.csv,\n"
-    "                              Code.csv) into their .csv.enc files in OUT_DIR\n"
-    "  decipher ENC_DIR OUT_DIR    decipher the six .csv.enc files of ENC_DIR into plain files in "
-    "OUT_DIR\n"
-    "  check DIR                   check that the enciphered files of DIR read and load, and that\n"
-    "                              every grouping mode initialises\n"
-    "  --help                      show this text\n"
-    "\n"
-    "The data key is the one the tool was built with. Folders may end with a separator or not.\n";
+// Exit statuses: done; the data could not be converted or did not check; the command line
+// could not be used.
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
 
-int UsageError(const std::string& message) {
-  std::cerr << "grouper-data: " << message << "\n" << kUsage;
-  return 2;
+constexpr char kFooter[] =
+    "The six files are ValidationLists.csv, Lists.csv, RuleDefs.csv, TriggerAndRulesToHrg.csv,\n"
+    "Combination.csv and Code.csv, each enciphered into its .csv.enc file. The data key is the\n"
+    "one the tool was built with. Folders may end with a separator or not.\n"
+    "Exit status: 0 when the command did what it says, 1 when the data could not be converted\n"
+    "or did not check, 2 when the command line could not be used.";
+
+struct Folders {
+  std::string from;
+  std::string to;
+};
+
+void AddFolders(CLI::App& command, Folders& folders, const char* from, const char* to) {
+  command.add_option(from, folders.from, "The folder to read")->required();
+  command.add_option(to, folders.to, "The folder to write, made when it does not exist")
+      ->required();
 }
 
-bool AsksForHelp(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; }
-
-int Run(const std::vector<std::string>& args) {
-  if (args.empty()) return UsageError("no command was given.");
-  const std::string& command = args[0];
-  // "grouper-data check --help" asks for help, it does not name a folder called --help.
-  if (AsksForHelp(command) || (args.size() > 1 && (args[1] == "--help" || args[1] == "-h"))) {
-    std::cout << kUsage;
-    return 0;
-  }
-  const std::size_t wanted = command == "check" ? 2 : 3;
-  if (command != "encipher" && command != "decipher" && command != "check") {
-    return UsageError("unknown command \"" + command + "\".");
-  }
-  if (args.size() != wanted) {
-    return UsageError("\"" + command + "\" takes " + std::to_string(wanted - 1) +
-                      (wanted == 2 ? " folder" : " folders") + ", not " +
-                      std::to_string(args.size() - 1) + ".");
-  }
-  if (command == "check") {
-    return grouper::datatool::CheckFolder(grouper::datatool::WithTrailingSeparator(args[1]),
-                                          std::cout)
-               ? 0
-               : 1;
-  }
+int Convert(bool encipher, const Folders& folders) {
   std::string error;
   const bool done =
-      command == "encipher"
-          ? grouper::datatool::EncipherFolder(args[1], args[2], grouper::kDataKey, error)
-          : grouper::datatool::DecipherFolder(args[1], args[2], grouper::kDataKey, error);
-  if (!done) {
-    std::cerr << "grouper-data: " << error << ".\n";
-    return 1;
-  }
-  return 0;
+      encipher
+          ? grouper::datatool::EncipherFolder(folders.from, folders.to, grouper::kDataKey, error)
+          : grouper::datatool::DecipherFolder(folders.from, folders.to, grouper::kDataKey, error);
+  if (done) return kExitSuccess;
+  std::cerr << "grouper-data: " << error << ".\n";
+  return kExitFailure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  CLI::App app("Enciphers, deciphers and checks the reference data of the grouping plug-in.",
+               "grouper-data");
+  app.footer(kFooter);
+  app.require_subcommand(0, 1);
+  app.fallthrough();  // the global options may also follow the command
+  app.set_version_flag("--version", std::string("grouper-data ") + GROUPER_VERSION,
+                       "Show the version and exit");
+
+  Folders encipherFolders;
+  Folders decipherFolders;
+  std::string checkFolder;
+  CLI::App* encipher = app.add_subcommand(
+      "encipher", "Encipher the six plain files of PLAIN_DIR into their .csv.enc files in OUT_DIR");
+  AddFolders(*encipher, encipherFolders, "PLAIN_DIR", "OUT_DIR");
+  CLI::App* decipher = app.add_subcommand(
+      "decipher", "Decipher the six .csv.enc files of ENC_DIR into plain files in OUT_DIR");
+  AddFolders(*decipher, decipherFolders, "ENC_DIR", "OUT_DIR");
+  CLI::App* check = app.add_subcommand(
+      "check",
+      "Check that the enciphered files of DIR read and load, and that every grouping mode "
+      "initialises");
+  check->add_option("DIR", checkFolder, "The folder of enciphered files")->required();
+
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return grouper::cli::ReportParseFailure(app, error, std::cout, std::cerr, kExitUsage);
+  }
+  if (app.get_subcommands().empty()) {
+    std::cerr << "grouper-data: no command was given\n" << app.help();
+    return kExitUsage;
+  }
+  try {
+    if (encipher->parsed()) return Convert(true, encipherFolders);
+    if (decipher->parsed()) return Convert(false, decipherFolders);
+    return grouper::datatool::CheckFolder(grouper::datatool::WithTrailingSeparator(checkFolder),
+                                          std::cout)
+               ? kExitSuccess
+               : kExitFailure;
   } catch (const std::exception& failure) {
     std::cerr << "grouper-data: " << failure.what() << "\n";
-    return 1;
+    return kExitFailure;
   }
 }

@@ -1,0 +1,69 @@
+# Where an installed grouper finds its plug-in and the sample data, and the install() rules
+# of everything a Debian package carries: the plug-in and its header, both tools, the
+# enciphered sample data, the examples, the man pages and the bash completions.
+include(GNUInstallDirs)
+
+set(GROUPER_PACKAGE_NAME k-7091)
+set(GROUPER_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/${GROUPER_PACKAGE_NAME})
+set(GROUPER_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/K_7091)
+
+# The host looks for the plug-in and the sample data beside itself first (the build tree),
+# then at these paths relative to its own folder (an installed tree, wherever its root is).
+function(grouper_relative_to_bindir out target_dir)
+  set(root /grouper-install-root)
+  file(RELATIVE_PATH relative ${root}/${CMAKE_INSTALL_BINDIR} ${root}/${target_dir})
+  set(${out} ${relative} PARENT_SCOPE)
+endfunction()
+grouper_relative_to_bindir(GROUPER_INSTALLED_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR})
+grouper_relative_to_bindir(GROUPER_INSTALLED_SAMPLE_DIR ${GROUPER_INSTALL_DATADIR}/data/sample)
+
+find_program(HELP2MAN_EXECUTABLE help2man)
+
+# Generates the man page of `target` with help2man from its --help and --version, with the
+# sections of packaging/<target>.h2m, and installs it.
+function(grouper_add_man_page target summary)
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  if(NOT HELP2MAN_EXECUTABLE)
+    message(STATUS "help2man was not found: no man page for ${target} (Debian: help2man)")
+    return()
+  endif()
+  set(include_file ${PROJECT_SOURCE_DIR}/packaging/${target}.h2m)
+  set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
+  add_custom_command(
+    OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${HELP2MAN_EXECUTABLE} --no-info --section=1 --name=${summary}
+            --include=${include_file} --output=${page} $<TARGET_FILE:${target}>
+    COMMAND gzip -9nf ${page}
+    DEPENDS ${target} ${include_file}
+    COMMENT "Writing the man page of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_man_page ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+function(grouper_install_everything)
+  install(TARGETS K_7091 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+                         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/src/plugin/PluginExports.h
+                ${PROJECT_SOURCE_DIR}/src/plugin/ExportMacros.h
+                ${PROJECT_SOURCE_DIR}/src/plugin/IProcessor.h
+          DESTINATION ${GROUPER_INSTALL_INCLUDEDIR}/plugin)
+  install(TARGETS grouper grouper-data RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(NOT CMAKE_CROSSCOMPILING)
+    install(DIRECTORY ${GROUPER_SAMPLE_DATA_DIR}/ DESTINATION ${GROUPER_INSTALL_DATADIR}/data/sample
+            FILES_MATCHING PATTERN "*.csv.enc")
+  endif()
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${GROUPER_INSTALL_DATADIR}/examples
+          FILES_MATCHING PATTERN "*.jsonl" PATTERN "*.csv" PATTERN "README.md")
+  set(docdir ${CMAKE_INSTALL_DATADIR}/doc/${GROUPER_PACKAGE_NAME})
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${docdir})
+  install(FILES ${PROJECT_SOURCE_DIR}/data/sample/README.md DESTINATION ${docdir}
+          RENAME sample-data.md)
+  foreach(tool grouper grouper-data)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/${tool}.bash-completion
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${tool})
+  endforeach()
+endfunction()

@@ -1,0 +1,107 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace grouper::cli {
+namespace {
+
+constexpr std::size_t kFarthestSlip = 2;
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Edits (a letter changed, dropped, added, or two neighbours swapped) that turn `a` into `b`.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) &&
+          Lower(a[i - 2]) == Lower(b[j - 1])) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The option names a user may type for `command`: its own, then those of the commands
+// above it that it passes unknown options on to.
+std::vector<std::string> OptionNames(const CLI::App& command) {
+  std::vector<std::string> names;
+  for (const CLI::App* app = &command; app != nullptr; app = app->get_parent()) {
+    for (const CLI::Option* option : app->get_options()) {
+      for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+      for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+    }
+    if (!app->get_fallthrough()) break;
+  }
+  return names;
+}
+
+std::vector<std::string> CommandNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+    names.push_back(sub->get_name());
+  }
+  return names;
+}
+
+// "; did you mean "X"?" for the first word left over that is near a valid name, else "".
+std::string Suggestion(const CLI::App& app, const CLI::App& command) {
+  for (const std::string& word : app.remaining(true)) {
+    std::string nearest;
+    if (word.size() > 1 && word.front() == '-') {
+      nearest = NearestName(word.substr(0, word.find('=')), OptionNames(command));
+    } else if (&command == &app) {
+      nearest = NearestName(word, CommandNames(app));
+    }
+    if (!nearest.empty()) return "; did you mean \"" + nearest + "\"?";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string NearestName(std::string_view word, const std::vector<std::string>& candidates) {
+  std::string nearest;
+  std::size_t best = kFarthestSlip + 1;
+  for (const std::string& candidate : candidates) {
+    const std::size_t distance = EditDistance(word, candidate);
+    // A slip leaves most of the word standing: "-x" is not a slip of "-h".
+    if (distance < best && distance > 0 && 2 * distance < word.size()) {
+      best = distance;
+      nearest = candidate;
+    }
+  }
+  return nearest;
+}
+
+std::string UsageLine(const CLI::App& app, const CLI::App& command) {
+  std::string path = app.get_name();
+  if (&command != &app) path += " " + command.get_name();
+  std::string line = "usage: " + path + " [OPTIONS]";
+  if (&command == &app && !CommandNames(app).empty()) line += " COMMAND [ARGUMENTS]";
+  for (const CLI::Option* option : command.get_options()) {
+    if (!option->get_positional()) continue;
+    line += option->get_required() ? " " + option->get_name() : " [" + option->get_name() + "]";
+  }
+  return line + " (\"" + path + " --help\" says more)";
+}
+
+int ReportParseFailure(const CLI::App& app, const CLI::ParseError& error, std::ostream& out,
+                       std::ostream& err, int usageStatus) {
+  if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+    return app.exit(error, out, err);  // --help or --version
+  }
+  const std::vector<CLI::App*> selected = app.get_subcommands();
+  const CLI::App& command = selected.empty() ? app : *selected.front();
+  err << app.get_name() << ": " << error.what() << Suggestion(app, command) << "\n"
+      << UsageLine(app, command) << "\n";
+  return usageStatus;
+}
+
+}  // namespace grouper::cli
