@@ -63,6 +63,7 @@ Processor::Processor() : catalogue_(CreateModes()) {}
 
 bool Processor::Prepare(const char* path) {
   lastPrepareError_.clear();
+  checkedFields_.clear();
   try {
     if (path == nullptr) {
       modes_.clear();
@@ -98,6 +99,7 @@ bool Processor::InitialiseModes() {
     if (!mode->Initialise(referenceData_, status)) result = false;
   }
   lastPrepareError_ = status.Text();
+  checkedFields_ = CheckedFieldsOf(status);
   // Files enciphered under another key decipher to rows that end every file at once, so
   // the load succeeds with empty tables: say so, since that is what the host can mend.
   if (!result && HoldsNoTables(referenceData_)) {

@@ -10,6 +10,7 @@
 
 #include "modes/IModeProcessor.h"
 #include "plugin/IProcessor.h"
+#include "plugin/ReferenceQueries.h"
 #include "refdata/ReferenceData.h"
 
 namespace grouper {
@@ -34,6 +35,16 @@ class Processor : public IProcessor {
   // under the mode that looked for it; "" after a successful one.
   const std::string& LastPrepareError() const { return lastPrepareError_; }
 
+  // The codes `mode` accepts for `field`, as a JSON array, and the text of an error HRG
+  // code, with the buffer contract of Process (ReferenceQueries.h). Read shared state only.
+  uint32_t ValidationCodes(std::string_view mode, std::string_view field, char* buffer,
+                           uint32_t size) const {
+    return WriteValidationCodes(referenceData_, checkedFields_, mode, field, buffer, size);
+  }
+  uint32_t CodeText(std::string_view code, char* buffer, uint32_t size) const {
+    return WriteCodeText(referenceData_, code, buffer, size);
+  }
+
  private:
   void RegisterModes();
   bool InitialiseModes();
@@ -43,6 +54,7 @@ class Processor : public IProcessor {
   std::vector<std::unique_ptr<IModeProcessor>> catalogue_;     // owned; in schema order
   std::map<std::string, IModeProcessor*, std::less<>> modes_;  // short name -> mode; owns nothing
   std::string lastPrepareError_;                               // reason of the last failed Prepare
+  CheckedFieldTable checkedFields_;  // the lists the registered modes check fields against
 };
 
 }  // namespace grouper

@@ -36,6 +36,7 @@ class EpisodeValidator {
   // Registers every rule of `rules` in order. A rule whose validation list the data lacks
   // is left out and reported to `status` ("no validation list L for the field F"): a mode
   // that cannot check its input must not group, so the result is then false.
+  // Each check registered against a validation list is noted to `status` as well.
   bool AddRules(std::span<const ValidationRule> rules, PrepareStatus& status);
 
   // Registers a check of `field`. With a `listName` the values must be codes of that

@@ -48,6 +48,8 @@ TEST(PluginBoundary, ExportsOnlyTheContract) {
                                           "CS_GetSchema",
                                           "CS_Process",
                                           "CS_LastPrepareError",
+                                          "CS_ValidationCodes",
+                                          "CS_CodeText",
                                           "IProcessor::IProcessor()",
                                           "IProcessor::IProcessor(IProcessor const&)",
                                           "IProcessor::~IProcessor()",
