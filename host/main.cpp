@@ -4,6 +4,9 @@
 #include <iostream>
 
 #include "Commands.h"
+#ifdef GROUPER_HAVE_SERVE
+#include "ServeCommand.h"
+#endif
 
 namespace {
 
@@ -88,6 +91,11 @@ int main(int argc, char** argv) {
       ->add_option("-o,--output", group.output, "Output file (default or -: standard output)")
       ->option_text("OUTPUT");
   groupCommand->add_flag("-q,--quiet", group.quiet, "No progress line and no summary on stderr");
+#ifdef GROUPER_HAVE_SERVE
+  grouper::host::ServeOptions serve;
+  CLI::App* serveCommand = grouper::host::AddServeCommand(app, serve);
+  AddDataOption(*serveCommand, options);
+#endif
 
   try {
     app.parse(argc, argv);
@@ -104,6 +112,9 @@ int main(int argc, char** argv) {
     if (info->parsed()) return grouper::host::ShowInfo(options);
     if (check->parsed()) return grouper::host::CheckData(options);
     if (schema->parsed()) return grouper::host::WriteSchema(options, schemaOutput);
+#ifdef GROUPER_HAVE_SERVE
+    if (serveCommand->parsed()) return grouper::host::Serve(options, serve);
+#endif
     return grouper::host::GroupFile(options, group);
   } catch (const grouper::host::HostFailure& failure) {
     std::cerr << "grouper: " << failure.what() << "\n";
