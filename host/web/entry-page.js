@@ -287,7 +287,7 @@
   function newCase() {
     const fields = inputFields(state.mode);
     const first = defaultValues(fields);
-    first.Id = "1";
+    first.Id = "01";  // the width of the admitted care episode numbers
     renderCase(defaultValues(spellFields(state.mode)), [first]);
   }
 
@@ -408,7 +408,7 @@
       }
       box.append(line);
     }
-    const items = outputItems(part);
+    const items = outputItems(part).filter(([name]) => !(hrg && name === "HRG"));
     if (items.length > 0) {
       box.append(make("table", { className: "items" },
         ...items.map(([name, value]) => make("tr", { data: { item: name } }, make("th", { textContent: name }), itemValue(value)))));
@@ -478,7 +478,7 @@
   // The record's values from a request object: strings and arrays of strings of the mode's
   // fields; what else it holds is named in `ignored`.
   function valuesOf(object, fields, ignored) {
-    const values = defaultValues(fields);
+    const values = {};
     for (const field of fields) values[field.Name] = isList(field) ? [] : "";
     for (const [name, value] of Object.entries(object || {})) {
       const field = fields.find((f) => f.Name === name);
