@@ -15,8 +15,7 @@
 #include <malloc.h>
 #endif
 
-#include "DataFileCipher.h"
-#include "SyntheticData.h"
+#include "SyntheticFolder.h"
 #include "refdata/Blowfish.h"
 #include "refdata/DataKey.h"
 #include "refdata/EncryptedCsvReader.h"
@@ -26,39 +25,8 @@
 namespace grouper {
 namespace {
 
-// The synthetic data set enciphered into a temporary folder for the whole run.
-class SyntheticFolder {
- public:
-  SyntheticFolder() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("grouper-refdata-benchmark-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(root_);
-    folder_ = root_.string() + "/";
-    for (const auto& [name, text] : synthdata::GenerateReferenceData()) {
-      plainBytes_ += text.size();
-      std::string error;
-      if (!datatool::WriteWholeFile(folder_ + name + ".enc", datatool::EncipherText(text, kDataKey),
-                                    error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-      }
-    }
-  }
-  ~SyntheticFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  const std::string& folder() const { return folder_; }
-  std::size_t plainBytes() const { return plainBytes_; }
-
- private:
-  std::filesystem::path root_;
-  std::string folder_;
-  std::size_t plainBytes_ = 0;
-};
-
 const SyntheticFolder& Data() {
-  static const SyntheticFolder folder;
+  static const SyntheticFolder folder("refdata-benchmark");
   return folder;
 }
 
@@ -101,7 +69,7 @@ void BM_Load(benchmark::State& state) {
     // The tables' memory: what a fresh store holds after one load.
     const std::size_t before = AllocatedBytes();
     auto measured = std::make_unique<ReferenceData>();
-    if (!measured->Load(data.folder())) state.SkipWithError(measured->LastFailure().c_str());
+    if (!measured->Load(data.folder())) state.SkipWithError(measured->lastFailure().c_str());
     const std::size_t tables = AllocatedBytes() - before;
     state.counters["csv_MB"] = static_cast<double>(data.plainBytes()) / 1e6;
     state.counters["tables_MB"] = static_cast<double>(tables) / 1e6;
@@ -114,7 +82,7 @@ void BM_Load(benchmark::State& state) {
     state.PauseTiming();
     auto reference = std::make_unique<ReferenceData>();
     state.ResumeTiming();
-    if (!reference->Load(data.folder())) state.SkipWithError(reference->LastFailure().c_str());
+    if (!reference->Load(data.folder())) state.SkipWithError(reference->lastFailure().c_str());
     state.PauseTiming();
     reference.reset();
     state.ResumeTiming();
@@ -129,7 +97,7 @@ void BM_Reload(benchmark::State& state) {
   ReferenceData reference;
   reference.Load(data.folder());
   for (auto _ : state) {
-    if (!reference.Load(data.folder())) state.SkipWithError(reference.LastFailure().c_str());
+    if (!reference.Load(data.folder())) state.SkipWithError(reference.lastFailure().c_str());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.plainBytes()));
 }
@@ -151,7 +119,7 @@ void BM_LoadOverFloor(benchmark::State& state) {
     const auto start = Clock::now();
     benchmark::DoNotOptimize(DecipherAndScan(data.folder()));
     const auto middle = Clock::now();
-    if (!reference->Load(data.folder())) state.SkipWithError(reference->LastFailure().c_str());
+    if (!reference->Load(data.folder())) state.SkipWithError(reference->lastFailure().c_str());
     const double floor = Milliseconds(middle - start).count();
     const double load = Milliseconds(Clock::now() - middle).count();
     floorTotal += floor;

@@ -1,20 +1,32 @@
 // Throughput of the grouper host: bare CS_Process calls on the example requests of each
-// mode, the host's whole batch run (reading, grouping, writing) on the same requests, and
-// how that run scales from one thread to many. Not part of the test suite; run
-// build/bin/host_benchmark and compare:
+// mode, the protocol floor beside them, the host's whole batch run (reading, grouping,
+// writing) on the same requests, and how that run scales from one thread to many. Not part
+// of the test suite; run build/bin/host_benchmark and compare:
+//   plug-in cost  = BareProcess/M over ProtocolFloor/M: the time of a mode's CS_Process
+//                   against a RapidJSON document parse and compact write of the same
+//                   requests, measured in the same run
+//   allocations   = the allocs/episode counter of BareProcess/M (every operator new of the
+//                   process during the calls, the plug-in's included)
 //   host overhead = HostRun/threads:1 over BareProcess/all/threads:1, in CPU time (all the
 //                   process's threads) and in real time, less one
+//   summary cost  = HostRun/threads:N/summary:1 over HostRun/threads:N/summary:0
 //   scaling       = HostRun/threads:N items per second over HostRun/threads:1, against N
 // On a busy machine the CPU times are the steadier figures.
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +36,26 @@
 #include "JsonLinesInput.h"
 #include "JsonLinesOutput.h"
 #include "Plugin.h"
+
+namespace {
+
+// Every operator new of the process, the plug-in's included: the executable's definition
+// takes the place of the standard library's for every library it loads.
+std::atomic<uint64_t> allocations{0};
+
+}  // namespace
+
+// The pairs below are matched (malloc with free); the compiler cannot see it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -90,10 +122,38 @@ Workload ReadExamples() {
   return workload;
 }
 
+// The episodes of the requests: the elements of each spell's "Episodes".
+std::size_t EpisodesOf(const std::vector<std::string>& requests) {
+  std::size_t episodes = 0;
+  for (const std::string& request : requests) {
+    rapidjson::Document document;
+    document.Parse(request.c_str());
+    if (!document.IsObject() || !document.HasMember("Spell")) continue;
+    const rapidjson::Value& spell = document["Spell"];
+    if (spell.IsObject() && spell.HasMember("Episodes") && spell["Episodes"].IsArray()) {
+      episodes += spell["Episodes"].Size();
+    }
+  }
+  return episodes;
+}
+
+void CountAllocations(benchmark::State& state, uint64_t before,
+                      const std::vector<std::string>& requests) {
+  const double calls = static_cast<double>(state.iterations());
+  const double made = static_cast<double>(allocations.load() - before);
+  state.counters["allocs/request"] = made / (calls * static_cast<double>(requests.size()));
+  const std::size_t episodes = EpisodesOf(requests);
+  if (episodes > 0) {
+    state.counters["allocs/episode"] = made / (calls * static_cast<double>(episodes));
+  }
+}
+
 void BareProcess(benchmark::State& state, const Plugin* plugin,
                  const std::vector<std::string>* requests) {
   std::vector<char> buffer;
   std::size_t bytes = 0;
+  plugin->Process(requests->front().c_str(), buffer);  // the buffer's size is settled
+  const uint64_t before = allocations.load();
   for (auto _ : state) {
     for (const std::string& request : *requests) {
       const std::string_view answer = plugin->Process(request.c_str(), buffer);
@@ -102,6 +162,29 @@ void BareProcess(benchmark::State& state, const Plugin* plugin,
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * requests->size()));
+  if (state.threads() == 1) CountAllocations(state, before, *requests);
+  benchmark::DoNotOptimize(bytes);
+}
+
+// The least any plug-in of this protocol does with a request: parse it into a RapidJSON
+// document (one root value, default settings) and write it back compactly.
+void ProtocolFloor(benchmark::State& state, const std::vector<std::string>* requests) {
+  rapidjson::StringBuffer text;
+  std::size_t bytes = 0;
+  const uint64_t before = allocations.load();
+  for (auto _ : state) {
+    for (const std::string& request : *requests) {
+      rapidjson::Document document;
+      document.Parse(request.c_str());
+      text.Clear();
+      rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+      document.Accept(writer);
+      bytes += text.GetSize();
+      benchmark::DoNotOptimize(text.GetString());
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * requests->size()));
+  CountAllocations(state, before, *requests);
   benchmark::DoNotOptimize(bytes);
 }
 
@@ -133,9 +216,12 @@ int main(int argc, char** argv) {
     std::cerr << "host_benchmark: no examples/*.jsonl to group\n";
     return 1;
   }
+  // Each mode's calls beside the floor of the same requests, so that their ratio is taken
+  // in one run.
   for (const auto& [mode, requests] : workload.byMode) {
     benchmark::RegisterBenchmark(("BareProcess/" + mode).c_str(), BareProcess, plugin.get(),
                                  &requests);
+    benchmark::RegisterBenchmark(("ProtocolFloor/" + mode).c_str(), ProtocolFloor, &requests);
   }
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   // The same calls from several threads at once: what the plug-in itself allows.

@@ -2,17 +2,14 @@
 
 #include <rapidjson/reader.h>
 
+#include "RunSummary.h"
+
 namespace grouper::host {
 namespace {
 
-// "Age is blank" for the messages that continue the field name, "RenalMod: UZ14 - Renal
-// (NRD) Error" for those that stand alone.
 std::string FieldAndMessage(const AnswerError& error) {
-  std::string text(error.field);
-  if (!error.field.empty() && !error.message.empty()) {
-    text += error.message.front() >= 'a' && error.message.front() <= 'z' ? " " : ": ";
-  }
-  text += error.message;
+  std::string text;
+  AppendErrorKind(text, error.field, error.message);
   return text;
 }
 

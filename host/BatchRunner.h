@@ -28,9 +28,22 @@ class BatchRunner {
   RunSummary Run(unsigned threads, ProgressMeter* progress);
 
  private:
-  // Appends the output of one record to `out` and returns what it counts; called on a
+  struct Batch;     // records read together, grouped by one worker and written together
+  struct Pipeline;  // the batches between reading and writing
+
+  // The three parts of a run. The reader, on the calling thread, fills batches in input
+  // order and stops at the end of the input; each worker groups whole batches; the writer
+  // writes them in input order and adds their counts to `summary`.
+  void Read(Pipeline& pipeline, std::size_t maxInFlight) const;
+  void Work(Pipeline& pipeline) const;
+  void Write(Pipeline& pipeline, RunSummary& summary, ProgressMeter* progress) const;
+  // Lets the workers and the writer finish once what was read is done.
+  static void EndInput(Pipeline& pipeline);
+
+  // Appends the output of one record to `out` and counts it into `summary`; called on a
   // worker thread with that thread's buffer.
-  RecordFacts Group(const InputRecord& record, std::vector<char>& buffer, std::string& out) const;
+  void Group(const InputRecord& record, std::vector<char>& buffer, std::string& out,
+             RunSummary& summary) const;
 
   const Plugin& plugin_;
   InputFormat& input_;

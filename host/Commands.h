@@ -3,29 +3,13 @@
 #ifndef GROUPER_HOST_COMMANDS_H_
 #define GROUPER_HOST_COMMANDS_H_
 
-#include <stdexcept>
 #include <string>
+
+#include "HostOptions.h"
 
 namespace grouper::host {
 
-// Exit statuses: every record was read; some input records could not be read (each has
-// an output record that says why) or the check failed; the run could not be done at all.
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitIncomplete = 1;
-inline constexpr int kExitFailure = 2;
-
-// A failure that ends the run: one sentence for the user, without "grouper:" or a stop.
-class HostFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Settings every subcommand shares.
-struct HostOptions {
-  std::string plugin;  // the plug-in library; "" for the one beside the executable
-  std::string data;    // the reference data folder; "" for the bundled sample data
-};
-
+// Settings of the group subcommand.
 struct GroupOptions {
   std::string mode;          // "" to use each request's own "Group"
   unsigned threads = 0;      // 0 for one per processor core

@@ -42,16 +42,18 @@ std::size_t CsvOutput::RowCount(const GroupingCall& call) const {
   return call.episodeIds.empty() ? 1 : call.episodeIds.size();
 }
 
-RecordFacts CsvOutput::Format(const GroupingCall& call, std::string_view answer,
-                              std::string& out) const {
+void CsvOutput::Format(const GroupingCall& call, std::string_view answer, std::string& out,
+                       RunSummary& summary) const {
   const Answer parsed(answer, items_);
   const AnswerPart& spell = parsed.spell();
   const std::vector<std::string> spellErrors = spell.ReadableErrors();
   const std::string spellHrg = mode_.hideSpellOutput ? std::string() : spell.Item("HRG");
 
-  RecordFacts facts;
-  facts.errors = spell.ErrorKinds();
-  if (!spellHrg.empty()) facts.hrgs.push_back(spellHrg);
+  // Counted once the rows are written, so that a row that fails counts nothing.
+  uint64_t grouped = 0;
+  uint64_t withErrors = 0;
+  std::vector<std::string> hrgs;
+  if (!spellHrg.empty()) hrgs.push_back(spellHrg);
   std::vector<std::string> row;
   const std::size_t rows = RowCount(call);
   for (std::size_t i = 0; i < rows; ++i) {
@@ -75,18 +77,23 @@ RecordFacts CsvOutput::Format(const GroupingCall& call, std::string_view answer,
     row.push_back(Joined(errors, kErrorSeparator));
     AppendCsvRow(row, out);
 
-    ++facts.records;
-    if (success) ++facts.grouped;
-    if (!errors.empty() || !spellErrors.empty()) ++facts.withErrors;
-    for (std::string& kind : episode.ErrorKinds()) facts.errors.push_back(std::move(kind));
-    const std::string hrg = episode.Item("HRG");
-    if (spellHrg.empty() && !hrg.empty()) facts.hrgs.push_back(hrg);
+    if (success) ++grouped;
+    if (!errors.empty() || !spellErrors.empty()) ++withErrors;
+    std::string hrg = episode.Item("HRG");
+    if (spellHrg.empty() && !hrg.empty()) hrgs.push_back(std::move(hrg));
   }
-  return facts;
+  summary.AddRecords(rows, grouped, withErrors, 0);
+  for (const std::string& hrg : hrgs) summary.CountHrg(hrg);
+  for (const AnswerError& error : spell.errors) summary.CountError(error.field, error.message);
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (const AnswerError& error : parsed.episode(i).errors) {
+      summary.CountError(error.field, error.message);
+    }
+  }
 }
 
-RecordFacts CsvOutput::Fault(const GroupingCall& call, const std::string& fault,
-                             std::string& out) const {
+void CsvOutput::Fault(const GroupingCall& call, const std::string& fault, std::string& out,
+                      RunSummary& summary) const {
   std::vector<std::string> row;
   const std::size_t rows = RowCount(call);
   for (std::size_t i = 0; i < rows; ++i) {
@@ -99,11 +106,7 @@ RecordFacts CsvOutput::Fault(const GroupingCall& call, const std::string& fault,
     row[columns_.size() - 1] = FaultMessage(call.line, fault);
     AppendCsvRow(row, out);
   }
-  RecordFacts facts;
-  facts.records = rows;
-  facts.withErrors = rows;
-  facts.unreadable = rows;
-  return facts;
+  summary.AddRecords(rows, 0, rows, rows);
 }
 
 }  // namespace grouper::host

@@ -19,10 +19,10 @@ class CsvOutput : public OutputFormat {
   CsvOutput(const ModeSchema& mode, bool withSpellId);
 
   std::string Header() const override;
-  RecordFacts Format(const GroupingCall& call, std::string_view answer,
-                     std::string& out) const override;
-  RecordFacts Fault(const GroupingCall& call, const std::string& fault,
-                    std::string& out) const override;
+  void Format(const GroupingCall& call, std::string_view answer, std::string& out,
+              RunSummary& summary) const override;
+  void Fault(const GroupingCall& call, const std::string& fault, std::string& out,
+             RunSummary& summary) const override;
 
  private:
   std::size_t RowCount(const GroupingCall& call) const;

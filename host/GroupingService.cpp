@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "BatchRunner.h"
-#include "Commands.h"
 #include "CsvInput.h"
 #include "CsvOutput.h"
+#include "HostOptions.h"
 #include "HostSetup.h"
 #include "JsonLinesInput.h"
 #include "JsonLinesOutput.h"

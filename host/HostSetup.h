@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "Commands.h"
+#include "HostOptions.h"
 #include "Plugin.h"
 #include "Schema.h"
 

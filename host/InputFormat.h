@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Records.h"
+#include "RunSummary.h"
 
 namespace grouper::host {
 
@@ -38,13 +39,14 @@ class OutputFormat {
 
   // Text written once before the first record ("" when the format has none).
   virtual std::string Header() const = 0;
-  // Appends the output of one answered request to `out` and returns what it counts.
-  virtual RecordFacts Format(const GroupingCall& call, std::string_view answer,
-                             std::string& out) const = 0;
+  // Appends the output of one answered request to `out` and counts it into `summary`, the
+  // summary of the batch that holds the record.
+  virtual void Format(const GroupingCall& call, std::string_view answer, std::string& out,
+                      RunSummary& summary) const = 0;
   // Appends the output that stands for an input record that could not be read or grouped
-  // to `out`: what is known of it is in `call`, at least its line.
-  virtual RecordFacts Fault(const GroupingCall& call, const std::string& fault,
-                            std::string& out) const = 0;
+  // to `out`, and counts it: what is known of it is in `call`, at least its line.
+  virtual void Fault(const GroupingCall& call, const std::string& fault, std::string& out,
+                     RunSummary& summary) const = 0;
 };
 
 }  // namespace grouper::host

@@ -9,19 +9,19 @@ namespace grouper::host {
 
 class JsonLinesOutput : public OutputFormat {
  public:
-  // `countFacts`: whether each answer is read for the run summary's counts; a run that
-  // shows no summary skips that reading.
-  explicit JsonLinesOutput(bool countFacts) : countFacts_(countFacts) {}
+  // `countAnswers`: whether each answer is read for the run summary's counts of groups,
+  // HRGs and errors; a run that shows no summary skips that reading and counts records only.
+  explicit JsonLinesOutput(bool countAnswers) : countAnswers_(countAnswers) {}
 
   std::string Header() const override { return {}; }
-  RecordFacts Format(const GroupingCall& call, std::string_view answer,
-                     std::string& out) const override;
+  void Format(const GroupingCall& call, std::string_view answer, std::string& out,
+              RunSummary& summary) const override;
   // {"Line":N,"Success":false,"Errors":[{"Field":"INPUT","Message":"line N: ..."}],...}
-  RecordFacts Fault(const GroupingCall& call, const std::string& fault,
-                    std::string& out) const override;
+  void Fault(const GroupingCall& call, const std::string& fault, std::string& out,
+             RunSummary& summary) const override;
 
  private:
-  const bool countFacts_;
+  const bool countAnswers_;
 };
 
 // The field named in the error that stands for an input record that could not be read.

@@ -1,14 +1,12 @@
 #include "Plugin.h"
 
-#include <limits>
 #include <system_error>
+
+#include "WholeAnswer.h"
 
 namespace grouper::host {
 namespace {
 
-// The answers are deterministic, so one repeat with the size the count asked for
-// suffices; the bound only stops a misbehaving library from looping the host.
-constexpr int kMaxAttempts = 4;
 constexpr std::size_t kFirstSchemaBuffer = 64 * 1024;
 constexpr std::size_t kSmallestProcessBuffer = 16 * 1024;
 
@@ -16,24 +14,6 @@ template <typename Fn>
 bool Bind(const SharedLibrary& library, const char* name, Fn& target) {
   target = reinterpret_cast<Fn>(library.Find(name));
   return target != nullptr;
-}
-
-// Calls `call(buffer, size)` until the count says the answer is complete, growing
-// `buffer` to the size the count asks for. Returns the answer without its NUL, or an
-// empty view when the plug-in gave none.
-template <typename Call>
-std::string_view WholeAnswer(std::vector<char>& buffer, Call call) {
-  constexpr std::size_t kLargestBuffer = std::numeric_limits<uint32_t>::max();
-  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    const uint32_t count = call(buffer.data(), static_cast<uint32_t>(buffer.size()));
-    if (count == 0) return {};
-    if (count < buffer.size()) return std::string_view(buffer.data(), count - 1);
-    // A count not below the size means the answer was cut; count + 1 bytes hold it.
-    const std::size_t needed = static_cast<std::size_t>(count) + 1;
-    if (needed > kLargestBuffer) return {};
-    buffer.resize(needed);
-  }
-  return {};
 }
 
 }  // namespace
@@ -76,6 +56,7 @@ std::unique_ptr<Plugin> Plugin::Load(const std::filesystem::path& path, std::str
     return nullptr;
   }
   Bind(lib, "CS_LastPrepareError", plugin->lastPrepareError_);
+  Bind(lib, "CS_LastPrepareReport", plugin->lastPrepareReport_);
   return plugin;
 }
 
@@ -85,6 +66,12 @@ bool Plugin::Prepare(const std::filesystem::path& folder, std::string& reason) c
   const char* said = lastPrepareError_ != nullptr ? lastPrepareError_() : nullptr;
   reason = said != nullptr && *said != '\0' ? said : "the plug-in gives no reason";
   return false;
+}
+
+std::string Plugin::PrepareReport() const {
+  if (lastPrepareReport_ == nullptr) return "";
+  const char* report = lastPrepareReport_();
+  return report != nullptr ? report : "";
 }
 
 std::string Plugin::Schema() const {

@@ -1,5 +1,5 @@
 // The grouping plug-in as the host sees it: a library loaded by path whose exports are
-// looked up by name, with calls that grow the answer buffer until no answer is cut.
+// looked up by name, with calls that grow the answer buffer when an answer was cut.
 #ifndef GROUPER_HOST_PLUGIN_H_
 #define GROUPER_HOST_PLUGIN_H_
 
@@ -37,6 +37,10 @@ class Plugin {
   // plug-in expects when it is missing. On failure sets `reason` to what the plug-in says
   // went wrong. REQUIRES: no other call of this plug-in overlaps it.
   bool Prepare(const std::filesystem::path& folder, std::string& reason) const;
+
+  // The plug-in's JSON report of what the last Prepare found in each data file; "" when
+  // the plug-in has no such export.
+  std::string PrepareReport() const;
 
   // The whole schema document.
   std::string Schema() const;
@@ -77,7 +81,8 @@ class Plugin {
   PrepareFn prepare_ = nullptr;
   SchemaFn schema_ = nullptr;
   ProcessFn process_ = nullptr;
-  TextFn lastPrepareError_ = nullptr;  // optional: older builds of the plug-in lack it
+  TextFn lastPrepareError_ = nullptr;   // optional: older builds of the plug-in lack it
+  TextFn lastPrepareReport_ = nullptr;  // optional likewise
 };
 
 // `folder` as the plug-in wants it: ending with a path separator.

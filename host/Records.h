@@ -1,5 +1,4 @@
-// The records that travel through a grouping run: as read, as sent to the plug-in, and
-// as counted for the summary of the run.
+// The records that travel through a grouping run: as read and as sent to the plug-in.
 #ifndef GROUPER_HOST_RECORDS_H_
 #define GROUPER_HOST_RECORDS_H_
 
@@ -39,16 +38,6 @@ struct GroupingCall {
   const char* source = nullptr;         // the input's own request text; not owned
   std::string spellId;                  // the spell's "Id"
   std::vector<std::string> episodeIds;  // each episode's "Id", in request order
-};
-
-// What the run summary counts of one formatted record.
-struct RecordFacts {
-  uint64_t records = 0;             // output records written
-  uint64_t grouped = 0;             // of which grouped without error
-  uint64_t withErrors = 0;          // of which carry at least one error
-  uint64_t unreadable = 0;          // of which stand for input that could not be read or grouped
-  std::vector<std::string> hrgs;    // the HRGs assigned
-  std::vector<std::string> errors;  // a short text per error ("Age is blank")
 };
 
 }  // namespace grouper::host

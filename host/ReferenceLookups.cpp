@@ -2,26 +2,13 @@
 
 #include <vector>
 
+#include "WholeAnswer.h"
+
 namespace grouper::host {
 namespace {
 
-// The smallest buffer the extensions accept, and how often a cut answer is asked again
-// with the size its count names (once suffices; the bound stops a misbehaving library).
+// Room for most answers at the first call; a longer list of codes takes a second one.
 constexpr std::size_t kFirstBuffer = 4096;
-constexpr int kMaxAttempts = 4;
-
-// Calls `call(buffer, size)` until the count says the answer is complete.
-template <typename Call>
-std::optional<std::string> Complete(Call call) {
-  std::vector<char> buffer(kFirstBuffer);
-  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    const uint32_t count = call(buffer.data(), static_cast<uint32_t>(buffer.size()));
-    if (count == 0) return std::nullopt;
-    if (count < buffer.size()) return std::string(buffer.data(), count - 1);
-    buffer.resize(static_cast<std::size_t>(count) + 1);
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -32,14 +19,20 @@ ReferenceLookups::ReferenceLookups(const Plugin& plugin)
 std::optional<std::string> ReferenceLookups::Codes(const std::string& mode,
                                                    const std::string& field) const {
   if (codes_ == nullptr) return std::nullopt;
-  return Complete([&](char* buffer, uint32_t size) {
-    return codes_(mode.c_str(), field.c_str(), buffer, size);
+  std::vector<char> buffer(kFirstBuffer);
+  const std::string_view codes = WholeAnswer(buffer, [&](char* data, uint32_t size) {
+    return codes_(mode.c_str(), field.c_str(), data, size);
   });
+  // Even no codes are an answer ("[]"), so an empty one is none.
+  if (codes.empty()) return std::nullopt;
+  return std::string(codes);
 }
 
 std::optional<std::string> ReferenceLookups::Text(const std::string& code) const {
   if (text_ == nullptr) return std::nullopt;
-  return Complete([&](char* buffer, uint32_t size) { return text_(code.c_str(), buffer, size); });
+  std::vector<char> buffer(kFirstBuffer);
+  return std::string(WholeAnswer(
+      buffer, [&](char* data, uint32_t size) { return text_(code.c_str(), data, size); }));
 }
 
 }  // namespace grouper::host

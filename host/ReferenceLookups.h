@@ -20,8 +20,8 @@ class ReferenceLookups {
   // The codes `mode` accepts for `field`, as the plug-in's JSON array ("[]" for none);
   // nothing when the plug-in lacks the export or gives no complete answer.
   std::optional<std::string> Codes(const std::string& mode, const std::string& field) const;
-  // The text of the error HRG `code` ("" when the reference data has none); nothing when
-  // the plug-in lacks the export or gives no complete answer.
+  // The text of the error HRG `code`: "" when the reference data has none, or the
+  // plug-in gives no complete answer; nothing when the plug-in lacks the export.
   std::optional<std::string> Text(const std::string& code) const;
 
   bool hasCodes() const { return codes_ != nullptr; }

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "Commands.h"
+#include "HostOptions.h"
 
 namespace grouper::host {
 

@@ -13,7 +13,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES="build-essential cmake pkg-config git python3 \
   rapidjson-dev libboost1.81-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcli11-dev \
-  binutils clang-format clang valgrind \
+  binutils clang-format clang valgrind locales \
   help2man bash-completion dpkg-dev fakeroot libcpp-httplib-dev \
   python3-setuptools python3-pip python3-pytest python3-pandas python3-dask python3-distributed \
   python3-selenium chromium chromium-driver"
@@ -31,5 +31,10 @@ if [ "$want_windows" = "1" ]; then
   $SUDO apt-get install -y -qq --no-install-recommends $PACKAGES $WINDOWS_PACKAGES >/dev/null
 else
   $SUDO apt-get install -y -qq --no-install-recommends $PACKAGES >/dev/null
+fi
+# A locale that writes decimal commas, for the tests that numbers read the same in any locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+  $SUDO apt-get install -y -qq --no-install-recommends locales >/dev/null
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 echo "install-deps: all packages are installed"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 
+#include "plugin/LoadReportJson.h"
 #include "plugin/PluginExports.h"
 #include "plugin/Processor.h"
 #include "protocol/FixedBufferStream.h"
@@ -96,7 +97,14 @@ uint32_t GROUPER_CALL CS_Process(int32_t reserved, const char* request, char* bu
 const char* GROUPER_CALL CS_LastPrepareError() {
   IProcessor* processor = GetPlugin();
   if (processor == nullptr) return "The plug-in could not be constructed";
-  return static_cast<grouper::Processor*>(processor)->LastPrepareError().c_str();
+  return static_cast<grouper::Processor*>(processor)->lastPrepareError().c_str();
+}
+
+const char* GROUPER_CALL CS_LastPrepareReport() {
+  IProcessor* processor = GetPlugin();
+  if (processor == nullptr) return grouper::kNoLoadReportJson;
+  const std::string& report = static_cast<grouper::Processor*>(processor)->lastPrepareReport();
+  return report.empty() ? grouper::kNoLoadReportJson : report.c_str();
 }
 
 uint32_t GROUPER_CALL CS_ValidationCodes(const char* mode, const char* field, char* buffer,

@@ -33,6 +33,13 @@ GROUPER_EXPORT uint32_t GROUPER_CALL CS_Process(int32_t reserved, const char* re
 // An extension of the contract: why the last CS_Prepare returned false, as a NUL-terminated
 // text that stays valid until the next CS_Prepare; "" when it succeeded or was never called.
 GROUPER_EXPORT const char* GROUPER_CALL CS_LastPrepareError();
+// A second extension: what the last CS_Prepare found in each data file, as a NUL-terminated
+// JSON object that stays valid until the next CS_Prepare: {"folder", "loaded", "damaged",
+// "defects": [sentences], "files": [{"file", "bytes", "rows", "end", "text", ...}]}.
+// "damaged" is true when rows of a file were left unread or a table that the modes read is
+// empty, which CS_Prepare's result does not show. Before any CS_Prepare, and after one
+// without a folder, the folder is null and the file list empty.
+GROUPER_EXPORT const char* GROUPER_CALL CS_LastPrepareReport();
 // Extensions for data entry, with the buffer contract of CS_Process (a count below the size:
 // complete; otherwise cut, and a buffer of count + 1 bytes holds it; below 256 bytes: 0).
 // The codes that `mode` accepts for `field`, from the validation list the mode checks the

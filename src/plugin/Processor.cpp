@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "modes/ModeCatalog.h"
+#include "plugin/LoadReportJson.h"
 #include "protocol/JsonWriter.h"
 #include "protocol/RequestParser.h"
 #include "protocol/ResponseWriter.h"
@@ -23,8 +24,8 @@ constexpr std::string_view kUnknownMode =
 constexpr std::string_view kInternalError = "Internal grouping processor error";
 
 bool HoldsNoTables(const ReferenceData& data) {
-  return data.ValidationLists().empty() && data.Lists().empty() && data.Rules().empty() &&
-         data.Triggers().empty() && data.Combinations().empty() && data.CodeTexts().empty();
+  return data.validationLists().empty() && data.lists().empty() && data.rules().empty() &&
+         data.triggers().empty() && data.combinations().empty() && data.codeTexts().empty();
 }
 
 void AddPluginError(GroupingRequest& request, std::string_view message) {
@@ -33,8 +34,8 @@ void AddPluginError(GroupingRequest& request, std::string_view message) {
 
 // Runs the request's mode and says which output lists the response writes: none when the
 // request is malformed, names no registered mode, or its mode failed.
-OutputFields RunMode(const IModeProcessor* mode, GroupingRequest& request,
-                     const RequestHeader& header) {
+OutputFields RunMode(const IModeProcessor* mode, const OutputFields& fields,
+                     GroupingRequest& request, const RequestHeader& header) {
   if (!header.faults.empty()) {
     for (const std::string& fault : header.faults) AddPluginError(request, fault);
     return {};
@@ -43,7 +44,6 @@ OutputFields RunMode(const IModeProcessor* mode, GroupingRequest& request,
     AddPluginError(request, kUnknownMode);
     return {};
   }
-  const OutputFields fields{&mode->GetOutputSpellFields(), &mode->GetOutputEpisodeFields()};
   bool grouped = false;
   try {
     grouped = mode->Process(request);
@@ -63,6 +63,7 @@ Processor::Processor() : catalogue_(CreateModes()) {}
 
 bool Processor::Prepare(const char* path) {
   lastPrepareError_.clear();
+  lastPrepareReport_.clear();
   checkedFields_.clear();
   try {
     if (path == nullptr) {
@@ -70,10 +71,12 @@ bool Processor::Prepare(const char* path) {
       lastPrepareError_ = "No reference data folder was given";
       return false;
     }
-    if (!referenceData_.Load(path)) {
+    const bool loaded = referenceData_.Load(path);
+    lastPrepareReport_ = LoadReportJson(referenceData_.report());
+    if (!loaded) {
       // The tables the modes looked up are gone: unregister them until a load succeeds.
       modes_.clear();
-      lastPrepareError_ = referenceData_.LastFailure();
+      lastPrepareError_ = referenceData_.lastFailure();
       return false;
     }
     RegisterModes();
@@ -87,16 +90,18 @@ bool Processor::Prepare(const char* path) {
 
 void Processor::RegisterModes() {
   for (const std::unique_ptr<IModeProcessor>& mode : catalogue_) {
-    modes_.emplace(mode->GetName(), mode.get());  // an existing entry is kept
+    modes_.emplace(mode->GetName(), RegisteredMode{mode.get(), {}, {}});  // an existing one stays
   }
 }
 
 bool Processor::InitialiseModes() {
   bool result = true;
   PrepareStatus status;
-  for (auto& [name, mode] : modes_) {  // ascending order of names
+  for (auto& [name, entry] : modes_) {  // ascending order of names
     status.SetScope(name);
-    if (!mode->Initialise(referenceData_, status)) result = false;
+    if (!entry.mode->Initialise(referenceData_, status)) result = false;
+    entry.outputSpell = ShownItems(entry.mode->GetOutputSpellFields());
+    entry.outputEpisode = ShownItems(entry.mode->GetOutputEpisodeFields());
   }
   lastPrepareError_ = status.Text();
   checkedFields_ = CheckedFieldsOf(status);
@@ -109,9 +114,9 @@ bool Processor::InitialiseModes() {
   return result;
 }
 
-const IModeProcessor* Processor::FindMode(std::string_view name) const {
+const Processor::RegisteredMode* Processor::FindMode(std::string_view name) const {
   auto found = modes_.find(name);
-  return found == modes_.end() ? nullptr : found->second;
+  return found == modes_.end() ? nullptr : &found->second;
 }
 
 uint32_t Processor::Process(int32_t /*reserved*/, const char* request, char* buffer,
@@ -126,7 +131,11 @@ uint32_t Processor::Process(int32_t /*reserved*/, const char* request, char* buf
   JsonWriter writer(stream, nesting.allocator());
   writer.StartObject();
   if (hasBody) {
-    const OutputFields fields = RunMode(FindMode(header.group), grouping, header);
+    const RegisteredMode* mode = FindMode(header.group);
+    const OutputFields fields =
+        mode == nullptr
+            ? RunMode(nullptr, {}, grouping, header)
+            : RunMode(mode->mode, {&mode->outputSpell, &mode->outputEpisode}, grouping, header);
     WriteResponseBody(writer, grouping, header, fields);
   }
   writer.EndObject();
@@ -137,8 +146,9 @@ uint32_t Processor::GetSchema(char* buffer, uint32_t size) {
   std::vector<ModeDescription> modes;
   for (const std::unique_ptr<IModeProcessor>& entry : catalogue_) {
     // A mode that is not registered (no successful preparation yet) is left out.
-    const IModeProcessor* mode = FindMode(entry->GetName());
-    if (mode == nullptr) continue;
+    const RegisteredMode* registered = FindMode(entry->GetName());
+    if (registered == nullptr) continue;
+    const IModeProcessor* mode = registered->mode;
     modes.push_back(ModeDescription{mode->GetName(), mode->GetDescription(), mode->GetMaxEpisodes(),
                                     mode->GetHideSpellOutput(), &mode->GetInputEpisodeFields(),
                                     &mode->GetOutputSpellFields(), &mode->GetOutputEpisodeFields(),

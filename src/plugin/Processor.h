@@ -11,6 +11,7 @@
 #include "modes/IModeProcessor.h"
 #include "plugin/IProcessor.h"
 #include "plugin/ReferenceQueries.h"
+#include "records/ItemCatalog.h"
 #include "refdata/ReferenceData.h"
 
 namespace grouper {
@@ -33,7 +34,9 @@ class Processor : public IProcessor {
 
   // Why the last Prepare returned false, naming every missing table, field, entry or list
   // under the mode that looked for it; "" after a successful one.
-  const std::string& LastPrepareError() const { return lastPrepareError_; }
+  const std::string& lastPrepareError() const { return lastPrepareError_; }
+  // The load report of the last Prepare as JSON text; "" when it loaded no folder.
+  const std::string& lastPrepareReport() const { return lastPrepareReport_; }
 
   // The codes `mode` accepts for `field`, as a JSON array, and the text of an error HRG
   // code, with the buffer contract of Process (ReferenceQueries.h). Read shared state only.
@@ -46,14 +49,23 @@ class Processor : public IProcessor {
   }
 
  private:
+  // A registered mode with its output lists, resolved against the item catalogue once
+  // after its Initialise, so that writing a response looks no name up.
+  struct RegisteredMode {
+    IModeProcessor* mode = nullptr;  // not owned
+    std::vector<ItemName> outputSpell;
+    std::vector<ItemName> outputEpisode;
+  };
+
   void RegisterModes();
   bool InitialiseModes();
-  const IModeProcessor* FindMode(std::string_view name) const;
+  const RegisteredMode* FindMode(std::string_view name) const;
 
-  ReferenceData referenceData_;                                // owned; refilled by Prepare
-  std::vector<std::unique_ptr<IModeProcessor>> catalogue_;     // owned; in schema order
-  std::map<std::string, IModeProcessor*, std::less<>> modes_;  // short name -> mode; owns nothing
-  std::string lastPrepareError_;                               // reason of the last failed Prepare
+  ReferenceData referenceData_;                               // owned; refilled by Prepare
+  std::vector<std::unique_ptr<IModeProcessor>> catalogue_;    // owned; in schema order
+  std::map<std::string, RegisteredMode, std::less<>> modes_;  // short name -> mode
+  std::string lastPrepareError_;                              // reason of the last failed Prepare
+  std::string lastPrepareReport_;    // what the last Prepare's load found, as JSON
   CheckedFieldTable checkedFields_;  // the lists the registered modes check fields against
 };
 

@@ -23,8 +23,8 @@ const ValidationList* CheckedList(const ReferenceData& data, const CheckedFieldT
   if (fields == checked.end()) return nullptr;
   const auto list = fields->second.find(field);
   if (list == fields->second.end()) return nullptr;
-  const auto codes = data.ValidationLists().find(list->second);
-  return codes == data.ValidationLists().end() ? nullptr : &codes->second;
+  const auto codes = data.validationLists().find(list->second);
+  return codes == data.validationLists().end() ? nullptr : &codes->second;
 }
 
 }  // namespace
@@ -59,8 +59,8 @@ uint32_t WriteCodeText(const ReferenceData& data, std::string_view code, char* b
                        uint32_t size) {
   if (Refused(buffer, size)) return 0;
   FixedBufferStream stream(buffer, size);
-  const auto found = data.CodeTexts().find(code);
-  if (found != data.CodeTexts().end()) stream.Write(found->second.data(), found->second.size());
+  const auto found = data.codeTexts().find(code);
+  if (found != data.codeTexts().end()) stream.Write(found->second.data(), found->second.size());
   return stream.Finish();
 }
 

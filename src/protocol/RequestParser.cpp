@@ -27,6 +27,14 @@ constexpr std::string_view kExtraEpisodeMember = "ExtraEpisodeItems";
 
 bool IsEpisodesMember(std::string_view name) { return name.substr(0, 8) == "Episodes"; }
 
+// Texts are taken up to their first NUL character. Names and values are mostly a few
+// bytes long, for which a plain loop is quicker than a call.
+std::string_view UpToNul(const char* text, std::size_t length) {
+  std::size_t size = 0;
+  while (size < length && text[size] != '\0') ++size;
+  return std::string_view(text, size);
+}
+
 // A writable copy of the request's text, which the reader decodes in place: the texts it
 // hands over stay valid, NUL-terminated, as long as the copy.
 class TextCopy {
@@ -66,8 +74,8 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   }
 
   // Texts are taken up to their first NUL character.
-  bool String(const char* text, rapidjson::SizeType, bool) {
-    Scalar(Kind::kString, std::string_view(text), 0);
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    Scalar(Kind::kString, UpToNul(text, length), 0);
     return true;
   }
   bool Int(int value) { return Integer(value); }
@@ -82,8 +90,15 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
     Scalar(Kind::kOther, {}, 0);
     return true;
   }
-  bool Key(const char* text, rapidjson::SizeType, bool) {
-    if (skipped_ == 0) frames_[depth_ - 1].key = std::string_view(text);
+  // A member name is looked up in the item catalogue here, once; only the spell's and
+  // the episodes' members are items.
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    if (skipped_ > 0) return true;
+    Frame& frame = frames_[depth_ - 1];
+    frame.key = UpToNul(text, length);
+    if (frame.role == Role::kSpell || frame.role == Role::kEpisode) {
+      frame.keyId = FindItemId(frame.key);
+    }
     return true;
   }
   bool StartObject() {
@@ -113,6 +128,7 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   struct Frame {
     Role role = Role::kRoot;
     std::string_view key;          // objects: the member whose value comes next
+    std::optional<ItemId> keyId;   // kSpell, kEpisode: the key's catalogue id, if it has one
     DataRecord* record = nullptr;  // kSpell, kEpisode: the record filled
     ItemList* list = nullptr;      // kList: the list appended to
     FieldNames* names = nullptr;   // kNames: the names appended to
@@ -171,10 +187,10 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
         OpenInRoot(frame.key, object);
         return;
       case Role::kSpell:
-        OpenInSpell(frame.key, object);
+        OpenInSpell(frame, object);
         return;
       case Role::kEpisode:
-        OpenInRecord(*frame.record, frame.key, object);
+        OpenInRecord(frame, object);
         return;
       case Role::kEpisodes:
         OpenElement(frame, object);
@@ -201,11 +217,11 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
         if (IsEpisodesMember(frame.key)) {
           NotAnArray(frame.key);
         } else if (kind == Kind::kString) {
-          request_.spell.SetItem(frame.key, text);
+          SetMember(frame, text);
         }
         return;
       case Role::kEpisode:
-        if (kind == Kind::kString) frame.record->SetItem(frame.key, text);
+        if (kind == Kind::kString) SetMember(frame, text);
         return;
       case Role::kEpisodes:
         request_.episodes.emplace_back();
@@ -275,9 +291,19 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
     }
   }
 
-  void OpenInSpell(std::string_view key, bool object) {
+  // The member of the spell or episode in `frame` becomes the single item `text`.
+  static void SetMember(const Frame& frame, std::string_view text) {
+    if (frame.keyId) {
+      frame.record->SetItem(*frame.keyId, text);
+    } else {
+      frame.record->SetItem(frame.key, text);
+    }
+  }
+
+  void OpenInSpell(const Frame& frame, bool object) {
+    const std::string_view key = frame.key;
     if (!IsEpisodesMember(key)) {
-      OpenInRecord(request_.spell, key, object);
+      OpenInRecord(frame, object);
     } else if (object) {
       NotAnArray(key);
       ++skipped_;
@@ -288,13 +314,14 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
     }
   }
 
-  void OpenInRecord(DataRecord& record, std::string_view key, bool object) {
+  // An array member of the spell or an episode in `frame` becomes a list item.
+  void OpenInRecord(const Frame& frame, bool object) {
     if (object) {
       ++skipped_;
       return;
     }
     Frame list = Followed(Role::kList);
-    list.list = &record.List(key);
+    list.list = frame.keyId ? &frame.record->List(*frame.keyId) : &frame.record->List(frame.key);
     Push(list);
   }
 

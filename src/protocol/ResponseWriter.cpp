@@ -1,7 +1,6 @@
 #include "protocol/ResponseWriter.h"
 
 #include "records/ItemNames.h"
-#include "records/ItemTypeTable.h"
 
 namespace grouper {
 namespace {
@@ -19,7 +18,7 @@ void WriteError(JsonWriter& writer, const GroupingError& error, Section part) {
   WriteString(writer, freeText ? MessageText(MessageCode::kNone) : std::string_view(error.index));
   // The section is named only where it differs from the part that lists the error.
   const std::string_view section = SectionName(error.section);
-  if (!section.empty() && section != SectionName(static_cast<int32_t>(part))) {
+  if (!section.empty() && section != SectionName(part)) {
     WriteKey(writer, "Section");
     WriteString(writer, section);
   }
@@ -34,12 +33,12 @@ void WriteErrors(JsonWriter& writer, const DataRecord& record, Section part) {
   writer.EndArray();
 }
 
-void WriteItems(JsonWriter& writer, const FieldNames& names, const DataRecord& record) {
-  for (const std::string& name : names) WriteItem(writer, name, record);
+void WriteItems(JsonWriter& writer, const std::vector<ItemName>& items, const DataRecord& record) {
+  for (const ItemName item : items) WriteItem(writer, item, record);
 }
 
-void WriteEpisode(JsonWriter& writer, const DataRecord& episode, const RequestHeader& header,
-                  const OutputFields& fields) {
+void WriteEpisode(JsonWriter& writer, const DataRecord& episode,
+                  const std::vector<ItemName>& extraEpisodeItems, const OutputFields& fields) {
   writer.StartObject();
   WriteItem(writer, items::kId, episode);
   WriteKey(writer, "Success");
@@ -47,7 +46,7 @@ void WriteEpisode(JsonWriter& writer, const DataRecord& episode, const RequestHe
   WriteErrors(writer, episode, Section::kEpisode);
   if (fields.episode != nullptr) {
     WriteItems(writer, *fields.episode, episode);
-    WriteItems(writer, header.extraEpisodeItems, episode);
+    WriteItems(writer, extraEpisodeItems, episode);
   }
   writer.EndObject();
 }
@@ -55,16 +54,22 @@ void WriteEpisode(JsonWriter& writer, const DataRecord& episode, const RequestHe
 }  // namespace
 
 void WriteItem(JsonWriter& writer, std::string_view name, const DataRecord& record) {
-  switch (KindOfItem(name)) {
+  if (const std::optional<ItemId> id = FindItemId(name)) {
+    WriteItem(writer, ItemName{SpecOf(*id).name, *id}, record);
+  }
+}
+
+void WriteItem(JsonWriter& writer, ItemName item, const DataRecord& record) {
+  switch (SpecOf(item.id).kind) {
     case ItemKind::kSingle:
-      if (const std::string* text = record.FindItem(name)) {
-        WriteKey(writer, name);
+      if (const std::string* text = record.FindItem(item.id)) {
+        WriteKey(writer, item.name);
         WriteString(writer, *text);
       }
       break;
     case ItemKind::kList:
-      if (const ItemList* list = record.FindList(name)) {
-        WriteKey(writer, name);
+      if (const ItemList* list = record.FindList(item.id)) {
+        WriteKey(writer, item.name);
         writer.StartArray();
         for (const std::string& text : *list) WriteString(writer, text);
         writer.EndArray();
@@ -80,14 +85,19 @@ void WriteResponseBody(JsonWriter& writer, const GroupingRequest& request,
   WriteKey(writer, "Success");
   writer.Bool(request.spell.grouped());
   WriteErrors(writer, request.spell, Section::kSpell);
+  // The request's own extra items are looked up once for all its records.
+  const std::vector<ItemName> extraEpisodeItems =
+      fields.episode != nullptr ? ShownItems(header.extraEpisodeItems) : std::vector<ItemName>();
   if (fields.spell != nullptr && request.result != nullptr) {
     WriteItem(writer, items::kId, request.spell);
     WriteItems(writer, *fields.spell, *request.result);
-    WriteItems(writer, header.extraSpellItems, *request.result);
+    WriteItems(writer, ShownItems(header.extraSpellItems), *request.result);
   }
   WriteKey(writer, "Episodes");
   writer.StartArray();
-  for (const DataRecord& episode : request.episodes) WriteEpisode(writer, episode, header, fields);
+  for (const DataRecord& episode : request.episodes) {
+    WriteEpisode(writer, episode, extraEpisodeItems, fields);
+  }
   writer.EndArray();
 }
 

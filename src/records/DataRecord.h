@@ -1,16 +1,31 @@
 // One spell's or one episode's grouped flag, errors, single text items and list items.
 // Items are addressed by field name; single and list items of one name are separate.
+//
+// Items of the item catalogue are kept flat, found by their id in one step; the constants of
+// records/ItemNames.h carry that id, so passing one of them is the fast way to any item. A
+// name the catalogue lacks (a request member the plug-in does not know) is kept by name
+// beside them and behaves in every way like a catalogued one, except that no response or
+// schema ever shows it.
+//
+// A reference or pointer to an item's text or list, as Item, List or FindItem give it,
+// stays valid while further items are added to the same record; it ends when the record
+// is destroyed, assigned to or moved.
 #ifndef GROUPER_RECORDS_DATARECORD_H_
 #define GROUPER_RECORDS_DATARECORD_H_
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "records/GroupingError.h"
+#include "records/ItemCatalog.h"
+#include "records/StableStore.h"
 
 namespace grouper {
 
@@ -19,6 +34,11 @@ using ItemList = std::vector<std::string>;
 class DataRecord {
  public:
   DataRecord() = default;
+  DataRecord(const DataRecord& other);
+  DataRecord& operator=(const DataRecord& other);
+  DataRecord(DataRecord&&) noexcept = default;
+  DataRecord& operator=(DataRecord&&) noexcept = default;
+  ~DataRecord() = default;
 
   // The grouped flag: set by the mode when the record was grouped without error.
   bool grouped() const { return grouped_; }
@@ -27,22 +47,39 @@ class DataRecord {
   // The single item's text, or null when absent. Never creates an item.
   const std::string* FindItem(std::string_view name) const;
   std::string* FindItem(std::string_view name);
+  const std::string* FindItem(ItemName item) const { return FindItem(item.id); }
+  std::string* FindItem(ItemName item) { return FindItem(item.id); }
+  // REQUIRES for the ItemId forms: the id is one of the catalogue's.
+  const std::string* FindItem(ItemId id) const;
+  std::string* FindItem(ItemId id);
 
   // The single item's text; creates it with "" when absent.
   std::string& Item(std::string_view name);
+  std::string& Item(ItemName item) { return Item(item.id); }
+  std::string& Item(ItemId id);
 
   // Creates or overwrites the single item.
-  void SetItem(std::string_view name, std::string_view text);
+  void SetItem(std::string_view name, std::string_view text) { Item(name) = text; }
+  void SetItem(ItemName item, std::string_view text) { Item(item.id) = text; }
+  void SetItem(ItemId id, std::string_view text) { Item(id) = text; }
 
   // Creates the single item with `text` only when absent; an existing text stays.
   void InsertItem(std::string_view name, std::string_view text);
+  void InsertItem(ItemName item, std::string_view text) { InsertItem(item.id, text); }
+  void InsertItem(ItemId id, std::string_view text);
 
   // The list item, or null when absent. Never creates an item.
   const ItemList* FindList(std::string_view name) const;
   ItemList* FindList(std::string_view name);
+  const ItemList* FindList(ItemName item) const { return FindList(item.id); }
+  ItemList* FindList(ItemName item) { return FindList(item.id); }
+  const ItemList* FindList(ItemId id) const;
+  ItemList* FindList(ItemId id);
 
   // The list item; creates it empty when absent.
   ItemList& List(std::string_view name);
+  ItemList& List(ItemName item) { return List(item.id); }
+  ItemList& List(ItemId id);
 
   // Appends an error to the error list.
   void AddError(GroupingError error) { errors_.push_back(std::move(error)); }
@@ -55,14 +92,33 @@ class DataRecord {
   }
 
   const std::vector<GroupingError>& errors() const { return errors_; }
-  const std::map<std::string, std::string, std::less<>>& items() const { return items_; }
-  const std::map<std::string, ItemList, std::less<>>& lists() const { return lists_; }
+
+  // The number of single items and of list items the record holds.
+  std::size_t ItemCount() const;
+  std::size_t ListCount() const;
+  // The names of the single items and of the list items, in byte order.
+  std::vector<std::string_view> ItemNames() const;
+  std::vector<std::string_view> ListNames() const;
 
  private:
-  bool grouped_ = false;                                   // written as "Success"
-  std::vector<GroupingError> errors_;                      // in the order they arose
-  std::map<std::string, std::string, std::less<>> items_;  // single items, by name
-  std::map<std::string, ItemList, std::less<>> lists_;     // list items, by name
+  // Position + 1 of each catalogued item in its store; 0 while the item is absent.
+  using Positions = std::array<uint8_t, kItemCatalogSize>;
+  static_assert(kItemCatalogSize < 255, "a position must fit the byte");
+
+  // Items whose names the catalogue lacks, by name.
+  struct NamedItems {
+    std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, ItemList, std::less<>> lists;
+  };
+  NamedItems& Named();
+
+  bool grouped_ = false;                // written as "Success"
+  std::vector<GroupingError> errors_;   // in the order they arose
+  Positions textAt_{};                  // catalogued single items: where in texts_
+  Positions listAt_{};                  // catalogued list items: where in lists_
+  StableStore<std::string, 16> texts_;  // catalogued single items, in the order added
+  StableStore<ItemList, 4> lists_;      // catalogued list items, in the order added
+  std::unique_ptr<NamedItems> named_;   // null until an uncatalogued name is added
 };
 
 }  // namespace grouper

@@ -8,16 +8,13 @@ GroupingError::GroupingError(std::string_view field_name, std::string_view value
       value(value_text),
       index(std::to_string(position)),
       code(message),
-      section(static_cast<int32_t>(from)) {}
+      section(from) {}
 
 GroupingError::GroupingError(std::string_view field_name, std::string_view value_text,
                              MessageCode message, Section from)
-    : field(field_name), value(value_text), code(message), section(static_cast<int32_t>(from)) {}
+    : field(field_name), value(value_text), code(message), section(from) {}
 
 GroupingError::GroupingError(std::string_view field_name, std::string_view message)
-    : field(field_name),
-      value(message),
-      code(MessageCode::kFreeText),
-      section(static_cast<int32_t>(Section::kEpisode)) {}
+    : field(field_name), value(message), code(MessageCode::kFreeText), section(Section::kEpisode) {}
 
 }  // namespace grouper

@@ -25,7 +25,7 @@ struct GroupingError {
   std::string value;  // the offending value; the whole message for kFreeText
   std::string index;  // "" or the decimal position within a list item
   MessageCode code;   // index into the message table
-  int32_t section;    // index into the section table
+  Section section;    // the part of the request that raised it
 };
 
 }  // namespace grouper

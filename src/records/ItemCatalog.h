@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/FieldAttribute.h"
 
@@ -213,6 +215,11 @@ consteval ItemName CatalogItem(std::string_view name) {
 
 // The id of `name`, or nullopt when the catalogue lacks it.
 std::optional<ItemId> FindItemId(std::string_view name);
+
+// The items among `names` that a response can show (single and list items), in order and
+// with repeats kept. Names the catalogue lacks and internal items are left out: a response
+// never shows them.
+std::vector<ItemName> ShownItems(std::span<const std::string> names);
 
 // The entry of a catalogued item.
 inline const ItemSpec& SpecOf(ItemId id) { return kItemCatalog[id]; }

@@ -11,6 +11,9 @@ enum class Section : int32_t { kEpisode = 0, kSpell = 1 };
 
 // "episode" for 0, "spell" for 1, "" for any other number.
 std::string_view SectionName(int32_t section);
+inline std::string_view SectionName(Section section) {
+  return SectionName(static_cast<int32_t>(section));
+}
 
 }  // namespace grouper
 

@@ -36,6 +36,22 @@ EncryptedCsvReader::~EncryptedCsvReader() = default;
 
 bool EncryptedCsvReader::Open(const std::string& path, std::string_view key, CsvFormat format) {
   Close();
+  failure_ = OpenFailure::kNone;
+  // A FIFO would block the open until some writer appears, a device such as /dev/zero
+  // would never end: what is not a regular file is refused before it is opened.
+  path_ = ExamineDataPath(path);
+  if (path_.kind == PathKind::kMissing) {
+    failure_ = OpenFailure::kCannotOpen;
+    return false;
+  }
+  if (path_.kind != PathKind::kRegularFile) {
+    failure_ = OpenFailure::kNotARegularFile;
+    return false;
+  }
+  if (path_.bytes % Blowfish::kBlockSize != 0) {
+    failure_ = OpenFailure::kPartialBlock;
+    return false;
+  }
   format_ = format;
   stops_.fill(0);
   stops_[kLineFeed] |= kStopsOutside;
@@ -47,11 +63,17 @@ bool EncryptedCsvReader::Open(const std::string& path, std::string_view key, Csv
   cipher_ = std::make_unique<Blowfish>(key);
   buffer_ = std::make_unique<uint8_t[]>(kChunkSize);
   file_.reset(std::fopen(path.c_str(), "rb"));
-  if (file_ == nullptr) return false;
-  // The first chunk is read at once, so that a stream that fails from the start (a folder
-  // of that name, say) fails the open rather than reading as an empty file.
+  if (file_ == nullptr) {
+    failure_ = OpenFailure::kCannotOpen;
+    return false;
+  }
+  // The first chunk is read at once, so that a stream that fails from the start fails the
+  // open rather than reading as an empty file.
   FillBuffer();
-  if (readFailed_) return false;
+  if (readFailed_) {
+    failure_ = OpenFailure::kReadFailed;
+    return false;
+  }
   if (format_.skipHeader != 0) {
     const uint8_t* begin = buffer_.get();
     const uint8_t* lineFeed = std::find(begin, begin + valid_, kLineFeed);
@@ -77,11 +99,13 @@ void EncryptedCsvReader::Close() {
   fieldStart_ = 0;
   lastReadFull_ = true;
   readFailed_ = false;
+  rowUnterminated_ = false;
+  rowTooLong_ = false;
 }
 
-// Reads and deciphers the next chunk. A last block of fewer than eight file bytes is
-// deciphered with zero bytes after them, so that what it yields depends on the file alone;
-// only the bytes read are used.
+// Reads and deciphers the next chunk. A last block of fewer than eight file bytes (a file
+// that grew after Open examined it) is deciphered with zero bytes after them, so that what
+// it yields depends on the file alone; only the bytes read are used.
 bool EncryptedCsvReader::FillBuffer() {
   valid_ = 0;
   position_ = 0;
@@ -146,11 +170,27 @@ std::size_t EncryptedCsvReader::FindStop(const uint8_t* bytes, std::size_t posit
   return position;
 }
 
-std::size_t EncryptedCsvReader::NextRow() {
+std::size_t EncryptedCsvReader::RefuseLongRow() {
+  rowTooLong_ = true;
+  rowUnterminated_ = false;
   fieldCount_ = 0;
+  valid_ = 0;
+  position_ = 0;
+  lastReadFull_ = false;  // nothing more is read
+  return 0;
+}
+
+std::size_t EncryptedCsvReader::NextRow() {
+  if (rowTooLong_ || buffer_ == nullptr) return 0;  // after a long row or a failed Open
+  fieldCount_ = 0;
+  rowUnterminated_ = false;
   StartField(position_);
   bool inQuotes = false;
   bool copying = false;  // the current field is built in its storage, not viewed in the chunk
+  // The row's length is counted only when it runs past the end of a chunk: a row inside
+  // one chunk is shorter than the bound.
+  std::size_t rowStart = position_;  // chunk byte where the row starts; 0 in later chunks
+  std::size_t earlierBytes = 0;      // bytes of the row in earlier chunks
   const auto quote = static_cast<uint8_t>(format_.quote);
   const auto delimiter = static_cast<uint8_t>(format_.delimiter);
   // The scan works on locals: the chunk's bytes may alias any member, so a member used
@@ -159,6 +199,9 @@ std::size_t EncryptedCsvReader::NextRow() {
   std::size_t position = position_;
   for (;;) {
     if (position == valid_) {
+      earlierBytes += valid_ - rowStart;
+      rowStart = 0;
+      if (earlierBytes > kMaxRowBytes) return RefuseLongRow();
       KeepRowFields(position, copying);
       copying = true;
       if (!FillBuffer()) break;
@@ -183,6 +226,9 @@ std::size_t EncryptedCsvReader::NextRow() {
     }
     EndField(position - 1, copying);
     if (byte != delimiter) {
+      if (earlierBytes != 0 && earlierBytes + (position - 1 - rowStart) > kMaxRowBytes) {
+        return RefuseLongRow();
+      }
       position_ = position;
       return fieldCount_;  // the line feed that ends the row
     }
@@ -192,7 +238,10 @@ std::size_t EncryptedCsvReader::NextRow() {
   // The data has ended: a last line without a line feed counts only when its last field
   // holds something. Every field is in its own storage by now.
   EndField(0, true);
-  if (!fields_[fieldCount_ - 1].empty()) return fieldCount_;
+  if (!fields_[fieldCount_ - 1].empty()) {
+    rowUnterminated_ = true;
+    return fieldCount_;
+  }
   fieldCount_ = 0;
   return 0;
 }

@@ -1,5 +1,6 @@
 // Reads one enciphered reference data file: deciphers it chunk by chunk and cuts the
-// plain text into rows of fields, with quotes as grouping marks only.
+// plain text into rows of fields, with quotes as grouping marks only. Only a regular file
+// of whole cipher blocks is read, and no row may grow past a bound.
 #ifndef GROUPER_REFDATA_ENCRYPTEDCSVREADER_H_
 #define GROUPER_REFDATA_ENCRYPTEDCSVREADER_H_
 
@@ -14,12 +15,25 @@
 
 #include "refdata/Blowfish.h"
 #include "refdata/CsvFormat.h"
+#include "refdata/DataPath.h"
 
 namespace grouper {
 
 class EncryptedCsvReader {
  public:
   static constexpr std::size_t kChunkSize = 4096;
+  // The longest row, in bytes without its line feed: far beyond any row of real data, and
+  // small enough that no file can make a row exhaust memory.
+  static constexpr std::size_t kMaxRowBytes = std::size_t{1} << 20;
+
+  // Why Open returned false.
+  enum class OpenFailure {
+    kNone,
+    kCannotOpen,       // the path does not exist or the file cannot be opened
+    kNotARegularFile,  // a folder, FIFO, device, ...: refused without opening it
+    kPartialBlock,     // not a whole number of cipher blocks long: perhaps truncated
+    kReadFailed,       // the first read failed
+  };
 
   EncryptedCsvReader();
   ~EncryptedCsvReader();
@@ -28,21 +42,36 @@ class EncryptedCsvReader {
 
   // Sets the cipher up with `key`, opens `path` for raw bytes and, when the format asks
   // for it, passes over the header line (everything up to the first line feed of the
-  // first chunk, or the whole chunk when it holds none). False when the file cannot be
-  // opened or reading it fails at once. Closes any file opened before.
+  // first chunk, or the whole chunk when it holds none). False, with Failure() saying
+  // why, when `path` is not a regular file (it is then never opened), is not a whole
+  // number of cipher blocks long, cannot be opened, or reading it fails at once. Closes
+  // any file opened before.
   bool Open(const std::string& path, std::string_view key, CsvFormat format);
 
+  // Why the last Open returned false; kNone after one that succeeded.
+  OpenFailure Failure() const { return failure_; }
+  // What the last Open found at its path: the kind and the length of the file.
+  const DataPath& Path() const { return path_; }
+
   // Reads the next row and returns its number of fields, or 0 at the end of the data. A
-  // last line without a line feed is a row when its last field is not empty.
+  // last line without a line feed is a row when its last field is not empty. A row longer
+  // than kMaxRowBytes ends the data: 0, with RowTooLong() true from then on.
   // REQUIRES: Open returned true.
   std::size_t NextRow();
+
+  // True when the row NextRow read last was ended by the end of the data rather than by
+  // a line feed.
+  bool RowUnterminated() const { return rowUnterminated_; }
+
+  // True when reading stopped at a row longer than kMaxRowBytes.
+  bool RowTooLong() const { return rowTooLong_; }
 
   // The fields of the row that NextRow read last; valid until the next call of NextRow,
   // Open or Close.
   std::span<const std::string_view> Fields() const { return {fields_.data(), fieldCount_}; }
 
   // True when reading the file failed (an input error, not the end of the data).
-  bool ReadFailed() const { return readFailed_; }
+  bool readFailed() const { return readFailed_; }
 
   // Closes the file and releases the buffers.
   void Close();
@@ -53,6 +82,8 @@ class EncryptedCsvReader {
   };
 
   bool FillBuffer();
+  // Ends the data at a row that has grown too long: 0 fields, RowTooLong() true.
+  std::size_t RefuseLongRow();
   const char* ChunkText() const { return reinterpret_cast<const char*>(buffer_.get()); }
   // Starts the next field of the row at byte `start` of the chunk, as a view of it.
   void StartField(std::size_t start) {
@@ -81,6 +112,10 @@ class EncryptedCsvReader {
   std::size_t position_ = 0;                     // next unread byte of the chunk
   bool lastReadFull_ = true;                     // the last read gave a whole chunk
   bool readFailed_ = false;                      // the stream reported an error
+  bool rowUnterminated_ = false;                 // the last row ended with the data
+  bool rowTooLong_ = false;                      // a row passed kMaxRowBytes
+  OpenFailure failure_ = OpenFailure::kNone;     // why the last Open failed
+  DataPath path_;                                // what the last Open found
   CsvFormat format_;
   std::array<uint8_t, 256> stops_{};  // per byte: kStopsOutside | kStopsInside
   uint64_t lineFeedWord_ = 0;         // the line feed in every byte

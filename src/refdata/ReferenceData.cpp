@@ -6,6 +6,7 @@
 #include "refdata/DataKey.h"
 #include "refdata/EncryptedCsvReader.h"
 #include "refdata/ListImporters.h"
+#include "refdata/PrintableText.h"
 #include "refdata/ReferenceFiles.h"
 #include "refdata/RuleImporter.h"
 #include "refdata/TableRows.h"
@@ -19,7 +20,11 @@ ReferenceData::~ReferenceData() = default;
 bool ReferenceData::Load(std::string_view folder) {
   lastFailure_.clear();
   try {
-    return LoadFiles(folder);
+    report_ = LoadReport{};
+    report_.attempted = true;
+    report_.folder = std::string(folder);
+    report_.loaded = LoadFiles(folder);
+    return report_.loaded;
   } catch (const std::exception& failure) {
     ClearTables();
     lastFailure_ = std::string("Loading the reference data failed: ") + failure.what();
@@ -27,6 +32,7 @@ bool ReferenceData::Load(std::string_view folder) {
     ClearTables();
     lastFailure_ = "Loading the reference data failed";
   }
+  report_.loaded = false;
   return false;
 }
 
@@ -50,28 +56,66 @@ bool ReferenceData::LoadFiles(std::string_view folder) {
   bool allRead = true;
   EncryptedCsvReader reader;
   for (std::size_t index = 0; index < kReferenceFiles.size(); ++index) {
+    const auto fileIndex = static_cast<ReferenceFileIndex>(index);
     const ReferenceFile& file = kReferenceFiles[index];
+    FileReport& report = report_.files[index];
     const std::string path = std::string(folder) + std::string(file.name);
-    if (!reader.Open(path, kDataKey, file.format)) {
-      AddFailure("Cannot open " + path);
+    if (!OpenFile(reader, path, fileIndex)) {
       allRead = false;
       reader.Close();
       continue;
     }
     TableRows rows(reader, file);
-    const ImportOutcome outcome = ImportFile(static_cast<ReferenceFileIndex>(index), rows);
-    const bool readFailed = reader.ReadFailed();
+    const ImportOutcome outcome = ImportFile(fileIndex, rows);
+    rows.Conclude(outcome.has_value(), report);
     reader.Close();
-    if (readFailed) {
+    report.tableEmpty = TableEmpty(fileIndex);
+    if (outcome) {
+      AddFailure(LoadErrorText(*outcome, path, rows.RowNumber()));
+      return false;
+    }
+    if (report.end == ReadEnd::kRowTooLong) {
+      AddFailure(path + " row " + std::to_string(report.endRow) + " is longer than " +
+                 std::to_string(EncryptedCsvReader::kMaxRowBytes) + " bytes");
+      return false;
+    }
+    if (report.end == ReadEnd::kReadFailed) {
       AddFailure("Cannot read " + path);
       allRead = false;
     }
-    if (outcome) {
-      AddFailure(outcome->message + ": \"" + outcome->name + "\" in " + path);
-      return false;
-    }
   }
   return allRead;
+}
+
+bool ReferenceData::OpenFile(EncryptedCsvReader& reader, const std::string& path,
+                             ReferenceFileIndex file) {
+  FileReport& report = report_.files[file];
+  const bool opened = reader.Open(path, kDataKey, kReferenceFiles[file].format);
+  report.bytes = reader.Path().bytes;
+  switch (reader.Failure()) {
+    case EncryptedCsvReader::OpenFailure::kNone:
+      return opened;
+    case EncryptedCsvReader::OpenFailure::kCannotOpen:
+      report.end = ReadEnd::kNotOpened;
+      AddFailure("Cannot open " + path);
+      break;
+    case EncryptedCsvReader::OpenFailure::kNotARegularFile:
+      report.end = ReadEnd::kNotOpened;
+      report.problem = NotARegularFile(reader.Path().kind);
+      AddFailure("Cannot open " + path + ": " + report.problem);
+      break;
+    case EncryptedCsvReader::OpenFailure::kPartialBlock:
+      report.end = ReadEnd::kPartialBlock;
+      AddFailure(path + " may be truncated: its " + std::to_string(report.bytes) +
+                 " bytes are not a whole number of " + std::to_string(Blowfish::kBlockSize) +
+                 "-byte blocks");
+      break;
+    case EncryptedCsvReader::OpenFailure::kReadFailed:
+      report.end = ReadEnd::kReadFailed;
+      AddFailure("Cannot read " + path);
+      break;
+  }
+  return false;
 }
 
 ImportOutcome ReferenceData::ImportFile(ReferenceFileIndex file, TableRows& rows) {
@@ -93,6 +137,31 @@ ImportOutcome ReferenceData::ImportFile(ReferenceFileIndex file, TableRows& rows
       return std::nullopt;
   }
   return std::nullopt;
+}
+
+bool ReferenceData::TableEmpty(ReferenceFileIndex file) const {
+  switch (file) {
+    case kValidationListsFile:
+      return validationLists_.empty();
+    case kListsFile:
+      return lists_.empty();
+    case kRuleDefsFile:
+      return rules_.empty();
+    case kTriggersFile:
+      return triggers_.empty();
+    case kCombinationFile:
+      return combinations_.empty();
+    case kCodeFile:
+      return codeTexts_.empty();
+  }
+  return true;
+}
+
+std::string ReferenceData::LoadErrorText(const LoadError& error, const std::string& path,
+                                         std::size_t row) const {
+  return error.message + ": \"" + PrintableText(error.name) + "\" in " + path + " row " +
+         std::to_string(row) + "; " +
+         DescribeCause(kReferenceFiles[error.cause], report_.files[error.cause]);
 }
 
 void ReferenceData::AddFailure(const std::string& failure) {

@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "refdata/LoadError.h"
+#include "refdata/LoadReport.h"
 #include "refdata/ReferenceFiles.h"
 #include "refdata/ReferenceTypes.h"
 
 namespace grouper {
 
+class EncryptedCsvReader;
 class TableRows;
 
 class ReferenceData {
@@ -28,30 +30,50 @@ class ReferenceData {
   bool Load(std::string_view folder);
 
   // Why the last Load returned false: the files that could not be opened or read, or the
-  // load error's text with the missing name and its file. "" after a successful Load.
-  const std::string& LastFailure() const { return lastFailure_; }
+  // load error's text with the missing name, the file and row that named it, and what the
+  // file that should have held it stored. "" after a successful Load. Bytes of the data
+  // appear in it only as PrintableText.
+  const std::string& lastFailure() const { return lastFailure_; }
+
+  // What the last Load found in each file; not attempted before the first Load.
+  const LoadReport& report() const { return report_; }
 
   // A list of the list table, or null.
   const CodeList* FindList(std::string_view name) const;
   // The whole validation list table.
-  const TextMap<ValidationList>& ValidationLists() const { return validationLists_; }
+  const TextMap<ValidationList>& validationLists() const { return validationLists_; }
   // A rule of the rule table, or null.
   const Rule* FindRule(std::string_view name) const;
   // The trigger table of one grouping and trigger field, or null when either is missing.
   const TriggerTable* FindTriggerTable(std::string_view grouping, std::string_view field) const;
   // The combination table.
-  const CombinationTable& Combinations() const { return combinations_; }
+  const CombinationTable& combinations() const { return combinations_; }
 
   // Read-only views for the data check and the tests.
-  const TextMap<CodeList>& Lists() const { return lists_; }
-  const TextMap<Rule>& Rules() const { return rules_; }
-  const TextMap<TextMap<TriggerTable>>& Triggers() const { return triggers_; }
-  const TextMap<std::string>& CodeTexts() const { return codeTexts_; }
+  const TextMap<CodeList>& lists() const { return lists_; }
+  const TextMap<Rule>& rules() const { return rules_; }
+  const TextMap<TextMap<TriggerTable>>& triggers() const { return triggers_; }
+  const TextMap<std::string>& codeTexts() const { return codeTexts_; }
+
+  // The names these accessors had before every accessor was named in lower case; kept so
+  // that code written against them still builds, and to be dropped once none is left.
+  const std::string& LastFailure() const { return lastFailure(); }
+  const TextMap<ValidationList>& ValidationLists() const { return validationLists(); }
+  const CombinationTable& Combinations() const { return combinations(); }
+  const TextMap<CodeList>& Lists() const { return lists(); }
+  const TextMap<Rule>& Rules() const { return rules(); }
+  const TextMap<TextMap<TriggerTable>>& Triggers() const { return triggers(); }
+  const TextMap<std::string>& CodeTexts() const { return codeTexts(); }
 
  private:
   void ClearTables();
   bool LoadFiles(std::string_view folder);
+  // Opens `path` for `file`; when that fails, records why in its report and the failures.
+  bool OpenFile(EncryptedCsvReader& reader, const std::string& path, ReferenceFileIndex file);
   ImportOutcome ImportFile(ReferenceFileIndex file, TableRows& rows);
+  bool TableEmpty(ReferenceFileIndex file) const;
+  // The text of a load error met in row `row` of the file at `path`.
+  std::string LoadErrorText(const LoadError& error, const std::string& path, std::size_t row) const;
   void AddFailure(const std::string& failure);
 
   TextMap<std::string> codeTexts_;           // error HRG code -> text ("HRG6" rows)
@@ -61,6 +83,7 @@ class ReferenceData {
   TextMap<TextMap<TriggerTable>> triggers_;  // grouping -> trigger field -> value -> entry
   CombinationTable combinations_;            // key code -> candidates
   std::string lastFailure_;                  // reason of the last failed Load
+  LoadReport report_;                        // what the last Load found
 };
 
 }  // namespace grouper

@@ -17,6 +17,7 @@ struct ReferenceFile {
   CsvFormat format;
   std::size_t fields;      // fields of every row
   bool moreFieldsAllowed;  // rows may have more fields than that
+  bool readByModes;        // some mode looks its table up
 
   // Whether a row of `count` fields belongs to the table; the first that does not ends
   // the reading of the file.
@@ -36,13 +37,14 @@ enum ReferenceFileIndex : std::size_t {
 
 // Lists come before the rules that name them, and rules before the triggers and
 // combinations that name them.
+// No grouping step reads the code texts.
 inline constexpr std::array<ReferenceFile, 6> kReferenceFiles = {{
-    {"ValidationLists.csv.enc", "ValidationLists.csv", kPlainCsv, 2, false},
-    {"Lists.csv.enc", "Lists.csv", kPlainCsv, 3, false},
-    {"RuleDefs.csv.enc", "RuleDefs.csv", kPlainCsv, 7, false},
-    {"TriggerAndRulesToHrg.csv.enc", "TriggerAndRulesToHrg.csv", kCsvWithHeader, 8, true},
-    {"Combination.csv.enc", "Combination.csv", kCsvWithHeader, 3, false},
-    {"Code.csv.enc", "Code.csv", kPlainCsv, 4, false},
+    {"ValidationLists.csv.enc", "ValidationLists.csv", kPlainCsv, 2, false, true},
+    {"Lists.csv.enc", "Lists.csv", kPlainCsv, 3, false, true},
+    {"RuleDefs.csv.enc", "RuleDefs.csv", kPlainCsv, 7, false, true},
+    {"TriggerAndRulesToHrg.csv.enc", "TriggerAndRulesToHrg.csv", kCsvWithHeader, 8, true, true},
+    {"Combination.csv.enc", "Combination.csv", kCsvWithHeader, 3, false, true},
+    {"Code.csv.enc", "Code.csv", kPlainCsv, 4, false, false},
 }};
 
 }  // namespace grouper

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "records/TextKey.h"
+#include "refdata/ConditionItem.h"
 
 namespace grouper {
 
 // A list: code -> integer value (membership, level, amount or rank, by use).
-using CodeList = TextMap<int32_t>;
+using CodeList = TextFlatMap<int32_t>;
 
 // A validation list: the set of accepted codes.
-using ValidationList = TextSet;
+using ValidationList = TextFlatSet;
 
 // The condition types, numbered by their position in the type table.
 enum class ConditionType : int32_t {
@@ -34,7 +35,7 @@ enum class ConditionType : int32_t {
 // One condition of a rule: a test of one item of a record against one list.
 struct RuleCondition {
   ConditionType type = ConditionType::kTrue;
-  std::string item;                // name of the item tested
+  ConditionItem item;              // the item tested
   const CodeList* list = nullptr;  // into the list table; not owned
   int32_t from = 0;                // first position tested, counting from 1
   int32_t to = 0;                  // last position tested

@@ -22,8 +22,8 @@ const CodeList* RequireList(const ReferenceData& data, std::string_view name,
 
 const ValidationList* RequireValidationList(const ReferenceData& data, std::string_view name,
                                             PrepareStatus& status) {
-  const auto found = data.ValidationLists().find(name);
-  if (found != data.ValidationLists().end()) return &found->second;
+  const auto found = data.validationLists().find(name);
+  if (found != data.validationLists().end()) return &found->second;
   status.Missing(Named("no validation list", name));
   return nullptr;
 }
@@ -36,8 +36,8 @@ const Rule* RequireRule(const ReferenceData& data, std::string_view name, Prepar
 
 const TriggerTable* RequireTriggerTable(const ReferenceData& data, std::string_view grouping,
                                         std::string_view field, PrepareStatus& status) {
-  const auto table = data.Triggers().find(grouping);
-  if (table == data.Triggers().end()) {
+  const auto table = data.triggers().find(grouping);
+  if (table == data.triggers().end()) {
     status.Missing(Named("no trigger table", grouping));
     return nullptr;
   }

@@ -71,7 +71,9 @@ ImportOutcome ImportRules(TableRows& rows, const TextMap<CodeList>& lists, TextM
       condition.list = carried.list;
     } else {
       auto found = lists.find(listName);
-      if (found == lists.end()) return LoadError{std::string(kMissingList), std::string(listName)};
+      if (found == lists.end()) {
+        return LoadError{std::string(kMissingList), std::string(listName), kListsFile};
+      }
       condition.list = &found->second;
     }
     condition.item = AdjustedItem(rows[kItem], listName, rows[kTo]);

@@ -73,12 +73,14 @@ ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
     if (rows[kHrg].empty()) continue;
     const Rule* candidateRule = FindRule(rules, rows[kCandidateRule]);
     if (candidateRule == nullptr) {
-      return LoadError{std::string(kMissingCandidateRule), std::string(rows[kCandidateRule])};
+      return LoadError{std::string(kMissingCandidateRule), std::string(rows[kCandidateRule]),
+                       kRuleDefsFile};
     }
     if (triggerRule == nullptr || rows[kTriggerRule] != triggerRuleName) {
       auto found = rules.find(rows[kTriggerRule]);
       if (found == rules.end()) {
-        return LoadError{std::string(kMissingTriggerRule), std::string(rows[kTriggerRule])};
+        return LoadError{std::string(kMissingTriggerRule), std::string(rows[kTriggerRule]),
+                         kRuleDefsFile};
       }
       triggerRule = &found->second;
       triggerRuleName = found->first;
@@ -108,7 +110,8 @@ ImportOutcome ImportCombinations(TableRows& rows, const TextMap<Rule>& rules,
     if (rows[kKeyCode].empty()) continue;
     const Rule* rule = FindRule(rules, rows[kCombinationRule]);
     if (rule == nullptr) {
-      return LoadError{std::string(kMissingCombinationRule), std::string(rows[kCombinationRule])};
+      return LoadError{std::string(kMissingCombinationRule), std::string(rows[kCombinationRule]),
+                       kRuleDefsFile};
     }
     EntryOf(combinations, rows[kKeyCode])
         .push_back(TriggerCandidate{std::string(rows[kReplacement]), std::string(), rule});

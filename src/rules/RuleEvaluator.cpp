@@ -3,7 +3,6 @@
 #include <string>
 
 #include "records/ItemNames.h"
-#include "records/ItemTypeTable.h"
 #include "records/NumberText.h"
 #include "refdata/RequiredLookups.h"
 #include "rules/ListItemTests.h"
@@ -14,7 +13,18 @@ namespace {
 
 // Items whose name begins with "Procedure" ("Procedure", "ProcedureOld", ...) hold
 // procedure codes, which the DGVP-aware variant tests without the dominant procedure.
-bool IsProcedureItem(std::string_view item) { return item.starts_with(items::kProcedure); }
+bool IsProcedureItem(const ConditionItem& item) { return item.name.starts_with(items::kProcedure); }
+
+// The list item the condition tests, found by the id the condition resolved when it was
+// made; by name for an item the catalogue lacks.
+const ItemList* FindListOf(const DataRecord& record, const ConditionItem& item) {
+  return item.id ? record.FindList(*item.id) : record.FindList(item.name);
+}
+
+// The item's copy as received, which code deletion leaves untouched.
+const ItemList* FindReceivedListOf(const DataRecord& record, const ConditionItem& item) {
+  return item.receivedId ? record.FindList(*item.receivedId) : record.FindList(item.name + "Old");
+}
 
 // The membership test that DataItemInList applies to the list item `values` of the
 // condition's item (or to the same item's "Old" copy).
@@ -28,13 +38,13 @@ bool ListItemHolds(DataRecord& record, const RuleCondition& condition, const Ite
 }
 
 bool DataItemInList(DataRecord& record, const RuleCondition& condition, Variant variant) {
-  switch (KindOfItem(condition.item)) {
+  switch (condition.item.kind) {
     case ItemKind::kSingle: {
-      const std::string* text = record.FindItem(condition.item);
+      const std::string* text = record.FindItem(*condition.item.id);
       return text != nullptr && ListValue(condition.list, *text).has_value();
     }
     case ItemKind::kList: {
-      const ItemList* values = record.FindList(condition.item);
+      const ItemList* values = record.FindList(*condition.item.id);
       return values != nullptr && ListItemHolds(record, condition, *values, variant);
     }
     case ItemKind::kNone:
@@ -46,13 +56,13 @@ bool DataItemInList(DataRecord& record, const RuleCondition& condition, Variant 
 // DataItemInList over the codes left after code deletion, and failing that over the
 // codes as received (the item's "Old" list).
 bool AllDataItemInList(DataRecord& record, const RuleCondition& condition, Variant variant) {
-  if (KindOfItem(condition.item) != ItemKind::kList) {
+  if (condition.item.kind != ItemKind::kList) {
     return DataItemInList(record, condition, variant);
   }
-  const ItemList* values = record.FindList(condition.item);
+  const ItemList* values = record.FindList(*condition.item.id);
   if (values == nullptr) return false;
   if (ListItemHolds(record, condition, *values, variant)) return true;
-  const ItemList* received = record.FindList(condition.item + "Old");
+  const ItemList* received = FindReceivedListOf(record, condition.item);
   return received != nullptr && ListItemHolds(record, condition, *received, variant);
 }
 
@@ -60,9 +70,9 @@ bool AllDataItemInList(DataRecord& record, const RuleCondition& condition, Varia
 // condition's own list item; nullopt otherwise.
 std::optional<std::span<const std::string>> ValuesAfterTrigger(DataRecord& record,
                                                                const RuleCondition& condition) {
-  if (KindOfItem(condition.item) != ItemKind::kList) return std::nullopt;
-  const ItemList* values = record.FindList(condition.item);
-  if (values == nullptr || record.Item(items::kGateTriggerField) != condition.item) {
+  if (condition.item.kind != ItemKind::kList) return std::nullopt;
+  const ItemList* values = record.FindList(*condition.item.id);
+  if (values == nullptr || record.Item(items::kGateTriggerField) != condition.item.name) {
     return std::nullopt;
   }
   return ValuesAfter(*values, ReadLenientInteger(record.Item(items::kGateTriggerPos)));
@@ -71,7 +81,7 @@ std::optional<std::span<const std::string>> ValuesAfterTrigger(DataRecord& recor
 // SumListValues and SumDistinctValues: the list values of the codes in range reach the
 // threshold.
 bool SumReachesThreshold(const DataRecord& record, const RuleCondition& condition) {
-  const ItemList* values = record.FindList(condition.item);
+  const ItemList* values = FindListOf(record, condition.item);
   if (values == nullptr) return false;
   const int64_t sum =
       condition.type == ConditionType::kSumDistinctValues
@@ -122,7 +132,7 @@ bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition,
     case ConditionType::kDataItemInList:
       return DataItemInList(record, condition, variant);
     case ConditionType::kNestedDataItemInList: {
-      const ItemList* values = record.FindList(condition.item);
+      const ItemList* values = FindListOf(record, condition.item);
       if (values == nullptr) return false;
       NestedTestSpec spec{condition.from, condition.to,    condition.threshold,
                           condition.list, qualifierLists_, std::nullopt};
@@ -157,6 +167,21 @@ bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition,
       return false;
   }
   return false;
+}
+
+// Trigger evaluation: the groups of an entry in order, and within the first group whose
+// trigger rule holds, its candidates in order.
+std::optional<TriggerChoice> RuleEvaluator::EvaluateTriggers(DataRecord& record,
+                                                             const TriggerEntry& entry,
+                                                             Variant variant) const {
+  for (const TriggerGroup& group : entry) {
+    if (!Evaluate(record, group.triggerRule, variant)) continue;
+    for (const TriggerCandidate& candidate : group.candidates) {
+      if (Evaluate(record, candidate.rule, variant)) return TriggerChoice{&group, &candidate};
+    }
+    // No candidate of this group holds: the next group whose trigger rule holds may.
+  }
+  return std::nullopt;
 }
 
 }  // namespace grouper

@@ -49,7 +49,7 @@ void CodeDeletionMarker::Mark(std::size_t trigger, const Rule* rule, const ItemL
   if (!ready() || rule == nullptr) return;
   if (marks.size() != procedures.size()) marks.resize(procedures.size());
   for (const RuleCondition& condition : *rule) {
-    if (condition.item != std::string_view(items::kProcedure)) continue;
+    if (condition.item.id != items::kProcedure.id) continue;
     switch (condition.type) {
       case ConditionType::kDataItemInList:
         MarkListed(condition, procedures, marks, mode);

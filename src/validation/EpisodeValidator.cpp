@@ -1,6 +1,15 @@
 #include "validation/EpisodeValidator.h"
 
 namespace grouper {
+namespace {
+
+// Whether `name` is a single or list item of the catalogue.
+bool IsShownItem(std::string_view name) {
+  const std::optional<ItemId> id = FindItemId(name);
+  return id && SpecOf(*id).kind != ItemKind::kNone;
+}
+
+}  // namespace
 
 bool EpisodeValidator::AddRule(std::string_view field, std::string_view listName, bool optional,
                                std::string_view replacement, std::string_view reportAs,
@@ -11,7 +20,10 @@ bool EpisodeValidator::AddRule(std::string_view field, std::string_view listName
     if (found == lists_->end()) return false;
     list = &found->second;
   }
-  rules_.push_back(Rule{std::string(field), list, optional, KindOfItem(field),
+  // The field's kind and id are found once here, not on every record.
+  const std::optional<ItemId> id = FindItemId(field);
+  const ItemKind kind = id ? SpecOf(*id).kind : ItemKind::kNone;
+  rules_.push_back(Rule{std::string(field), id.value_or(0), list, optional, kind,
                         std::string(replacement), std::string(reportAs), std::string(flagItem)});
   return true;
 }
@@ -19,6 +31,15 @@ bool EpisodeValidator::AddRule(std::string_view field, std::string_view listName
 bool EpisodeValidator::AddRules(std::span<const ValidationRule> rules, PrepareStatus& status) {
   bool allFound = true;
   for (const ValidationRule& rule : rules) {
+    // A mode's table names items of the catalogue only: any other name would never be
+    // checked, or its flag never shown, so a misspelling stops the preparation.
+    if (!IsShownItem(rule.field) || (!rule.flagItem.empty() && !IsShownItem(rule.flagItem))) {
+      std::string problem = "the input check of ";
+      problem.append(rule.field).append(" names an item that is not in the item catalogue");
+      status.Missing(problem);
+      allFound = false;
+      continue;
+    }
     if (AddRule(rule.field, rule.list, rule.optional, rule.replacement, rule.reportAs,
                 rule.flagItem)) {
       if (!rule.list.empty()) status.NoteCheckedField(rule.field, rule.list);
@@ -55,11 +76,11 @@ bool EpisodeValidator::Accepts(const Rule& rule, const std::string& value) {
 
 bool EpisodeValidator::CheckSingle(const Rule& rule, DataRecord& record) const {
   const std::string_view reported = rule.reportAs.empty() ? rule.field : rule.reportAs;
-  std::string* value = record.FindItem(rule.field);
+  std::string* value = record.FindItem(rule.id);
   if (value == nullptr || value->empty()) {
     if (rule.optional) return true;
     // A required item that is missing is created, so the response shows it as "".
-    record.InsertItem(rule.field, "");
+    record.InsertItem(rule.id, "");
     record.AddError(GroupingError(reported, "", MessageCode::kBlank, GetSection()));
     return false;
   }
@@ -71,10 +92,10 @@ bool EpisodeValidator::CheckSingle(const Rule& rule, DataRecord& record) const {
 }
 
 bool EpisodeValidator::CheckList(const Rule& rule, DataRecord& record) const {
-  ItemList* entries = record.FindList(rule.field);
+  ItemList* entries = record.FindList(rule.id);
   if (entries == nullptr) {
     if (rule.optional) return true;
-    record.List(rule.field);
+    record.List(rule.id);
     record.AddError(GroupingError(rule.field, "", 0, MessageCode::kBlank, GetSection()));
     return false;
   }

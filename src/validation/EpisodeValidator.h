@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "records/DataRecord.h"
-#include "records/ItemTypeTable.h"
+#include "records/ItemCatalog.h"
 #include "records/SectionTable.h"
 #include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceTypes.h"
@@ -35,7 +35,8 @@ class EpisodeValidator {
 
   // Registers every rule of `rules` in order. A rule whose validation list the data lacks
   // is left out and reported to `status` ("no validation list L for the field F"): a mode
-  // that cannot check its input must not group, so the result is then false.
+  // that cannot check its input must not group, so the result is then false. So is a rule
+  // whose field or flag item is not a single or list item of the item catalogue.
   // Each check registered against a validation list is noted to `status` as well.
   bool AddRules(std::span<const ValidationRule> rules, PrepareStatus& status);
 
@@ -56,6 +57,7 @@ class EpisodeValidator {
  private:
   struct Rule {
     std::string field;           // the item under test
+    ItemId id;                   // its catalogue id; set unless `kind` is kNone
     const ValidationList* list;  // accepted codes, into the reference data; null: any
     bool optional;               // absent, "" and "" entries are acceptable
     ItemKind kind;               // the field's kind at registration

@@ -48,6 +48,7 @@ TEST(PluginBoundary, ExportsOnlyTheContract) {
                                           "CS_GetSchema",
                                           "CS_Process",
                                           "CS_LastPrepareError",
+                                          "CS_LastPrepareReport",
                                           "CS_ValidationCodes",
                                           "CS_CodeText",
                                           "IProcessor::IProcessor()",
@@ -147,6 +148,66 @@ TEST(PluginBoundary, CutAnswersCountWhatAWholeAnswerNeeds) {
   std::vector<char> buffer(512, '#');
   EXPECT_EQ(plugin.process(0, request.c_str(), buffer.data(), 512), whole.size());
   EXPECT_EQ(std::string(buffer.data()), whole.substr(0, 511));
+}
+
+// The count of a cut answer is its length L. A repeat with L + 1 bytes holds the whole
+// answer but returns a count equal to its size, which reads as cut; L + 2 bytes return
+// L + 1, below the size.
+TEST(PluginBoundary, ARepeatWithCountPlusTwoBytesReadsAsComplete) {
+  PluginLibrary plugin;
+  ASSERT_NE(plugin.process, nullptr);
+  std::string request = R"({"Group":"NRD","Spell":{"Id":"S1","Episodes":[)";
+  for (int i = 0; i < 40; ++i)
+    request += std::string(i ? "," : "") + R"({"Id":"E)" + std::to_string(i) + "\"}";
+  request += "]}}";
+  std::vector<char> buffer(256);
+  const uint32_t length = plugin.process(0, request.c_str(), buffer.data(), 256);
+  ASSERT_GT(length, 256u);
+
+  buffer.assign(length + 1, '#');
+  EXPECT_EQ(plugin.process(0, request.c_str(), buffer.data(), length + 1), length + 1);
+  const std::string whole(buffer.data());
+  EXPECT_EQ(whole.size(), length);
+
+  buffer.assign(length + 2, '#');
+  EXPECT_EQ(plugin.process(0, request.c_str(), buffer.data(), length + 2), length + 1);
+  EXPECT_EQ(std::string(buffer.data()), whole);
+  EXPECT_EQ(plugin.Process(request), whole);
+
+  // The schema keeps the same contract.
+  const std::string schema = plugin.Schema();
+  buffer.assign(schema.size() + 2, '#');
+  EXPECT_EQ(plugin.getSchema(buffer.data(), 16), schema.size());
+  EXPECT_EQ(plugin.getSchema(buffer.data(), static_cast<uint32_t>(schema.size() + 1)),
+            schema.size() + 1);
+  EXPECT_EQ(plugin.getSchema(buffer.data(), static_cast<uint32_t>(schema.size() + 2)),
+            schema.size() + 1);
+  EXPECT_EQ(std::string(buffer.data()), schema);
+}
+
+// The load report follows the lifetime of the preparation error: none before a
+// preparation or after one without a folder, the folder's files after any other.
+TEST(PluginBoundary, TheLoadReportDescribesTheLastPreparation) {
+  PluginLibrary plugin;
+  ASSERT_NE(plugin.lastPrepareReport, nullptr);
+  constexpr const char* kNoReport =
+      R"({"folder":null,"loaded":false,"damaged":false,"defects":[],"files":[]})";
+  EXPECT_STREQ(plugin.lastPrepareReport(), kNoReport);
+  ASSERT_TRUE(plugin.prepare(SampleDataFolder().c_str()));
+  const std::string report = plugin.lastPrepareReport();
+  EXPECT_EQ(report.rfind(R"({"folder":")" + SampleDataFolder() +
+                             R"(","loaded":true,"damaged":false,"defects":[],"files":[)"
+                             R"({"file":"ValidationLists.csv.enc","bytes":)",
+                         0),
+            0u)
+      << report;
+  EXPECT_STREQ(plugin.lastPrepareReport(), report.c_str()) << "the same until the next one";
+  EXPECT_FALSE(plugin.prepare(nullptr));
+  EXPECT_STREQ(plugin.lastPrepareReport(), kNoReport);
+  EXPECT_FALSE(plugin.prepare("/nonexistent/folder/"));
+  EXPECT_NE(std::string(plugin.lastPrepareReport()).find(R"("loaded":false,"damaged":true,)"),
+            std::string::npos)
+      << plugin.lastPrepareReport();
 }
 
 TEST(PluginBoundary, MalformedRequestsAreAnsweredWithTheirFault) {

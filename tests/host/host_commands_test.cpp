@@ -2,11 +2,13 @@
 // sentence on stderr and a non-zero exit status, never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/HostRunner.h"
+#include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
 
 namespace grouper::testing {
@@ -46,12 +48,78 @@ TEST(HostCommands, CheckNamesWhyTheDataDidNotLoad) {
   ScratchFolder empty;
   const HostRun run = RunHost({"check", "--data", empty.path().string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
+  const std::string files =
+      "                ValidationLists.csv.enc: cannot be opened\n"
+      "                Lists.csv.enc: cannot be opened\n"
+      "                RuleDefs.csv.enc: cannot be opened\n"
+      "                TriggerAndRulesToHrg.csv.enc: cannot be opened\n"
+      "                Combination.csv.enc: cannot be opened\n"
+      "                Code.csv.enc: cannot be opened\n";
+  EXPECT_EQ(run.out, "Reference data: did not load from " + empty.path().string() + "/\n" + files);
   EXPECT_EQ(run.err.rfind(
                 "grouper: the reference data in " + empty.path().string() + "/ did not load: ", 0),
             0u)
       << run.err;
   EXPECT_NE(run.err.find("ValidationLists.csv.enc"), std::string::npos) << run.err;
+}
+
+// Data that prepares but lost rows on the way: check shows where, says "damaged" and
+// fails, although every mode initialised.
+TEST(HostCommands, CheckFailsOnDamagedDataThatPrepares) {
+  FixtureFiles files = SampleFiles();
+  std::string& lists = files["ValidationLists.csv"];
+  const auto rows = static_cast<std::size_t>(std::count(lists.begin(), lists.end(), '\n'));
+  lists += "RenalBBV\nRenalBBV,UNK\n";  // the code after the short row is never read
+  FixtureData data(files);
+  const HostRun run = RunHost({"check", "--data", data.folder()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const auto bytes = [&data](const char* file) {
+    return std::to_string(std::filesystem::file_size(data.folder() + file)) + " bytes, ";
+  };
+  const std::string defect = "ValidationLists.csv.enc: " + bytes("ValidationLists.csv.enc") +
+                             std::to_string(rows) + " rows; reading stops at row " +
+                             std::to_string(rows + 1) +
+                             ", which has 1 field where 2 are expected: it and the 1 row after it "
+                             "are not read";
+  EXPECT_NE(run.out.find("Reference data: loaded from " + data.folder() + ", damaged\n" +
+                         "                " + defect + "\n"),
+            std::string::npos)
+      << run.out;
+  const std::string& plainLists = files["Lists.csv"];
+  EXPECT_NE(run.out.find("\n                Lists.csv.enc: " + bytes("Lists.csv.enc") +
+                         std::to_string(std::count(plainLists.begin(), plainLists.end(), '\n')) +
+                         " rows\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("Modes:          APC, NAC, EM, ACC, NCC, PCC, NRD initialised\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err,
+            "grouper: the reference data in " + data.folder() + " is damaged: " + defect + "\n");
+
+  const HostRun good = RunHost({"check", "--data", SampleData()});
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_NE(good.out.find("Reference data: loaded from " + SampleData() + "\n"), std::string::npos)
+      << good.out;
+  EXPECT_EQ(good.out.find("damaged"), std::string::npos) << good.out;
+}
+
+// A load that succeeded but left a mode without what it needs is not "did not load".
+TEST(HostCommands, CheckSaysTheDataLoadedWhenOnlyAModeFailed) {
+  FixtureFiles files = SampleFiles();
+  files["ValidationLists.csv"] = "";
+  FixtureData data(files);
+  const HostRun run = RunHost({"check", "--data", data.folder()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.rfind("Reference data: loaded from " + data.folder() + ", damaged\n" +
+                              "                ValidationLists.csv.enc: 0 bytes, 0 rows\n",
+                          0),
+            0u)
+      << run.out;
+  EXPECT_NE(run.out.find("Modes:          not every mode initialised\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.err.find("NRD: no validation list Age for the field Age"), std::string::npos)
+      << run.err;
 }
 
 TEST(HostCommands, RefusesBadOptionsAndMissingFilesWithOneSentence) {

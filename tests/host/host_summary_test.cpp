@@ -2,7 +2,7 @@
 // examples: the counts that those examples were written to show.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,17 +13,20 @@
 namespace grouper::testing {
 namespace {
 
-std::vector<std::string> Sorted(std::vector<std::string> texts) {
-  std::sort(texts.begin(), texts.end());
-  return texts;
+// Each text with the number of times it occurs.
+std::map<std::string, uint64_t> Counted(const std::vector<std::string>& texts) {
+  std::map<std::string, uint64_t> counts;
+  for (const std::string& text : texts) ++counts[text];
+  return counts;
 }
 
-host::RecordFacts Facts(const std::string& answer) {
+host::RunSummary Facts(const std::string& answer) {
   const host::JsonLinesOutput output(true);
   std::string out;
-  const host::RecordFacts facts = output.Format(host::GroupingCall{}, answer, out);
+  host::RunSummary summary;
+  output.Format(host::GroupingCall{}, answer, out, summary);
   EXPECT_EQ(out, answer + "\n");
-  return facts;
+  return summary;
 }
 
 TEST(RunSummary, CountsTheSpellHrgElseTheEpisodesAndEveryError) {
@@ -58,17 +61,98 @@ TEST(RunSummary, CountsTheSpellHrgElseTheEpisodesAndEveryError) {
        {},
        {}},
       {"no request", "{}", 0, 0, {}, {}},
+      {"a spell HRG after the episodes still stands for theirs",
+       R"({"Episodes":[{"HRG":"BB33B"}],"Success":true,"HRG":"AA22A"})",
+       1,
+       0,
+       {"AA22A"},
+       {}},
+      {"the first HRG of a part counts, a list joined",
+       R"({"Success":true,"Episodes":[{"HRG":["A1","B2"],"HRG":"C3"},{"HRG":"D4","HRG":"E5"}]})",
+       1,
+       0,
+       {"A1;B2", "D4"},
+       {}},
+      {"the last Success counts",
+       R"({"Success":true,"Success":false,"Episodes":[{"Success":true}]})",
+       0,
+       0,
+       {},
+       {}},
+      {"escaped texts are read as they mean",
+       R"({"Success":false,"Errors":[{"Field":"A\"ge","Message":"is \u0062lank"},)"
+       R"({"Field":"Age","Message":"is blank","Value":{"Message":"nested"}}],"Episodes":[]})",
+       0,
+       1,
+       {},
+       {"A\"ge is blank", "Age is blank"}},
+      {"an error of no field or message still counts",
+       R"({"Success":true,"Episodes":[{"Errors":[{}, "not an error", ["nor this"]]}]})",
+       1,
+       1,
+       {},
+       {""}},
+      {"a repeated error counts each time",
+       R"({"Episodes":[{"Errors":[{"Field":"Age","Message":"is blank"}]},)"
+       R"({"Errors":[{"Field":"Age","Message":"is blank"}],"HRG":"UZ01Z"}]})",
+       0,
+       1,
+       {"UZ01Z"},
+       {"Age is blank", "Age is blank"}},
+      {"a text cut short counts what came before",
+       R"({"Success":true,"HRG":"AA22A","Errors":[{"Field":"Age","Message":"is bl)",
+       1,
+       1,
+       {"AA22A"},
+       {"Age"}},
+      {"nested members of the same names do not count",
+       R"({"Other":{"Success":true,"HRG":"X","Errors":[{"Field":"F"}],"Episodes":[{"HRG":"Y"}]}})",
+       0,
+       0,
+       {},
+       {}},
+      {"a root that is no object", R"(["HRG","AA22A"])", 0, 0, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const host::RecordFacts facts = Facts(c.answer);
-    EXPECT_EQ(facts.records, 1u);
-    EXPECT_EQ(facts.grouped, c.grouped);
-    EXPECT_EQ(facts.withErrors, c.withErrors);
-    EXPECT_EQ(facts.unreadable, 0u);
-    EXPECT_EQ(Sorted(facts.hrgs), c.hrgs);
-    EXPECT_EQ(Sorted(facts.errors), c.errors);
+    const host::RunSummary facts = Facts(c.answer);
+    EXPECT_EQ(facts.records(), 1u);
+    EXPECT_EQ(facts.grouped(), c.grouped);
+    EXPECT_EQ(facts.withErrors(), c.withErrors);
+    EXPECT_EQ(facts.unreadable(), 0u);
+    EXPECT_EQ(facts.HrgCounts(), Counted(c.hrgs));
+    EXPECT_EQ(facts.ErrorCounts(), Counted(c.errors));
   }
+}
+
+TEST(RunSummary, BatchSummariesAddUpAndStartAgainFromNothing) {
+  host::RunSummary batch;
+  batch.AddRecords(2, 1, 1, 0);
+  batch.CountHrg("AA22A");
+  batch.CountError("Age", "is blank");
+  batch.CountError("Age", "is blank");
+  host::RunSummary run;
+  run.Merge(batch);
+  batch.Clear();
+  EXPECT_EQ(batch.records(), 0u);
+  EXPECT_TRUE(batch.HrgCounts().empty());
+  EXPECT_TRUE(batch.ErrorCounts().empty());
+  batch.CountHrg("AA22A");
+  batch.CountHrg("BB33B");
+  run.Merge(batch);
+  EXPECT_EQ(run.records(), 2u);
+  EXPECT_EQ(run.HrgCounts(), (std::map<std::string, uint64_t>{{"AA22A", 2}, {"BB33B", 1}}));
+  EXPECT_EQ(run.ErrorCounts(), (std::map<std::string, uint64_t>{{"Age is blank", 2}}));
+  // A copy counts into its own totals, not into those of the summary it came from.
+  host::RunSummary copy = run;
+  copy.CountError("Age", "is blank");
+  EXPECT_EQ(run.ErrorCounts(), (std::map<std::string, uint64_t>{{"Age is blank", 2}}));
+  EXPECT_EQ(copy.ErrorCounts(), (std::map<std::string, uint64_t>{{"Age is blank", 3}}));
+  // A name counted once and then cleared is not reported.
+  host::RunSummary cleared;
+  cleared.CountError("Age", "is blank");
+  cleared.Clear();
+  EXPECT_EQ(cleared.Report(0).find("most frequent"), std::string::npos);
 }
 
 // An odd plug-in could answer with deep nesting; reading it must not exhaust the stack.
@@ -79,6 +163,9 @@ TEST(RunSummary, DeeplyNestedAnswersAreReadWithoutExhaustingTheStack) {
   EXPECT_TRUE(answer.valid());
   EXPECT_TRUE(answer.spell().success);
   EXPECT_EQ(answer.spell().Item("HRG"), "AA22A");
+  const host::RunSummary facts = Facts(deep + "");
+  EXPECT_EQ(facts.grouped(), 1u);
+  EXPECT_EQ(facts.HrgCounts(), (std::map<std::string, uint64_t>{{"AA22A", 1}}));
 }
 
 // The renal examples hold ten records that group (NRD01 to NRD10) and four that show

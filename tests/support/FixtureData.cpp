@@ -69,4 +69,19 @@ FixtureFiles CompleteFiles(FixtureFiles files) {
   return files;
 }
 
+FixtureFiles SampleFiles() {
+  FixtureFiles files;
+  for (const ReferenceFile& file : kReferenceFiles) {
+    const std::string name(file.plainName);
+    std::string text;
+    std::string error;
+    if (!datatool::ReadWholeFile(std::string(GROUPER_SOURCE_DIR) + "/data/sample/" + name, text,
+                                 error)) {
+      ADD_FAILURE() << error;
+    }
+    files[name] = text;
+  }
+  return files;
+}
+
 }  // namespace grouper::testing

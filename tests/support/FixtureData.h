@@ -50,6 +50,9 @@ class FixtureData {
 // so that a fixture loads with only the tables a test cares about.
 FixtureFiles CompleteFiles(FixtureFiles files);
 
+// The six plain files of the project's sample data (data/sample/), as they stand.
+FixtureFiles SampleFiles();
+
 // Reference data loaded from a fixture whose missing files are empty (CompleteFiles):
 // for tests of what the tables hold.
 class LoadedFixture {
@@ -59,7 +62,7 @@ class LoadedFixture {
   LoadedFixture(std::initializer_list<FixtureFiles::value_type> files)
       : LoadedFixture(FixtureFiles(files)) {}
 
-  // Whether Load returned true; data().LastFailure() says why not.
+  // Whether Load returned true; data().lastFailure() says why not.
   bool loaded() const { return loaded_; }
   const ReferenceData& data() const { return data_; }
   const FixtureData& fixture() const { return fixture_; }

@@ -132,7 +132,7 @@ TEST_F(BurnsStepTest, BurnsEntryThenRefinementByTheHrgStem) {
     EXPECT_EQ(error.value, "");
     EXPECT_EQ(error.index, "");
     EXPECT_EQ(MessageText(error.code), kBurnsMessage);
-    EXPECT_EQ(error.section, 0);
+    EXPECT_EQ(error.section, Section::kEpisode);
   }
 }
 

@@ -21,7 +21,7 @@ constexpr const char* kLists =
     "DiagHier,D1,1\nDiagHier,D3,3\nDiagHier,E3,3\n"
     "PNCO,Z531,1\nPNCO,Z532,1\n";
 
-struct EpisodeSpec {
+struct EpisodeFixture {
   ItemList diagnoses;
   ItemList procedures;
   std::initializer_list<std::pair<const char*, const char*>> items = {};
@@ -37,11 +37,11 @@ class SpellBuilding : public ::testing::Test {
 
   // Builds the spell of `episodes`, with the spell's procedure list assembled from theirs
   // as the mode does: "|" between episodes, each entry naming its episode.
-  void Build(const std::vector<EpisodeSpec>& episodes) {
-    for (const EpisodeSpec& spec : episodes) {
+  void Build(const std::vector<EpisodeFixture>& episodes) {
+    for (const EpisodeFixture& wanted : episodes) {
       DataRecord& episode = request_.episodes.emplace_back();
-      episode.List(items::kDiagnosis) = spec.diagnoses;
-      for (const auto& [name, value] : spec.items) episode.SetItem(name, value);
+      episode.List(items::kDiagnosis) = wanted.diagnoses;
+      for (const auto& [name, value] : wanted.items) episode.SetItem(name, value);
     }
     ItemList& procedures = request_.spell.List(items::kProcedure);
     for (std::size_t e = 0; e < episodes.size(); ++e) {

@@ -22,7 +22,8 @@ std::string Describe(const std::vector<GroupingError>& errors) {
   for (const GroupingError& e : errors) {
     if (!text.empty()) text += "; ";
     text += e.field + "/" + e.value + "/" + e.index + "/" +
-            std::to_string(static_cast<int>(e.code)) + "/" + std::to_string(e.section);
+            std::to_string(static_cast<int>(e.code)) + "/" +
+            std::to_string(static_cast<int>(e.section));
   }
   return text;
 }

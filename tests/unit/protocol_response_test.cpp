@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "protocol/ResponseWriter.h"
+#include "records/ItemNames.h"
 
 namespace grouper {
 namespace {
@@ -83,8 +84,8 @@ TEST(ResponseWriter, ItemsOnlyWhenTheModeRanAndFromTheResultRecord) {
   request.episodes[0].set_grouped(true);
   request.result = &request.episodes[0];
 
-  const FieldNames spellFields{"HRG"};
-  const FieldNames episodeFields{"HRG"};
+  const std::vector<ItemName> spellFields{items::kHrg};
+  const std::vector<ItemName> episodeFields{items::kHrg};
   RequestHeader header;
   header.extraSpellItems = {"Foo", "Id"};
   header.extraEpisodeItems = {"HRG"};  // already an output item: written twice

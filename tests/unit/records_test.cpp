@@ -6,6 +6,7 @@
 #include "records/DataRecord.h"
 #include "records/GroupingError.h"
 #include "records/GroupingRequest.h"
+#include "records/ItemNames.h"
 #include "records/ItemTypeTable.h"
 #include "records/MessageTable.h"
 #include "records/NumberText.h"
@@ -18,8 +19,8 @@ TEST(DataRecord, FindItemNeverCreates) {
   DataRecord record;
   EXPECT_EQ(record.FindItem("HRG"), nullptr);
   EXPECT_EQ(record.FindList("Diagnosis"), nullptr);
-  EXPECT_TRUE(record.items().empty());
-  EXPECT_TRUE(record.lists().empty());
+  EXPECT_EQ(record.ItemCount(), 0u);
+  EXPECT_EQ(record.ListCount(), 0u);
 }
 
 TEST(DataRecord, ItemAndListCreateEmptyWhenAbsent) {
@@ -52,7 +53,7 @@ TEST(DataRecord, ItemsAreKeptInByteOrderOfNames) {
   DataRecord record;
   for (const char* name : {"b", "B", "a", "A"}) record.SetItem(name, "x");
   std::string order;
-  for (const auto& [name, text] : record.items()) order += name;
+  for (std::string_view name : record.ItemNames()) order += name;
   EXPECT_EQ(order, "ABab");
 }
 
@@ -76,29 +77,99 @@ TEST(DataRecord, CopyIsIndependentOfItsSource) {
   EXPECT_EQ(copy.errors().size(), 2u);
 }
 
+TEST(DataRecord, ReferencesStayValidWhileItemsAreAdded) {
+  DataRecord record;
+  std::string& first = record.Item(items::kHrg);
+  ItemList& firstList = record.List(items::kDiagnosis);
+  first = "EB10A";
+  firstList.push_back("I210");
+  // Every catalogued name as single and list item, and names the catalogue lacks, so that
+  // the record outgrows the room it starts with several times over.
+  for (const ItemSpec& spec : kItemCatalog) {
+    record.SetItem(spec.name, std::string(spec.name) + "-text");
+    record.List(spec.name).push_back(std::string(spec.name));
+  }
+  for (int i = 0; i < 40; ++i) record.SetItem("Unknown" + std::to_string(i), "x");
+  EXPECT_EQ(&first, record.FindItem(items::kHrg));
+  EXPECT_EQ(&firstList, record.FindList(items::kDiagnosis));
+  EXPECT_EQ(first, "HRG-text");
+  EXPECT_EQ(firstList, (ItemList{"I210", "Diagnosis"}));
+  EXPECT_EQ(record.ItemCount(), kItemCatalogSize + 40);
+  EXPECT_EQ(record.ListCount(), kItemCatalogSize);
+  for (const ItemSpec& spec : kItemCatalog) {
+    ASSERT_NE(record.FindItem(spec.name), nullptr) << spec.name;
+    EXPECT_EQ(*record.FindItem(spec.name), std::string(spec.name) + "-text");
+  }
+}
+
+TEST(DataRecord, NamesAndIdsReachTheSameItem) {
+  DataRecord record;
+  record.SetItem("HRG", "EB10A");
+  record.List(items::kProcedure).push_back("W371");
+  EXPECT_EQ(record.FindItem(items::kHrg), record.FindItem("HRG"));
+  EXPECT_EQ(record.FindItem(items::kHrg.id), record.FindItem("HRG"));
+  EXPECT_EQ(record.FindList("Procedure"), record.FindList(items::kProcedure));
+  record.InsertItem(items::kHrg, "UZ01Z");
+  EXPECT_EQ(*record.FindItem("HRG"), "EB10A");
+}
+
+TEST(DataRecord, NamesTheCatalogueLacksAreKeptByName) {
+  DataRecord record;
+  std::string& text = record.Item("LocalCode");
+  record.List("LocalList").push_back("A");
+  text = "x";
+  record.SetItem(items::kHrg, "EB10A");
+  EXPECT_EQ(&text, record.FindItem("LocalCode"));
+  EXPECT_EQ(record.FindItem("localcode"), nullptr);  // names are exact, as every name
+  EXPECT_EQ(record.FindItem("LocalList"), nullptr);  // single and list items stay apart
+  EXPECT_EQ(*record.FindList("LocalList"), ItemList{"A"});
+  record.InsertItem("LocalCode", "y");
+  EXPECT_EQ(*record.FindItem("LocalCode"), "x");
+  EXPECT_EQ(record.ItemNames(), (std::vector<std::string_view>{"HRG", "LocalCode"}));
+  EXPECT_EQ(record.ListNames(), (std::vector<std::string_view>{"LocalList"}));
+}
+
+TEST(DataRecord, MovedRecordKeepsItsItems) {
+  std::vector<DataRecord> records;
+  for (int i = 0; i < 20; ++i) {
+    records.emplace_back();
+    for (const ItemSpec& spec : kItemCatalog) records.back().SetItem(spec.name, std::to_string(i));
+    records.back().SetItem("Unknown", std::to_string(i));
+  }
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(*records[i].FindItem(items::kDomCC), std::to_string(i));
+    EXPECT_EQ(*records[i].FindItem("Unknown"), std::to_string(i));
+  }
+  DataRecord assigned;
+  assigned = records[3];
+  assigned.SetItem(items::kHrg, "changed");
+  EXPECT_EQ(*records[3].FindItem(items::kHrg), "3");
+  EXPECT_EQ(assigned.ItemCount(), records[3].ItemCount());
+}
+
 struct ErrorCase {
   const char* name;
   GroupingError error;
   const char* value;
   const char* index;
   MessageCode code;
-  int32_t section;
+  Section section;
 };
 
 TEST(GroupingError, ConstructorsFillIndexCodeAndSection) {
   const ErrorCase cases[] = {
       {"index zero is \"0\"",
        GroupingError("Diagnosis", "R69X", 0, MessageCode::kInvalid, Section::kEpisode), "R69X", "0",
-       MessageCode::kInvalid, 0},
+       MessageCode::kInvalid, Section::kEpisode},
       {"index twelve", GroupingError("Procedure", "X", 12, MessageCode::kInvalid, Section::kSpell),
-       "X", "12", MessageCode::kInvalid, 1},
+       "X", "12", MessageCode::kInvalid, Section::kSpell},
       {"negative index",
        GroupingError("Procedure", "X", -3, MessageCode::kInvalid, Section::kEpisode), "X", "-3",
-       MessageCode::kInvalid, 0},
+       MessageCode::kInvalid, Section::kEpisode},
       {"no index", GroupingError("Age", "", MessageCode::kBlank, Section::kSpell), "", "",
-       MessageCode::kBlank, 1},
+       MessageCode::kBlank, Section::kSpell},
       {"free text", GroupingError("PLUGIN", "Age must be present"), "Age must be present", "",
-       MessageCode::kFreeText, 0},
+       MessageCode::kFreeText, Section::kEpisode},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,6 +185,19 @@ TEST(GroupingRequest, StartsWithTheSpellAsResultRecord) {
   EXPECT_EQ(request.result, &request.spell);
   EXPECT_TRUE(request.episodes.empty());
   EXPECT_TRUE(request.procedureSources.empty());
+}
+
+TEST(ItemCatalog, FindsEveryNameAtItsOwnIdAndNothingElse) {
+  for (std::size_t id = 0; id < kItemCatalogSize; ++id) {
+    const std::string name(kItemCatalog[id].name);
+    EXPECT_EQ(FindItemId(name), std::optional<ItemId>(static_cast<ItemId>(id))) << name;
+    EXPECT_EQ(FindItemId(name + "x"), std::nullopt) << name;
+  }
+  for (const char* name : {"", "hrg", "Hrg", "HRG ", " HRG", "Procedures"}) {
+    EXPECT_EQ(FindItemId(name), std::nullopt) << name;
+  }
+  EXPECT_EQ(FindItemId(std::string(1000, 'A')), std::nullopt);
+  EXPECT_EQ(FindItemId(std::string_view("HRG\0", 4)), std::nullopt);
 }
 
 TEST(ItemTypeTable, HoldsEightySevenNamesOfTwoKinds) {

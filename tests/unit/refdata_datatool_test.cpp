@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -84,9 +85,15 @@ TEST(DataCheckTest, CountsTheRowsOfEachFileAndTheTables) {
       {{"Lists.csv", "L,A01,1\nL,A02,2\nM,A01,1\n"}, {"RuleDefs.csv", "R,True,,,,,\n"}}));
   bool good = true;
   const std::string report = CheckReport(fixture.folder(), good);
-  EXPECT_NE(report.find("  Lists.csv.enc: 3 rows\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("  RuleDefs.csv.enc: 1 row\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("  Code.csv.enc: 0 rows\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("  Lists.csv.enc: 24 bytes, 3 rows\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("  RuleDefs.csv.enc: 16 bytes, 1 row\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("  Code.csv.enc: 0 bytes, 0 rows\n"), std::string::npos) << report;
+  // An empty table that a mode reads is damage; the code texts are read by none.
+  EXPECT_NE(report.find("damaged: ValidationLists.csv.enc: 0 bytes, 0 rows; its table is empty, "
+                        "and the modes read it\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("damaged: Code.csv.enc"), std::string::npos) << report;
   EXPECT_NE(report.find("  lists: 2 lists, 3 codes\n"), std::string::npos) << report;
   // So little data lacks what the modes look up.
   EXPECT_NE(report.find("\nmodes: "), std::string::npos) << report;
@@ -104,21 +111,45 @@ TEST(DataCheckTest, ReportsFilesThatDoNotReadToTheirEnd) {
   bool good = true;
   const std::string report = CheckReport(fixture.folder(), good);
   EXPECT_FALSE(good);
-  EXPECT_NE(report.find("  Lists.csv.enc: 1 row; reading stops at row 2, which has 2 fields "
-                        "where 3 are expected, and the rest of the file is not read\n"),
+  EXPECT_NE(report.find("  Lists.csv.enc: 24 bytes, 1 row; reading stops at row 2, which has 2 "
+                        "fields where 3 are expected: it and the 1 row after it are not read\n"),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("  RuleDefs.csv.enc: cannot be opened\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("  Code.csv.enc: 0 rows; reading stops at row 1"), std::string::npos)
+  EXPECT_NE(report.find("  Code.csv.enc: 24 bytes, 0 rows; reading stops at row 1"),
+            std::string::npos)
       << report;
   EXPECT_NE(report.find("(is the file enciphered with another key?)"), std::string::npos) << report;
-  EXPECT_NE(report.find("  Combination.csv.enc: 0 rows; its 3 bytes are not a whole number of "
-                        "8-byte blocks\n"),
+  EXPECT_NE(report.find("  Combination.csv.enc: 3 bytes, not a whole number of 8-byte blocks: "
+                        "the file may be truncated, and it is not read\n"),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("loading: Cannot open " + fixture.folder() + "RuleDefs.csv.enc"),
             std::string::npos)
       << report;
+}
+
+// Data that loads and initialises every mode but never read some of its rows.
+TEST(DataCheckTest, CallsDataWithUnreadRowsDamagedThoughEveryModeInitialises) {
+  testing::FixtureFiles files = testing::SampleFiles();
+  const std::string& codes = files["Code.csv"];
+  const std::string rowsAfter = std::to_string(std::count(codes.begin(), codes.end(), '\n'));
+  files["Code.csv"] = "HRG6\n" + files["Code.csv"];
+  FixtureData fixture(files);
+  bool good = true;
+  const std::string report = CheckReport(fixture.folder(), good);
+  EXPECT_FALSE(good);
+  EXPECT_NE(report.find("\ndamaged: Code.csv.enc: "), std::string::npos) << report;
+  EXPECT_NE(report.find(" bytes, 0 rows; reading stops at row 1, which has 1 field where 4 are "
+                        "expected: it and the " +
+                        rowsAfter + " rows after it are not read"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("modes: every mode initialises\n"), std::string::npos) << report;
+
+  FixtureData sample(testing::SampleFiles());
+  EXPECT_EQ(CheckReport(sample.folder(), good).find("damaged"), std::string::npos);
+  EXPECT_TRUE(good);
 }
 
 // The command itself, when it has been built beside the tests.

@@ -52,7 +52,7 @@ TEST(ListTableTest, StoresEachCodeWithItsValue) {
   for (const ListCase& test : cases) {
     SCOPED_TRACE(test.name);
     LoadedFixture loaded({{"Lists.csv", test.lists}});
-    ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+    ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
     EXPECT_EQ(ListValue(loaded.data(), test.list, test.code), test.expected);
   }
 }
@@ -60,8 +60,8 @@ TEST(ListTableTest, StoresEachCodeWithItsValue) {
 TEST(ValidationListTableTest, CollectsTheCodesOfEachList) {
   LoadedFixture loaded(
       {{"ValidationLists.csv", "SEX,1\nSEX,2\nSEX,1\nADMIMETH,11\nSEX,9,x\nSEX,0\n"}});
-  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
-  const auto& lists = loaded.data().ValidationLists();
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
+  const auto& lists = loaded.data().validationLists();
   ASSERT_EQ(lists.size(), 2u);
   EXPECT_EQ(lists.at("SEX"), (ValidationList{"1", "2"}));  // "0" follows the 3-field row
   EXPECT_EQ(lists.at("ADMIMETH"), (ValidationList{"11"}));
@@ -76,8 +76,8 @@ TEST(CodeTextTableTest, KeepsTheErrorCodesOfTheHrg6TableOnly) {
                          "HRG6,x,uz04Z,Codes are exact\n"
                          "HRG6,x,UZ01Z,A later text\n"
                          "HRG6,x,UZ05Z,\"Quoted, with a comma\"\n"}});
-  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
-  EXPECT_EQ(loaded.data().CodeTexts(),
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
+  EXPECT_EQ(loaded.data().codeTexts(),
             (TextMap<std::string>{{"UZ01Z", "A later text"}, {"UZ05Z", "Quoted, with a comma"}}));
 }
 

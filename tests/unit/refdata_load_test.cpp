@@ -35,27 +35,27 @@ FixtureFiles With(FixtureFiles files, const std::string& name, const std::string
 }
 
 bool AllTablesEmpty(const ReferenceData& data) {
-  return data.ValidationLists().empty() && data.Lists().empty() && data.Rules().empty() &&
-         data.Triggers().empty() && data.Combinations().empty() && data.CodeTexts().empty();
+  return data.validationLists().empty() && data.lists().empty() && data.rules().empty() &&
+         data.triggers().empty() && data.combinations().empty() && data.codeTexts().empty();
 }
 
 bool AllTablesFilled(const ReferenceData& data) {
-  return !data.ValidationLists().empty() && !data.Lists().empty() && !data.Rules().empty() &&
-         !data.Triggers().empty() && !data.Combinations().empty() && !data.CodeTexts().empty();
+  return !data.validationLists().empty() && !data.lists().empty() && !data.rules().empty() &&
+         !data.triggers().empty() && !data.combinations().empty() && !data.codeTexts().empty();
 }
 
 TEST(ReferenceDataLoadTest, FillsEveryTableFromTheSixFiles) {
   FixtureData fixture(FullFiles());
   ReferenceData data;
-  ASSERT_TRUE(data.Load(fixture.folder())) << data.LastFailure();
-  EXPECT_EQ(data.LastFailure(), "");
+  ASSERT_TRUE(data.Load(fixture.folder())) << data.lastFailure();
+  EXPECT_EQ(data.lastFailure(), "");
   EXPECT_TRUE(AllTablesFilled(data));
 }
 
 TEST(ReferenceDataLoadTest, EmptyFilesLoadIntoEmptyTables) {
   FixtureData fixture(CompleteFiles({}));
   ReferenceData data;
-  EXPECT_TRUE(data.Load(fixture.folder())) << data.LastFailure();
+  EXPECT_TRUE(data.Load(fixture.folder())) << data.lastFailure();
   EXPECT_TRUE(AllTablesEmpty(data));
 }
 
@@ -65,10 +65,10 @@ TEST(ReferenceDataLoadTest, AMissingFileFailsTheLoadButTheOthersAreRead) {
   FixtureData fixture(files);
   ReferenceData data;
   EXPECT_FALSE(data.Load(fixture.folder()));
-  EXPECT_EQ(data.LastFailure(), "Cannot open " + fixture.folder() + "Code.csv.enc");
-  EXPECT_FALSE(data.Lists().empty());
-  EXPECT_FALSE(data.Combinations().empty());
-  EXPECT_TRUE(data.CodeTexts().empty());
+  EXPECT_EQ(data.lastFailure(), "Cannot open " + fixture.folder() + "Code.csv.enc");
+  EXPECT_FALSE(data.lists().empty());
+  EXPECT_FALSE(data.combinations().empty());
+  EXPECT_TRUE(data.codeTexts().empty());
 }
 
 TEST(ReferenceDataLoadTest, AnEmptyFolderNamesAllSixFiles) {
@@ -77,7 +77,7 @@ TEST(ReferenceDataLoadTest, AnEmptyFolderNamesAllSixFiles) {
   EXPECT_FALSE(data.Load(fixture.folder()));
   for (const char* name : {"ValidationLists.csv.enc", "Lists.csv.enc", "RuleDefs.csv.enc",
                            "TriggerAndRulesToHrg.csv.enc", "Combination.csv.enc", "Code.csv.enc"}) {
-    EXPECT_NE(data.LastFailure().find("Cannot open " + fixture.folder() + name), std::string::npos)
+    EXPECT_NE(data.lastFailure().find("Cannot open " + fixture.folder() + name), std::string::npos)
         << name;
   }
 }
@@ -89,14 +89,14 @@ TEST(ReferenceDataLoadTest, TheFolderTextIsJoinedToTheFileNamesAsItStands) {
   withoutSeparator.pop_back();
   ReferenceData data;
   EXPECT_FALSE(data.Load(withoutSeparator));
-  EXPECT_NE(data.LastFailure().find("Cannot open " + withoutSeparator + "Lists.csv.enc"),
+  EXPECT_NE(data.lastFailure().find("Cannot open " + withoutSeparator + "Lists.csv.enc"),
             std::string::npos);
   EXPECT_TRUE(AllTablesEmpty(data));
 
   FixtureFiles prefixed;
   for (const auto& [name, text] : FullFiles()) prefixed["old_" + name] = text;
   FixtureData prefixedFixture(prefixed);
-  EXPECT_TRUE(data.Load(prefixedFixture.folder() + "old_")) << data.LastFailure();
+  EXPECT_TRUE(data.Load(prefixedFixture.folder() + "old_")) << data.lastFailure();
 }
 
 struct LoadErrorCase {
@@ -104,7 +104,8 @@ struct LoadErrorCase {
   const char* file;  // replaced in the full data set
   std::string text;
   std::string failure;
-  const char* stoppedIn;  // the enciphered file that the failure names
+  const char* stoppedIn;  // the enciphered file and row that the failure names
+  std::string cause;      // what the file that lacks the name stored
 };
 
 // A load error stops the load at once: the files after it are not read, the tables
@@ -112,27 +113,34 @@ struct LoadErrorCase {
 TEST(ReferenceDataLoadTest, ALoadErrorStopsTheLoadAndNamesWhatIsMissing) {
   const LoadErrorCase cases[] = {
       {"a rule naming a missing list", "RuleDefs.csv", "R1,DataItemInList,Diagnosis,1,1,,NoList\n",
-       "InputRules - Rule list missing from list database: \"NoList\" in ", "RuleDefs.csv.enc"},
+       "InputRules - Rule list missing from list database: \"NoList\" in ",
+       "RuleDefs.csv.enc row 1", "Lists.csv.enc stored 4 rows"},
       {"a trigger naming a missing candidate rule", "TriggerAndRulesToHrg.csv",
        std::string(kTriggerHeader) + "Core1,ICD,A01,NoRule,AA01A,,T,\n",
-       "ImportTriggers  - Rule missing from table: \"NoRule\" in ", "TriggerAndRulesToHrg.csv.enc"},
+       "ImportTriggers  - Rule missing from table: \"NoRule\" in ",
+       "TriggerAndRulesToHrg.csv.enc row 2", "RuleDefs.csv.enc stored 3 rows"},
       {"a trigger naming a missing trigger rule", "TriggerAndRulesToHrg.csv",
        std::string(kTriggerHeader) + "Core1,ICD,A01,R1,AA01A,,NoRule,\n",
        "ImportTriggers  - Trigger rule missing from table: \"NoRule\" in ",
-       "TriggerAndRulesToHrg.csv.enc"},
+       "TriggerAndRulesToHrg.csv.enc row 2", "RuleDefs.csv.enc stored 3 rows"},
       {"a combination naming a missing rule", "Combination.csv",
        "Key,Rule,Result\nP01,NoRule,P02\n",
-       "ImportCombination - Rule missing from table: \"NoRule\" in ", "Combination.csv.enc"},
+       "ImportCombination - Rule missing from table: \"NoRule\" in ", "Combination.csv.enc row 2",
+       "RuleDefs.csv.enc stored 3 rows"},
       {"a trigger naming a rule after a short row of the rule file", "RuleDefs.csv",
        "T,True,,,,,\nX,True,,,,\nR1,True,,,,,\n",
-       "ImportTriggers  - Rule missing from table: \"R1\" in ", "TriggerAndRulesToHrg.csv.enc"},
+       "ImportTriggers  - Rule missing from table: \"R1\" in ",
+       "TriggerAndRulesToHrg.csv.enc row 2",
+       "RuleDefs.csv.enc stored 1 row; reading stops at row 2, which has 6 fields where 7 are "
+       "expected: it and the 1 row after it are not read"},
   };
   for (const LoadErrorCase& test : cases) {
     SCOPED_TRACE(test.name);
     FixtureData fixture(With(FullFiles(), test.file, test.text));
     ReferenceData data;
     EXPECT_FALSE(data.Load(fixture.folder()));
-    EXPECT_EQ(data.LastFailure(), test.failure + fixture.folder() + test.stoppedIn);
+    EXPECT_EQ(data.LastFailure(),
+              test.failure + fixture.folder() + test.stoppedIn + "; " + test.cause);
     EXPECT_FALSE(data.Lists().empty());
     EXPECT_TRUE(data.CodeTexts().empty()) << "the code file comes after the error";
   }
@@ -142,13 +150,13 @@ TEST(ReferenceDataLoadTest, LoadingTwiceGivesTheSameTables) {
   FixtureData fixture(FullFiles());
   ReferenceData data;
   ASSERT_TRUE(data.Load(fixture.folder()));
-  const std::size_t lists = data.Lists().size();
-  const std::size_t rules = data.Rules().size();
+  const std::size_t lists = data.lists().size();
+  const std::size_t rules = data.rules().size();
   ASSERT_TRUE(data.Load(fixture.folder()));
-  EXPECT_EQ(data.Lists().size(), lists);
-  EXPECT_EQ(data.Rules().size(), rules);
-  EXPECT_EQ(data.ValidationLists().at("SEX").size(), 2u);
-  EXPECT_EQ(data.Combinations().at("P01").size(), 1u);
+  EXPECT_EQ(data.lists().size(), lists);
+  EXPECT_EQ(data.rules().size(), rules);
+  EXPECT_EQ(data.validationLists().at("SEX").size(), 2u);
+  EXPECT_EQ(data.combinations().at("P01").size(), 1u);
   EXPECT_EQ(data.FindTriggerTable("Core1", "ICD")->at("A01").size(), 1u);
   EXPECT_EQ(data.FindTriggerTable("Core1", "ICD")->at("A01")[0].triggerRule, data.FindRule("T"));
 }
@@ -174,9 +182,9 @@ TEST(ReferenceDataLoadTest, AStoppedLoadLeavesNoTableOfAnEarlierLoad) {
   ReferenceData data;
   ASSERT_TRUE(data.Load(good.folder()));
   EXPECT_FALSE(data.Load(stopped.folder()));
-  EXPECT_TRUE(data.Triggers().empty());
-  EXPECT_TRUE(data.Combinations().empty());
-  EXPECT_TRUE(data.CodeTexts().empty());
+  EXPECT_TRUE(data.triggers().empty());
+  EXPECT_TRUE(data.combinations().empty());
+  EXPECT_TRUE(data.codeTexts().empty());
   ASSERT_TRUE(data.Load(good.folder()));
   EXPECT_FALSE(data.Load(empty.folder()));
   EXPECT_TRUE(AllTablesEmpty(data));
@@ -187,7 +195,7 @@ TEST(ReferenceDataLoadTest, AFolderNameWithANulByteFails) {
   ReferenceData data;
   const std::string folder = fixture.folder() + std::string(1, '\0') + "/";
   EXPECT_FALSE(data.Load(folder));
-  EXPECT_EQ(data.LastFailure(), "The reference data folder name holds a NUL byte");
+  EXPECT_EQ(data.lastFailure(), "The reference data folder name holds a NUL byte");
   EXPECT_TRUE(AllTablesEmpty(data));
 }
 
@@ -201,7 +209,7 @@ TEST(ReferenceDataLoadTest, AFolderInPlaceOfAFileCannotBeOpened) {
   std::filesystem::create_directory(fixture.folder() + "Lists.csv.enc");
   ReferenceData data;
   EXPECT_FALSE(data.Load(fixture.folder()));
-  EXPECT_NE(data.LastFailure().find("Cannot open " + fixture.folder() + "Lists.csv.enc"),
+  EXPECT_NE(data.lastFailure().find("Cannot open " + fixture.folder() + "Lists.csv.enc"),
             std::string::npos);
 }
 
@@ -235,9 +243,9 @@ TEST(ReferenceDataLoadTest, DamagedFilesLoadWithoutHarm) {
     // The rules name L1 and L2, which a damaged list file lacks: a load error or a load.
     const bool loaded = data.Load(fixture.folder());
     if (!loaded) {
-      EXPECT_NE(data.LastFailure().find("InputRules"), std::string::npos) << data.LastFailure();
+      EXPECT_NE(data.lastFailure().find("InputRules"), std::string::npos) << data.lastFailure();
     }
-    EXPECT_LE(data.Lists().size(), damage.listsAtMost);
+    EXPECT_LE(data.lists().size(), damage.listsAtMost);
   }
 }
 
@@ -247,8 +255,8 @@ TEST(ReferenceDataLoadTest, AnotherKeyLeavesTheTablesWithoutTheRowsOfTheData) {
                       "Q_1234abcdefgh");
   ReferenceData data;
   data.Load(fixture.folder());
-  EXPECT_EQ(data.ValidationLists().count("SEX"), 0u);
-  EXPECT_EQ(data.CodeTexts().count("UZ01Z"), 0u);
+  EXPECT_EQ(data.validationLists().count("SEX"), 0u);
+  EXPECT_EQ(data.codeTexts().count("UZ01Z"), 0u);
 }
 
 }  // namespace

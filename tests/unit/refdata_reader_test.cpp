@@ -40,7 +40,7 @@ Rows ReadRows(const FixtureData& fixture, CsvFormat format) {
     rows.emplace_back(reader.Fields().begin(), reader.Fields().end());
   }
   EXPECT_EQ(reader.NextRow(), 0u) << "the end of the data is final";
-  EXPECT_FALSE(reader.ReadFailed());
+  EXPECT_FALSE(reader.readFailed());
   if (!rows.empty() && IsZeroFill(rows.back())) rows.pop_back();
   return rows;
 }
@@ -147,9 +147,10 @@ TEST(EncryptedCsvReaderTest, TheZeroFillOfTheDataToolFormsOneShortRowAfterTheLas
   EXPECT_EQ(reader.NextRow(), 0u);
 }
 
-// The last block of a file that is not a whole number of blocks is deciphered with zero
-// bytes after the file's own, never with what an earlier chunk left in the buffer.
-TEST(EncryptedCsvReaderTest, DeciphersATrailingPartialBlockWithZeroFill) {
+// A file that is not a whole number of blocks long is refused as perhaps truncated. One
+// that grows so after the open has its last block deciphered with zero bytes after the
+// file's own, never with what an earlier chunk left in the buffer.
+TEST(EncryptedCsvReaderTest, RefusesAPartialBlockAndZeroFillsOneThatAppearsLater) {
   // One full chunk of rows and one whole block that holds an unfinished row.
   std::string plain(EncryptedCsvReader::kChunkSize, 'x');
   for (std::size_t i = 63; i < plain.size(); i += 64) plain[i] = '\n';
@@ -171,8 +172,21 @@ TEST(EncryptedCsvReaderTest, DeciphersATrailingPartialBlockWithZeroFill) {
   }
   ASSERT_FALSE(stray.empty());
   FixtureData fixture({});
+  const std::string path = fixture.folder() + kFile;
+  EncryptedCsvReader reader;
   fixture.WriteRaw(kFile, EncipherAsIs(plain) + stray);
-  const Rows rows = ReadRows(fixture, kPlainCsv);
+  EXPECT_FALSE(reader.Open(path, kDataKey, kPlainCsv));
+  EXPECT_EQ(reader.Failure(), EncryptedCsvReader::OpenFailure::kPartialBlock);
+  EXPECT_EQ(reader.Path().bytes, plain.size() + 3);
+  EXPECT_EQ(reader.NextRow(), 0u);
+
+  fixture.WriteRaw(kFile, EncipherAsIs(plain));
+  ASSERT_TRUE(reader.Open(path, kDataKey, kPlainCsv));  // reads the first chunk
+  fixture.WriteRaw(kFile, EncipherAsIs(plain) + stray);
+  Rows rows;
+  for (std::size_t count = reader.NextRow(); count != 0; count = reader.NextRow()) {
+    rows.emplace_back(reader.Fields().begin(), reader.Fields().end());
+  }
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.back(), (std::vector<std::string>{"last", "abc" + tail}));
   EXPECT_EQ(rows.size(), 65u);

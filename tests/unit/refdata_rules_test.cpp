@@ -30,11 +30,11 @@ std::vector<Condition> ConditionsOf(const ReferenceData& data, std::string_view 
   if (found == nullptr) return conditions;
   for (const RuleCondition& condition : *found) {
     const char* list = nullptr;
-    for (const auto& [name, codes] : data.Lists()) {
+    for (const auto& [name, codes] : data.lists()) {
       if (&codes == condition.list) list = name.c_str();
     }
-    conditions.push_back(
-        {condition.type, condition.item, list, condition.from, condition.to, condition.threshold});
+    conditions.push_back({condition.type, condition.item.name, list, condition.from, condition.to,
+                          condition.threshold});
   }
   return conditions;
 }
@@ -140,15 +140,41 @@ TEST(RuleTableTest, BuildsEachConditionFromItsRow) {
   for (const RuleCase& test : cases) {
     SCOPED_TRACE(test.name);
     LoadedFixture loaded({{"Lists.csv", kLists}, {"RuleDefs.csv", test.ruleDefs}});
-    ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+    ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
     EXPECT_EQ(ConditionsOf(loaded.data(), "R"), test.expected);
+  }
+}
+
+TEST(RuleTableTest, EachConditionsItemIsResolvedWhenItIsImported) {
+  struct Case {
+    const char* item;
+    ItemKind kind;
+    bool hasReceivedCopy;  // the catalogue holds the item's "Old" copy
+  };
+  const Case cases[] = {
+      {"Procedure", ItemKind::kList, true},  {"Diagnosis", ItemKind::kList, false},
+      {"SEX", ItemKind::kSingle, false},     {"GateTriggerPos", ItemKind::kNone, false},
+      {"NotAnItem", ItemKind::kNone, false}, {"procedure", ItemKind::kNone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const std::string row = std::string("R,DataItemInList,") + c.item + ",1,1,0,L1\n";
+    LoadedFixture loaded({{"Lists.csv", kLists}, {"RuleDefs.csv", row}});
+    ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
+    const Rule* rule = loaded.data().FindRule("R");
+    ASSERT_NE(rule, nullptr);
+    const ConditionItem& item = rule->front().item;
+    EXPECT_EQ(item.name, c.item);
+    EXPECT_EQ(item.kind, c.kind);
+    EXPECT_EQ(item.id, FindItemId(c.item));
+    EXPECT_EQ(item.receivedId.has_value(), c.hasReceivedCopy);
   }
 }
 
 TEST(RuleTableTest, PassesOverRowsWithoutARuleName) {
   LoadedFixture loaded({{"Lists.csv", kLists}, {"RuleDefs.csv", ",True,,,,,\nR,True,,,,,\n"}});
-  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
-  EXPECT_EQ(loaded.data().Rules().size(), 1u);
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
+  EXPECT_EQ(loaded.data().rules().size(), 1u);
   EXPECT_EQ(loaded.data().FindRule(""), nullptr);
 }
 

@@ -20,7 +20,7 @@ constexpr const char* kTriggerHeader = "Grouping,Field,Value,Rule,HRG,Unused,Tri
 // per group, so that a table of cases can state whole entries.
 std::vector<std::string> Describe(const ReferenceData& data, const TriggerEntry& entry) {
   auto nameOf = [&data](const Rule* rule) {
-    for (const auto& [name, stored] : data.Rules()) {
+    for (const auto& [name, stored] : data.rules()) {
       if (&stored == rule) return name;
     }
     return std::string("?");
@@ -120,7 +120,7 @@ TEST(TriggerTableTest, FilesEachRowUnderItsGroupingFieldAndValue) {
     SCOPED_TRACE(test.name);
     LoadedFixture loaded(
         {{"RuleDefs.csv", kRules}, {"TriggerAndRulesToHrg.csv", kTriggerHeader + test.rows}});
-    ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+    ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
     const TriggerTable* table = loaded.data().FindTriggerTable(test.grouping, test.field);
     ASSERT_NE(table, nullptr);
     auto entry = table->find(test.value);
@@ -131,8 +131,8 @@ TEST(TriggerTableTest, FilesEachRowUnderItsGroupingFieldAndValue) {
 
 TEST(TriggerTableTest, AHeaderAloneLeavesNoTables) {
   LoadedFixture loaded({{"RuleDefs.csv", kRules}, {"TriggerAndRulesToHrg.csv", kTriggerHeader}});
-  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
-  EXPECT_TRUE(loaded.data().Triggers().empty());
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
+  EXPECT_TRUE(loaded.data().triggers().empty());
   EXPECT_EQ(loaded.data().FindTriggerTable("Core1", "ICD"), nullptr);
 }
 
@@ -141,7 +141,7 @@ TEST(TriggerTableTest, CandidatesReferToTheStoredRules) {
       {{"RuleDefs.csv", kRules},
        {"TriggerAndRulesToHrg.csv",
         std::string(kTriggerHeader) + "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,B01,A,H2,,R1,\n"}});
-  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
   const TriggerTable* table = loaded.data().FindTriggerTable("Core1", "ICD");
   ASSERT_NE(table, nullptr);
   const TriggerGroup& first = table->at("A01").front();
@@ -156,8 +156,8 @@ TEST(CombinationTableTest, CollectsTheCandidatesOfEachKeyCode) {
                         {"Combination.csv",
                          "Key,Rule,Result\nP01,A,P99\n,Nowhere,X\nP01,B,P98\nP02,C,\n"
                          "P03,A,Q,extra\nP04,A,Q\n"}});
-  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
-  const CombinationTable& combinations = loaded.data().Combinations();
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
+  const CombinationTable& combinations = loaded.data().combinations();
   ASSERT_EQ(combinations.size(), 2u);  // the four-field row ends the file
   const auto& p01 = combinations.at("P01");
   ASSERT_EQ(p01.size(), 2u);

@@ -79,7 +79,7 @@ TEST_F(RuleEvaluatorTest, RuleIsAConjunctionStoppingAtTheFirstFailure) {
   const Rule failsFirst{Condition(ConditionType::kDataItemInList, "Procedure", &none),
                         Condition(ConditionType::kNextDataItemInList, "Procedure", &none)};
   EXPECT_FALSE(evaluator.Evaluate(record, &failsFirst, Variant::kPlain));
-  EXPECT_TRUE(record.items().empty());
+  EXPECT_EQ(record.ItemCount(), 0u);
 }
 
 struct ListCase {
@@ -384,9 +384,9 @@ TEST(RuleEvaluatorPrepare, TakesTheApproachAndSiteListsOfTheData) {
   testing::LoadedFixture both({{"Lists.csv", "Approach,Y1,1\nSite,Z1,2\nOther,P,1\n"}});
   testing::LoadedFixture siteOnly({{"Lists.csv", "Site,Z1,2\nOther,P,1\n"}});
   testing::LoadedFixture approachOnly({{"Lists.csv", "Approach,Y1,1\nOther,P,1\n"}});
-  ASSERT_TRUE(both.loaded()) << both.data().LastFailure();
-  ASSERT_TRUE(siteOnly.loaded()) << siteOnly.data().LastFailure();
-  ASSERT_TRUE(approachOnly.loaded()) << approachOnly.data().LastFailure();
+  ASSERT_TRUE(both.loaded()) << both.data().lastFailure();
+  ASSERT_TRUE(siteOnly.loaded()) << siteOnly.data().lastFailure();
+  ASSERT_TRUE(approachOnly.loaded()) << approachOnly.data().lastFailure();
   RuleEvaluator evaluator;
   ASSERT_TRUE(evaluator.Prepare(both.data()));
   EXPECT_TRUE(evaluator.IsQualifier("Y1"));

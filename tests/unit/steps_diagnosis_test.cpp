@@ -48,7 +48,7 @@ class DiagnosisHrgStepTest : public ::testing::Test {
       : loaded_({{"Lists.csv", kLists},
                  {"RuleDefs.csv", kRules},
                  {"TriggerAndRulesToHrg.csv", kTriggers}}) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
+    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().lastFailure();
     EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
     EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
@@ -110,14 +110,14 @@ TEST_F(DiagnosisHrgStepTest, FirstDiagnosisChoosesTheHrgAndItsError) {
     EXPECT_EQ(error.value, c.diagnoses.front());
     EXPECT_EQ(error.index, "0");
     EXPECT_EQ(MessageText(error.code), *c.message);
-    EXPECT_EQ(error.section, 0);
+    EXPECT_EQ(error.section, Section::kEpisode);
   }
 }
 
 TEST_F(DiagnosisHrgStepTest, RecordWithoutDiagnosesGetsNothing) {
   DataRecord absent;
   EXPECT_EQ(step_.Run(absent), StepOutcome::kNotRun);
-  EXPECT_TRUE(absent.items().empty());
+  EXPECT_EQ(absent.ItemCount(), 0u);
   ASSERT_NE(absent.FindList("Diagnosis"), nullptr);  // read through the creating access
   DataRecord empty = Episode({});
   EXPECT_EQ(step_.Run(empty), StepOutcome::kNotRun);
@@ -142,7 +142,7 @@ TEST_F(DiagnosisHrgStepTest, InitialiseNeedsTheEvaluatorAndTheDiagnosisTable) {
       {{"Lists.csv", kLists},
        {"RuleDefs.csv", kRules},
        {"TriggerAndRulesToHrg.csv", "Header\nCore1,OPCS,P1,Always,HA01A,,Always,\n"}});
-  ASSERT_TRUE(noDiagnoses.loaded()) << noDiagnoses.data().LastFailure();
+  ASSERT_TRUE(noDiagnoses.loaded()) << noDiagnoses.data().lastFailure();
   testing::ExpectRefusedAndForgotten<DiagnosisHrgStep>(
       evaluator_, loaded_.data(),
       {{"no evaluator", nullptr, loaded_.data(), "the diagnosis step has no rule evaluator"},

@@ -42,7 +42,7 @@ testing::FixtureFiles Files(const std::string& triggers) {
 class ExceptionHrgStepTest : public ::testing::Test {
  protected:
   ExceptionHrgStepTest() : loaded_(Files(kTriggers)) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
+    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().lastFailure();
     EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
     EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
@@ -86,7 +86,7 @@ TEST_F(ExceptionHrgStepTest, TheGlobalEntrySetsExceptHrg) {
     EXPECT_EQ(error.value, "Global exception grouped to chaper U");
     EXPECT_EQ(error.index, "");
     EXPECT_EQ(error.code, MessageCode::kFreeText);
-    EXPECT_EQ(error.section, 0);
+    EXPECT_EQ(error.section, Section::kEpisode);
   }
 }
 
@@ -101,9 +101,9 @@ TEST_F(ExceptionHrgStepTest, InitialiseNeedsTheGroupingTheFieldAndTheValue) {
   LoadedFixture noValue(Files("Header\nCore5,Default,1,Always,EX09A,,Always,\n"));
   LoadedFixture noField(Files("Header\nCore5,Other,0,Always,EX09A,,Always,\n"));
   LoadedFixture noGrouping(Files("Header\nCore1,Default,0,Always,EX09A,,Always,\n"));
-  ASSERT_TRUE(noValue.loaded()) << noValue.data().LastFailure();
-  ASSERT_TRUE(noField.loaded()) << noField.data().LastFailure();
-  ASSERT_TRUE(noGrouping.loaded()) << noGrouping.data().LastFailure();
+  ASSERT_TRUE(noValue.loaded()) << noValue.data().lastFailure();
+  ASSERT_TRUE(noField.loaded()) << noField.data().lastFailure();
+  ASSERT_TRUE(noGrouping.loaded()) << noGrouping.data().lastFailure();
   testing::ExpectRefusedAndForgotten<ExceptionHrgStep>(
       evaluator_, loaded_.data(),
       {{"no evaluator", nullptr, loaded_.data(), "the exception step has no rule evaluator"},

@@ -66,7 +66,7 @@ constexpr const char* kTriggers =
 class ProcedureHrgStepTest : public ::testing::Test {
  protected:
   ProcedureHrgStepTest() : loaded_(Files(kLists, kTriggers)) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
+    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().lastFailure();
     EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
     EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
@@ -119,7 +119,7 @@ TEST_F(ProcedureHrgStepTest, DominantProcedureIsTheFirstOfTheHighestRank) {
       EXPECT_EQ(Text(record, "GateTriggerPos"), c.position);
       EXPECT_EQ(Text(record, "GateTriggerField"), "Procedure");
     } else {
-      EXPECT_EQ(record.items().size(), 1u);  // only "SEX": nothing is written
+      EXPECT_EQ(record.ItemCount(), 1u);  // only "SEX": nothing is written
     }
   }
 }
@@ -177,7 +177,7 @@ TEST_F(ProcedureHrgStepTest, ErrorCodesAddTheirErrorsAtTheDominantPosition) {
     EXPECT_EQ(error.value, c.procedures.back());
     EXPECT_EQ(error.index, std::to_string(c.procedures.size() - 1));
     EXPECT_EQ(MessageText(error.code), *c.message);
-    EXPECT_EQ(error.section, 0);
+    EXPECT_EQ(error.section, Section::kEpisode);
   }
 }
 
@@ -203,15 +203,15 @@ TEST_F(ProcedureHrgStepTest, ProcHrgIsAlwaysReplaced) {
 TEST_F(ProcedureHrgStepTest, RecordWithoutProceduresGetsNothing) {
   DataRecord record;
   EXPECT_EQ(step_.Run(record), StepOutcome::kNotRun);
-  EXPECT_TRUE(record.items().empty());
+  EXPECT_EQ(record.ItemCount(), 0u);
   EXPECT_NE(record.FindList("Procedure"), nullptr);  // read through the creating access
 }
 
 TEST_F(ProcedureHrgStepTest, InitialiseNeedsTheEvaluatorTheTableAndTheHierarchy) {
   LoadedFixture noHierarchy(Files("Male,1,1\nOtherB,B,1\nSites,Z1,1\n", kTriggers));
   LoadedFixture noProcedures(Files(kLists, "Header\nCore1,ICD,D1,Always,AA01A,,Always,\n"));
-  ASSERT_TRUE(noHierarchy.loaded()) << noHierarchy.data().LastFailure();
-  ASSERT_TRUE(noProcedures.loaded()) << noProcedures.data().LastFailure();
+  ASSERT_TRUE(noHierarchy.loaded()) << noHierarchy.data().lastFailure();
+  ASSERT_TRUE(noProcedures.loaded()) << noProcedures.data().lastFailure();
   testing::ExpectRefusedAndForgotten<ProcedureHrgStep>(
       evaluator_, loaded_.data(),
       {{"no evaluator", nullptr, loaded_.data(), "the procedure step has no rule evaluator"},

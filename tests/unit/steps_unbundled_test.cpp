@@ -223,7 +223,7 @@ TEST_F(UnbundledHrgStepTest, UngroupableHrgsReportTheirErrorsOnlyFromTheFirstTab
     EXPECT_EQ(error.value, c.procedures.back());
     EXPECT_EQ(error.index, std::to_string(c.procedures.size() - 1));
     EXPECT_EQ(MessageText(error.code), *c.message);
-    EXPECT_EQ(error.section, 0);
+    EXPECT_EQ(error.section, Section::kEpisode);
   }
 }
 

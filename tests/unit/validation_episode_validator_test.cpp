@@ -26,7 +26,8 @@ std::string Describe(const std::vector<GroupingError>& errors) {
   for (const GroupingError& e : errors) {
     if (!text.empty()) text += "; ";
     text += e.field + "/" + e.value + "/" + e.index + "/" +
-            std::to_string(static_cast<int>(e.code)) + "/" + std::to_string(e.section);
+            std::to_string(static_cast<int>(e.code)) + "/" +
+            std::to_string(static_cast<int>(e.section));
   }
   return text;
 }
@@ -202,7 +203,7 @@ TEST(EpisodeValidator, MissingValidationListRegistersNothing) {
   DataRecord record;
   EXPECT_TRUE(validator.Validate(record));
   EXPECT_TRUE(record.errors().empty());
-  EXPECT_TRUE(record.items().empty());
+  EXPECT_EQ(record.ItemCount(), 0u);
 }
 
 TEST(EpisodeValidator, NameOutsideTheItemTypeTableIsNeverChecked) {
@@ -214,6 +215,39 @@ TEST(EpisodeValidator, NameOutsideTheItemTypeTableIsNeverChecked) {
   EXPECT_TRUE(validator.Validate(record));
   EXPECT_TRUE(record.errors().empty());
   EXPECT_EQ(record.FindList("Foo"), nullptr);
+}
+
+TEST(EpisodeValidator, RuleTablesNameCataloguedItemsOnly) {
+  const ValidationListTable lists = SmallLists();
+  struct Case {
+    const char* name;
+    ValidationRule rule;
+    const char* problem;  // "" when the rule is registered
+  };
+  const Case cases[] = {
+      {"a catalogued single item", {.field = "SEX", .list = "Sex"}, ""},
+      {"a catalogued list item", {.field = "Diagnosis", .list = "Diag"}, ""},
+      {"a misspelt field",
+       {.field = "Sex", .list = "Sex"},
+       "the input check of Sex names an item that is not in the item catalogue"},
+      {"an internal item",
+       {.field = "HRG_ERROR", .list = "Sex"},
+       "the input check of HRG_ERROR names an item that is not in the item catalogue"},
+      {"a misspelt flag item",
+       {.field = "SEX", .list = "Sex", .flagItem = "Flags"},
+       "the input check of SEX names an item that is not in the item catalogue"},
+      {"a missing list",
+       {.field = "SEX", .list = "Nope"},
+       "no validation list Nope for the field SEX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EpisodeValidator validator(lists);
+    PrepareStatus status;
+    const bool added = validator.AddRules(std::span<const ValidationRule>(&c.rule, 1), status);
+    EXPECT_EQ(added, std::string_view(c.problem).empty());
+    EXPECT_EQ(status.Text(), c.problem);
+  }
 }
 
 TEST(EpisodeValidator, EveryRuleRunsOnWhatTheEarlierRulesLeft) {

@@ -36,7 +36,8 @@ bool PluginModule::BindAll(std::string& error) {
          Bind(*this, prepare, "CS_Prepare", error) &&
          Bind(*this, getSchema, "CS_GetSchema", error) &&
          Bind(*this, process, "CS_Process", error) &&
-         Bind(*this, lastPrepareError, "CS_LastPrepareError", error);
+         Bind(*this, lastPrepareError, "CS_LastPrepareError", error) &&
+         Bind(*this, lastPrepareReport, "CS_LastPrepareReport", error);
 }
 
 PluginModule::~PluginModule() {

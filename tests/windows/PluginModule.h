@@ -15,23 +15,35 @@
 namespace grouper::windows {
 
 // The export names that a host looks up, in the order of the plug-in's interface.
-inline constexpr const char* kExportNames[] = {
-    "Info",           "GetVersion",         "GetPlugin",     "CS_PluginName", "CS_ProtocolFormat",
-    "CS_Description", "CS_VersionMjr",      "CS_VersionMnr", "CS_Prepare",    "CS_GetSchema",
-    "CS_Process",     "CS_LastPrepareError"};
+inline constexpr const char* kExportNames[] = {"Info",
+                                               "GetVersion",
+                                               "GetPlugin",
+                                               "CS_PluginName",
+                                               "CS_ProtocolFormat",
+                                               "CS_Description",
+                                               "CS_VersionMjr",
+                                               "CS_VersionMnr",
+                                               "CS_Prepare",
+                                               "CS_GetSchema",
+                                               "CS_Process",
+                                               "CS_LastPrepareError",
+                                               "CS_LastPrepareReport"};
 
-// Calls `call(buffer, size)`, starting with the smallest buffer CS_Process accepts, until
-// the count says that the whole answer and its NUL fitted; returns the answer without
-// the NUL, or "" when the count is 0.
+// Calls `call(buffer, size)` with the smallest buffer CS_Process accepts and, when the
+// count says the answer was cut, once more with count + 2 bytes, which hold the whole
+// answer and show it complete (count + 1 bytes would hold it too, but with a count equal
+// to the size). Returns the answer without the NUL, or "" when the count is 0 or the
+// repeat was cut as well.
 template <typename Call>
 std::string WholeAnswer(Call call) {
   std::vector<char> buffer(256);
-  for (;;) {
-    const uint32_t count = call(buffer.data(), static_cast<uint32_t>(buffer.size()));
-    if (count == 0) return std::string();
-    if (count < buffer.size()) return std::string(buffer.data(), count - 1);
-    buffer.resize(static_cast<std::size_t>(count) + 1);
+  uint32_t count = call(buffer.data(), static_cast<uint32_t>(buffer.size()));
+  if (count >= buffer.size() && count <= UINT32_MAX - 2) {
+    buffer.resize(static_cast<std::size_t>(count) + 2);
+    count = call(buffer.data(), static_cast<uint32_t>(buffer.size()));
   }
+  if (count == 0 || count >= buffer.size()) return std::string();
+  return std::string(buffer.data(), count - 1);
 }
 
 class PluginModule {
@@ -55,8 +67,8 @@ class PluginModule {
   // The export of that name, or null when the library has none.
   void* Symbol(const char* name) const;
 
-  // The whole answer of CS_Process / CS_GetSchema, repeating the call with a buffer of
-  // count + 1 bytes whenever the count says the answer was cut.
+  // The whole answer of CS_Process / CS_GetSchema, repeating the call once with a buffer
+  // of count + 2 bytes when the count says the answer was cut.
   std::string Process(const std::string& request) const;
   std::string Schema() const;
 
@@ -72,6 +84,7 @@ class PluginModule {
   GetSchemaFn getSchema = nullptr;
   ProcessFn process = nullptr;
   TextFn lastPrepareError = nullptr;
+  TextFn lastPrepareReport = nullptr;
 
  protected:
   PluginModule() = default;

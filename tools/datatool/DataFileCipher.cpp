@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "refdata/Blowfish.h"
+#include "refdata/DataPath.h"
 #include "refdata/ReferenceFiles.h"
 
 namespace grouper::datatool {
@@ -67,9 +68,11 @@ std::string DecipherText(std::string_view enciphered, std::string_view key) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& contents, std::string& error) {
-  std::error_code failure;
-  if (std::filesystem::is_directory(path, failure)) {
-    error = "cannot read " + path + ": it is a folder";
+  // Neither a FIFO nor a device such as /dev/zero is read: either could keep the tool
+  // waiting or reading for ever.
+  const DataPath examined = ExamineDataPath(path);
+  if (examined.kind != PathKind::kMissing && examined.kind != PathKind::kRegularFile) {
+    error = "cannot read " + path + ": " + NotARegularFile(examined.kind);
     return false;
   }
   std::ifstream file(path, std::ios::binary);

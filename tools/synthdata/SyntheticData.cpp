@@ -123,7 +123,37 @@ class Generator {
     }
     for (int specialty = 100; specialty < 1000; specialty += 7)
       csv.Row("TRETSPEF", std::to_string(specialty));
+    AdmittedCareValidationLists(csv);
+    RenalValidationLists(csv);
     return csv.Take();
+  }
+
+  // The lists the renal mode checks its records against.
+  static void RenalValidationLists(CsvText& csv) {
+    for (std::string_view value : {"HD", "PD", "TX", "CONS"}) csv.Row("RenalMod", value);
+    for (std::string_view value : {"HOSP", "SAT", "HOME"}) csv.Row("RenalSite", value);
+    for (std::string_view value : {"AVF", "AVG", "CVC"}) csv.Row("RenalAccess", value);
+    for (std::string_view value : {"POS", "NEG", "UNK"}) csv.Row("RenalBBV", value);
+  }
+
+  // The lists the admitted care mode checks its episodes against.
+  void AdmittedCareValidationLists(CsvText& csv) const {
+    for (const std::string& code : diagnoses_) csv.Row("ICD", code);
+    for (const std::string& code : procedures_) csv.Row("OPCS", code);
+    for (int i = 100; i < 250; ++i) csv.Row("OPCS", "Y" + std::to_string(i));
+    for (int i = 100; i < 400; ++i) csv.Row("OPCS", "Z" + std::to_string(i));
+    for (int age = 0; age <= 120; ++age) csv.Row("Age", std::to_string(age));
+    for (int days = 0; days <= 400; ++days) csv.Row("EpiDur", std::to_string(days));
+    for (int order = 1; order <= 87; ++order) csv.Row("EPIORDER", Digits(order, 2));
+    for (std::string_view value : {"1", "2", "3", "4", "5", "8"}) csv.Row("CLASSPAT", value);
+    for (std::string_view value : {"19", "29", "51", "52", "54", "65", "79", "85", "87", "99"}) {
+      csv.Row("ADMISORC", value);
+      csv.Row("DISDEST", value);
+    }
+    for (std::string_view value : {"1", "2", "3", "4", "5", "8", "9"}) csv.Row("DISMETH", value);
+    for (std::string_view value : {"0", "1", "2", "3", "8", "9"}) csv.Row("NEOCARE", value);
+    for (int specialty = 100; specialty < 1000; specialty += 7)
+      csv.Row("MAINSPEF", std::to_string(specialty));
   }
 
   std::string Lists() {
@@ -135,10 +165,13 @@ class Generator {
       csv.Row("ProcHier", code, std::to_string(1 + Next(5000)));
     for (const std::string& code : diagnoses_)
       csv.Row("DiagHier", code, std::to_string(1 + Next(5000)));
-    for (std::string_view name : {"PNCO", "MTPH", "PCCHier", "NCCHier"}) {
+    for (std::string_view name : {"PNCO", "PCCHier", "NCCHier"}) {
       for (int i = 0; i < 300; ++i)
         csv.Row(name, diagnoses_[Next(diagnoses_.size())], std::to_string(1 + i % 9));
     }
+    // The trauma procedures rank procedure codes.
+    for (int i = 0; i < 300; ++i)
+      csv.Row("MTPH", procedures_[Next(procedures_.size())], std::to_string(1 + i % 9));
     for (const std::string& code : diagnoses_)
       csv.Row("ICD_Chapter_" + code.substr(0, 1), code, "1");
     // Complication lists: each chapter gives many diagnoses a level.
@@ -235,14 +268,36 @@ class Generator {
         csv.Row("Core1", "Combination", procedures_[i], "True", Hrg(r, 0), "", "True", "");
     }
     for (const SmallTable& table : kSmallTables) {
+      // An entry that every record reaches ("Default", "SPC3") is, as in a real release, a
+      // few groups of candidates, each group guarded by a cheap and selective trigger
+      // rule (the primary diagnosis is one of a root's); the other tables are 40 entries.
+      const bool reachedByAll = table.field == "Default" || table.field == "SPC";
+      std::size_t guard = Next(roots_.size());
       for (int k = 0; k < 40; ++k) {
+        if (reachedByAll && k % 8 == 0) guard = Next(roots_.size());
         const std::size_t r = Next(roots_.size());
-        const std::string value =
-            table.field == "Default" ? "0" : procedures_[Next(procedures_.size())];
-        csv.Row(table.grouping, table.field, value, Hrg(r, 0) + "_R1", Hrg(r, 0), "", "True", "");
+        // The burns entry names the HRG root that its refinement table is keyed by.
+        const std::string second = table.grouping == "Core7" ? roots_[r] : "";
+        const std::string trigger = reachedByAll ? roots_[guard] + "_DiagTrigger" : "True";
+        csv.Row(table.grouping, table.field, SmallTableValue(table.field), Hrg(r, 0) + "_R1",
+                Hrg(r, 0), "", trigger, second);
       }
     }
     return csv.Take();
+  }
+
+  // A trigger value of the kind that `field` holds, so that records reach the entries.
+  std::string SmallTableValue(std::string_view field) {
+    if (field == "Default") return "0";
+    if (field == "ICD") return diagnoses_[Next(diagnoses_.size())];
+    if (field == "TRETSPEF") return std::to_string(100 + 7 * Next(129));
+    if (field == "SPC") return "SPC3";
+    if (field == "HRG6") return roots_[Next(roots_.size())];
+    if (field == "HRG7") {
+      const std::size_t r = Next(roots_.size());
+      return Hrg(r, Next(splits_[r]));
+    }
+    return procedures_[Next(procedures_.size())];
   }
 
   std::string Combinations() {

@@ -1,15 +1,41 @@
-// The grouping mode "NCC": neonatal critical care days. Its grouping steps are not built yet, so it
-// publishes its fields and answers requests with a plug-in error.
+// The grouping mode "NCC": one record per day of neonatal critical care. Each day gets its
+// weight band, is checked, has its activity codes completed from the baby's gestation,
+// age, weight and discharge, and is grouped by its dominant code on its own data.
 #ifndef GROUPER_MODES_NCC_NCCPROCESSOR_H_
 #define GROUPER_MODES_NCC_NCCPROCESSOR_H_
 
-#include "modes/PendingModeProcessor.h"
+#include <memory>
+
+#include "modes/ModeProcessorBase.h"
+#include "modes/ncc/NCCHrgStep.h"
+#include "refdata/ReferenceData.h"
+#include "rules/RuleEvaluator.h"
+#include "validation/EpisodeValidator.h"
 
 namespace grouper {
 
-class NCCProcessor : public PendingModeProcessor {
+class NCCProcessor : public ModeProcessorBase {
  public:
   NCCProcessor();
+
+  // Checks and groups every day of the request. "Success" says whether the request's own
+  // record has errors; each day's errors show on that day. False, with a "PLUGIN" error on
+  // the spell, only when the mode has not been initialised.
+  bool Process(GroupingRequest& request) const override;
+
+ protected:
+  // Registers the six input checks, prepares the rule evaluator and the HRG step. What an
+  // earlier Initialise kept is dropped first.
+  bool InitialiseMode(const ReferenceData& data, PrepareStatus& status) override;
+
+ private:
+  void GroupDay(DataRecord& day) const;
+  // The dates and the input checks; true when all passed.
+  bool CheckDay(DataRecord& day) const;
+
+  std::unique_ptr<EpisodeValidator> validator_;  // the input checks of the last Initialise
+  RuleEvaluator evaluator_;                      // evaluates the trigger table's rules
+  NCCHrgStep hrgStep_;
 };
 
 }  // namespace grouper

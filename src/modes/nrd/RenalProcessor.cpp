@@ -20,9 +20,9 @@ constexpr std::string_view kUngroupedHrg = "UZ01Z";
 constexpr std::string_view kNotInitialised = "Renal Processor has not been initalised";
 
 // The blood-borne virus markers: upper-cased before the checks, in this order.
-constexpr std::string_view kVirusMarkers[] = {items::kHbv, items::kHcv, items::kHiv};
+constexpr ItemName kVirusMarkers[] = {items::kHbv, items::kHcv, items::kHiv};
 // The order in which the markers are gathered into "RenalBBV".
-constexpr std::string_view kVirusListOrder[] = {items::kHcv, items::kHbv, items::kHiv};
+constexpr ItemName kVirusListOrder[] = {items::kHcv, items::kHbv, items::kHiv};
 
 // ASCII upper-casing: the same on every host, whatever locale the host process runs in.
 void UpperCaseAscii(std::string& text) {
@@ -38,7 +38,7 @@ RenalProcessor::RenalProcessor() : ModeProcessorBase(nrd_fields::kDefinition) {}
 bool RenalProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   // Nothing of an earlier Initialise survives: its tables may be gone with the last load.
   renalTriggers_ = nullptr;
-  validator_ = std::make_unique<EpisodeValidator>(data.ValidationLists());
+  validator_ = std::make_unique<EpisodeValidator>(data.validationLists());
   // Every check is registered, so that each missing validation list is named.
   bool found = validator_->AddRules(nrd_rules::kInputRules, status);
   if (!evaluator_.Prepare(data, status)) found = false;
@@ -67,7 +67,8 @@ bool RenalProcessor::Process(GroupingRequest& request) const {
 bool RenalProcessor::GroupRecord(DataRecord& record) const {
   record.set_grouped(CheckRecord(record));
   ItemList& viruses = record.List(items::kRenalBbv);
-  for (std::string_view marker : kVirusListOrder) viruses.push_back(record.Item(marker));
+  viruses.reserve(viruses.size() + std::size(kVirusListOrder));
+  for (const ItemName marker : kVirusListOrder) viruses.push_back(record.Item(marker));
   ChooseHrg(record);
   if (record.grouped()) return true;
   record.SetItem(items::kHrg, kUngroupedHrg);
@@ -77,7 +78,7 @@ bool RenalProcessor::GroupRecord(DataRecord& record) const {
 bool RenalProcessor::CheckRecord(DataRecord& record) const {
   // Item() creates the optional items as "" when absent, so the rules always see them.
   record.Item(items::kRenalAccess);
-  for (std::string_view marker : kVirusMarkers) UpperCaseAscii(record.Item(marker));
+  for (const ItemName marker : kVirusMarkers) UpperCaseAscii(record.Item(marker));
   return validator_->Validate(record);
 }
 

@@ -15,11 +15,11 @@ using testing::LoadedFixture;
 TEST(InterleavedRowsTest, ListsAndValidationListsKeepTheirEarlierCodes) {
   LoadedFixture loaded({{"Lists.csv", "L,A,1\nM,B,2\nL,C,3\nM,B,4\n"},
                         {"ValidationLists.csv", "SEX,1\nADMIMETH,11\nSEX,2\nADMIMETH,12\n"}});
-  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
-  EXPECT_EQ(loaded.data().Lists().at("L"), (CodeList{{"A", 1}, {"C", 3}}));
-  EXPECT_EQ(loaded.data().Lists().at("M"), (CodeList{{"B", 4}}));
-  EXPECT_EQ(loaded.data().ValidationLists().at("SEX"), (ValidationList{"1", "2"}));
-  EXPECT_EQ(loaded.data().ValidationLists().at("ADMIMETH"), (ValidationList{"11", "12"}));
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
+  EXPECT_EQ(loaded.data().lists().at("L"), (CodeList{{"A", 1}, {"C", 3}}));
+  EXPECT_EQ(loaded.data().lists().at("M"), (CodeList{{"B", 4}}));
+  EXPECT_EQ(loaded.data().validationLists().at("SEX"), (ValidationList{"1", "2"}));
+  EXPECT_EQ(loaded.data().validationLists().at("ADMIMETH"), (ValidationList{"11", "12"}));
 }
 
 // An entry's last group takes a later row of the same trigger rule, also when rows of
@@ -34,7 +34,7 @@ TEST(InterleavedRowsTest, TriggerEntriesGrowAcrossRowsOfOtherTables) {
                          "Core1,ICD,D1,B,H4,,T,\n"
                          "Core1,OPCS,D1,B,H5,,U,\n"
                          "Core1,ICD,D1,A,H6,,U,\n"}});
-  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
   const ReferenceData& data = loaded.data();
   auto results = [&data](const char* grouping, const char* field) {
     std::vector<std::vector<std::string>> groups;
@@ -58,12 +58,12 @@ TEST(InterleavedRowsTest, TriggerEntriesGrowAcrossRowsOfOtherTables) {
 TEST(InterleavedRowsTest, CombinationCandidatesKeepFileOrderPerKey) {
   LoadedFixture loaded({{"RuleDefs.csv", "A,True,,,,,\n"},
                         {"Combination.csv", "Key,Rule,Result\nP1,A,X1\nP2,A,X2\nP1,A,X3\n"}});
-  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
-  const auto& p1 = loaded.data().Combinations().at("P1");
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
+  const auto& p1 = loaded.data().combinations().at("P1");
   ASSERT_EQ(p1.size(), 2u);
   EXPECT_EQ(p1[0].result, "X1");
   EXPECT_EQ(p1[1].result, "X3");
-  EXPECT_EQ(loaded.data().Combinations().at("P2").size(), 1u);
+  EXPECT_EQ(loaded.data().combinations().at("P2").size(), 1u);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(SharedStepsTest, OnlyTheProcedureStepPassesOverTheDominantProcedure) {
       {{"Lists.csv", "Approach,Y1,1\nSite,Z1,1\nProcHier,P1,1\nListed,P1,1\n"},
        {"RuleDefs.csv", "Always,True,,,,,\nHasP1,DataItemInList,Procedure,1,99,0,Listed\n"},
        {"TriggerAndRulesToHrg.csv", kTriggers}});
-  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
   RuleEvaluator evaluator;
   ASSERT_TRUE(evaluator.Prepare(loaded.data()));
   PrepareStatus status;

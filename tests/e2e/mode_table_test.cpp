@@ -7,6 +7,7 @@
 #include "renal_fixture.h"
 #include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
+#include "support/PreparationProblems.h"
 
 namespace grouper::testing {
 namespace {
@@ -45,8 +46,9 @@ TEST(ModeTable, ModesAfterOneThatFailsAreStillInitialised) {
   ASSERT_NE(plugin.prepare, nullptr);
   // Without the renal trigger table "NRD" cannot initialise; "PCC" comes after it in
   // name order and must be initialised all the same.
-  FixtureData broken(RenalFiles(
-      {{"TriggerAndRulesToHrg.csv", "Grouping,Field,Value,Rule,HRG,Unused,TriggerRule,Error\n"}}));
+  FixtureData broken(
+      SampleFiles({{"TriggerAndRulesToHrg.csv",
+                    WithoutLines(SampleFile("TriggerAndRulesToHrg.csv"), "Renal,")}}));
   EXPECT_FALSE(plugin.prepare(broken.folder().c_str()));
   const std::string schema = plugin.Schema();
   const std::string pccFields =

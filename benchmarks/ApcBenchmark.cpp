@@ -1,0 +1,184 @@
+// Admitted care grouping through CS_Process on the synthetic national-scale data set, beside
+// the protocol floor of the same documents: a RapidJSON DOM parse of each request and a
+// compact write of its answer document. Spells of 1, 5 and 87 episodes, from the APC
+// request generator. Read:
+//   BM_ApcOverFloor/E   apc_over_floor: grouping time over the floor's, measured in turns
+//                       in one run on one thread (the fastest batch of each);
+//                       spells_per_s and ns_per_episode: the grouping itself.
+//   BM_ApcProcess/E, BM_ProtocolFloor/E: each alone, for the usual benchmark figures.
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ApcRequests.h"
+#include "Plugin.h"
+#include "SyntheticFolder.h"
+
+namespace grouper {
+namespace {
+
+// About the same number of episodes in every batch, whatever the spell length.
+constexpr std::size_t kBatchEpisodes = 4350;
+
+struct Batch {
+  std::size_t episodes = 0;                  // per spell
+  std::vector<std::string> requests;         // one spell each
+  std::vector<rapidjson::Document> answers;  // the plug-in's answer to each, parsed
+};
+
+struct Setup {
+  SyntheticFolder data{"apc-benchmark"};
+  std::unique_ptr<host::Plugin> plugin;
+  std::vector<std::unique_ptr<Batch>> batches;  // by spell length: 1, 5, 87
+  std::unique_ptr<Batch> typical;               // the typical mix
+};
+
+std::unique_ptr<Batch> MakeBatch(const host::Plugin& plugin, synthdata::ApcRequestGenerator& make,
+                                 std::size_t episodes) {
+  auto batch = std::make_unique<Batch>();
+  batch->episodes = episodes;
+  std::vector<char> buffer;
+  for (std::size_t total = 0; total < kBatchEpisodes;) {
+    const std::size_t count = episodes == 0 ? make.TypicalEpisodeCount() : episodes;
+    batch->requests.push_back(make.Request(count));
+    total += count;
+    const std::string_view answer = plugin.Process(batch->requests.back().c_str(), buffer);
+    rapidjson::Document& parsed = batch->answers.emplace_back();
+    parsed.Parse(answer.data(), answer.size());
+    if (answer.find("PLUGIN") != std::string_view::npos) {
+      std::cerr << "apc_benchmark: the mode did not group: " << answer.substr(0, 300) << "\n";
+    }
+  }
+  return batch;
+}
+
+const Setup& TheSetup() {
+  // Destroyed at exit, which removes the temporary data folder.
+  static const std::unique_ptr<Setup> setup = [] {
+    auto made = std::make_unique<Setup>();
+    std::string error;
+    made->plugin = host::Plugin::Load(GROUPER_BENCH_PLUGIN, error);
+    if (made->plugin == nullptr) {
+      std::cerr << "apc_benchmark: " << error << "\n";
+      std::exit(1);
+    }
+    // Modes other than APC may find too little in the synthetic data; APC must not.
+    if (!made->plugin->Prepare(made->data.folder(), error) &&
+        error.find("APC:") != std::string::npos) {
+      std::cerr << "apc_benchmark: APC did not initialise: " << error << "\n";
+      std::exit(1);
+    }
+    synthdata::ApcRequestGenerator make(made->data.files());
+    for (std::size_t episodes : {1, 5, 87}) {
+      made->batches.push_back(MakeBatch(*made->plugin, make, episodes));
+    }
+    made->typical = MakeBatch(*made->plugin, make, 0);
+    return made;
+  }();
+  return *setup;
+}
+
+const Batch& BatchOf(std::size_t episodes) {
+  for (const auto& batch : TheSetup().batches) {
+    if (batch->episodes == episodes) return *batch;
+  }
+  return *TheSetup().typical;
+}
+
+std::size_t GroupBatch(const host::Plugin& plugin, const Batch& batch, std::vector<char>& buffer) {
+  std::size_t bytes = 0;
+  for (const std::string& request : batch.requests) {
+    bytes += plugin.Process(request.c_str(), buffer).size();
+  }
+  return bytes;
+}
+
+std::size_t FloorBatch(const Batch& batch, rapidjson::StringBuffer& out) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < batch.requests.size(); ++i) {
+    rapidjson::Document request;
+    request.Parse(batch.requests[i].c_str());
+    benchmark::DoNotOptimize(request.IsObject());
+    out.Clear();
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    batch.answers[i].Accept(writer);
+    bytes += out.GetSize();
+  }
+  return bytes;
+}
+
+std::size_t EpisodesOf(const Batch& batch) {
+  if (batch.episodes != 0) return batch.episodes * batch.requests.size();
+  std::size_t total = 0;
+  for (const rapidjson::Document& answer : batch.answers) {
+    if (answer.IsObject() && answer.HasMember("Episodes")) total += answer["Episodes"].Size();
+  }
+  return total;
+}
+
+void SetRates(benchmark::State& state, const Batch& batch) {
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * batch.requests.size()));
+  state.counters["episodes_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * EpisodesOf(batch)), benchmark::Counter::kIsRate);
+}
+
+void BM_ApcProcess(benchmark::State& state) {
+  const Batch& batch = BatchOf(static_cast<std::size_t>(state.range(0)));
+  std::vector<char> buffer;
+  for (auto _ : state) benchmark::DoNotOptimize(GroupBatch(*TheSetup().plugin, batch, buffer));
+  SetRates(state, batch);
+}
+
+void BM_ProtocolFloor(benchmark::State& state) {
+  const Batch& batch = BatchOf(static_cast<std::size_t>(state.range(0)));
+  rapidjson::StringBuffer out;
+  for (auto _ : state) benchmark::DoNotOptimize(FloorBatch(batch, out));
+  SetRates(state, batch);
+}
+
+// Both in turns on one thread, so that the ratio compares like with like on a busy
+// machine: the fastest batch of each is the one least disturbed by other work.
+void BM_ApcOverFloor(benchmark::State& state) {
+  const Batch& batch = BatchOf(static_cast<std::size_t>(state.range(0)));
+  using Clock = std::chrono::steady_clock;
+  using Seconds = std::chrono::duration<double>;
+  std::vector<char> buffer;
+  rapidjson::StringBuffer out;
+  double groupBest = 1e300;
+  double floorBest = 1e300;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(FloorBatch(batch, out));
+    const auto middle = Clock::now();
+    benchmark::DoNotOptimize(GroupBatch(*TheSetup().plugin, batch, buffer));
+    floorBest = std::min(floorBest, Seconds(middle - start).count());
+    groupBest = std::min(groupBest, Seconds(Clock::now() - middle).count());
+  }
+  const auto spells = static_cast<double>(batch.requests.size());
+  state.counters["apc_over_floor"] = groupBest / floorBest;
+  state.counters["spells_per_s"] = spells / groupBest;
+  state.counters["floor_spells_per_s"] = spells / floorBest;
+  state.counters["ns_per_episode"] = groupBest * 1e9 / static_cast<double>(EpisodesOf(batch));
+}
+
+// Spell lengths 1, 5 and 87; 0 is the typical mix.
+BENCHMARK(BM_ApcProcess)->Arg(1)->Arg(5)->Arg(87)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProtocolFloor)->Arg(1)->Arg(5)->Arg(87)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApcOverFloor)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(87)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+}  // namespace grouper

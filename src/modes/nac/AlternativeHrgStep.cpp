@@ -1,0 +1,54 @@
+#include "modes/nac/AlternativeHrgStep.h"
+
+#include <string>
+#include <string_view>
+
+#include "records/ItemNames.h"
+#include "refdata/RequiredLookups.h"
+#include "steps/TriggerLookup.h"
+
+namespace grouper {
+namespace {
+
+constexpr std::string_view kSpecialtyGrouping = "Core6";
+// A main specialty without an alternative HRG.
+constexpr std::string_view kNoAlternativeHrg = "UZ01Z";
+
+}  // namespace
+
+bool AlternativeHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
+                                    PrepareStatus& status) {
+  evaluator_ = nullptr;
+  specialties_ = nullptr;
+  if (evaluator == nullptr) {
+    status.Missing("the alternative HRG step has no rule evaluator");
+    return false;
+  }
+  const TriggerTable* specialties =
+      RequireTriggerTable(data, kSpecialtyGrouping, items::kMainspef, status);
+  if (specialties == nullptr) return false;
+  evaluator_ = evaluator;
+  specialties_ = specialties;
+  return true;
+}
+
+StepOutcome AlternativeHrgStep::Run(DataRecord& record) const {
+  if (specialties_ == nullptr) return StepOutcome::kNotRun;
+  // The codes that the code-delete logic and the unbundled HRGs blanked count again here,
+  // with the combined codes the unbundled step added to the received ones.
+  const ItemList received = record.List(items::kProcedureOld);
+  record.List(items::kProcedure) = received;
+  if (record.errors().empty()) {
+    const std::string specialty = record.Item(items::kMainspef);
+    const TriggerLookup found =
+        LookUpCode(*evaluator_, record, *specialties_, specialty, Variant::kPlain);
+    if (found.matched() && found.candidate->result != kNoAlternativeHrg) {
+      record.SetItem(items::kAltHrg, found.candidate->result);
+      return found.outcome;
+    }
+  }
+  record.SetItem(items::kAltHrg, "");
+  return StepOutcome::kNoMatch;
+}
+
+}  // namespace grouper

@@ -1,0 +1,96 @@
+// What the paediatric critical care mode needs from its reference data: each list, table,
+// field and validation list it looks up, taken out of the sample data in turn, is named in
+// the preparation error, and the mode then answers as not initialised.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "pcc_fixture.h"
+#include "support/FixtureData.h"
+#include "support/PluginLibrary.h"
+#include "support/PreparationProblems.h"
+
+namespace grouper::testing {
+namespace {
+
+const std::string kDay =
+    R"({"Id":"1","CCDate":"20230110","DISDATE":"20230112","DISMETH":"1","PCC_CCUF":"04",)"
+    R"("CCAC":["07"]})";
+const std::string kGrouped = DayAnswer(true, "P1", R"({"Id":"1","Success":true,"HRG":"XB03Z"})");
+const std::string kNotInitialised =
+    NotInitialisedAnswer("PCC Processor has not been initalised", R"({"Id":"1","Success":false})");
+
+// `text` with every `from` replaced by `to`.
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
+
+TEST(PCCPreparation, EachMissingLookupIsNamed) {
+  const std::string validation = SampleFile("ValidationLists.csv");
+  const std::string lists = SampleFile("Lists.csv");
+  const std::string triggers = SampleFile("TriggerAndRulesToHrg.csv");
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* problems;
+  };
+  const Case cases[] = {
+      {"ValidationLists.csv", WithoutLines(validation, "PCC_CCUF,"),
+       "PCC: no validation list PCC_CCUF for the field PCC_CCUF"},
+      {"ValidationLists.csv", WithoutLines(validation, "CCAC,"),
+       "PCC: no validation list CCAC for the field CCAC"},
+      {"ValidationLists.csv", WithoutLines(validation, "DISMETH,"),
+       "PCC: no validation list DISMETH for the field DISMETH"},
+      {"ValidationLists.csv", WithoutLines(validation, "ICD,"),
+       "PCC: no validation list ICD for the field Diagnosis"},
+      {"ValidationLists.csv", WithoutLines(validation, "OPCS,"),
+       "PCC: no validation list OPCS for the field Procedure"},
+      {"Lists.csv", WithoutLines(lists, "Approach,"), "PCC: no list Approach"},
+      {"Lists.csv", WithoutLines(lists, "Site,"), "PCC: no list Site"},
+      {"Lists.csv", WithoutLines(lists, "PCCHier,"), "PCC: no list PCCHier"},
+      {"TriggerAndRulesToHrg.csv", WithoutLines(triggers, "PCC1,"), "PCC: no trigger table PCC1"},
+      {"TriggerAndRulesToHrg.csv", Replaced(triggers, "PCC1,CCAC,", "PCC1,ICD,"),
+       "PCC: the trigger table PCC1 has no field CCAC"},
+      {"TriggerAndRulesToHrg.csv", WithoutLines(triggers, "PCC2,"), "PCC: no trigger table PCC2"},
+      {"TriggerAndRulesToHrg.csv", Replaced(triggers, "PCC2,HRG6,", "PCC2,ICD,"),
+       "PCC: the trigger table PCC2 has no field HRG6"},
+  };
+  PluginLibrary plugin;
+  ASSERT_NE(plugin.prepare, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problems);
+    FixtureData data(SampleFiles({{c.file, c.text}}));
+    EXPECT_FALSE(plugin.prepare(data.folder().c_str()));
+    EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "PCC"), c.problems)
+        << plugin.lastPrepareError();
+    EXPECT_EQ(plugin.Process(DayRequest("PCC", "P1", kDay)), kNotInitialised);
+  }
+  // The whole sample data afterwards groups again.
+  FixtureData good(SampleFiles());
+  plugin.prepare(good.folder().c_str());
+  ASSERT_EQ(ModeProblems(plugin.lastPrepareError(), "PCC"), "");
+  EXPECT_EQ(plugin.Process(DayRequest("PCC", "P1", kDay)), kGrouped);
+}
+
+TEST(PCCPreparation, ModeThatDidNotInitialiseGroupsNothing) {
+  PluginLibrary plugin;
+  ASSERT_NE(plugin.prepare, nullptr);
+  FixtureData good(SampleFiles());
+  FixtureData broken(
+      SampleFiles({{"Lists.csv", WithoutLines(SampleFile("Lists.csv"), "PCCHier,")}}));
+  plugin.prepare(good.folder().c_str());
+  ASSERT_EQ(plugin.Process(DayRequest("PCC", "P1", kDay)), kGrouped);
+  EXPECT_FALSE(plugin.prepare(broken.folder().c_str()));
+  // Not "Success": true for days it did not check, nor for a request without days.
+  EXPECT_EQ(plugin.Process(DayRequest("PCC", "P1", kDay)), kNotInitialised);
+  EXPECT_EQ(plugin.Process(DayRequest("PCC", "P1", "")),
+            NotInitialisedAnswer("PCC Processor has not been initalised", ""));
+}
+
+}  // namespace
+}  // namespace grouper::testing
