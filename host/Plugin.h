@@ -51,6 +51,9 @@ class Plugin {
   // threads at once, each with its own buffer.
   std::string_view Process(const char* request, std::vector<char>& buffer) const;
 
+  // The export `name` of the library, for the optional extensions; null when it lacks it.
+  ExportedFunction FindExport(const char* name) const { return library_->Find(name); }
+
  private:
   using TextFn = decltype(&CS_PluginName);
   using NumberFn = decltype(&CS_VersionMjr);

@@ -6,6 +6,9 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#ifdef GROUPER_HAVE_SERVE
+#include "ServeCommand.h"
+#endif
 
 namespace {
 
@@ -116,6 +119,11 @@ int main(int argc, char** argv) {
       ->option_text("COLUMNS")
       ->delimiter(',')
       ->allow_extra_args(false);  // the word after the columns is the input, not a column
+#ifdef GROUPER_HAVE_SERVE
+  grouper::host::ServeOptions serve;
+  CLI::App* serveCommand = grouper::host::AddServeCommand(app, serve);
+  AddDataOption(*serveCommand, options);
+#endif
 
   try {
     app.parse(argc, argv);
@@ -133,6 +141,9 @@ int main(int argc, char** argv) {
     if (info->parsed()) return grouper::host::ShowInfo(options);
     if (check->parsed()) return grouper::host::CheckData(options);
     if (schema->parsed()) return grouper::host::WriteSchema(options, schemaOutput);
+#ifdef GROUPER_HAVE_SERVE
+    if (serveCommand->parsed()) return grouper::host::Serve(options, serve);
+#endif
     return grouper::host::GroupFile(options, group);
   } catch (const grouper::host::HostFailure& failure) {
     std::cerr << "grouper: " << failure.what() << "\n";

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Lists what the cross-built programs export and import (objdump -p) and fails on any
 # difference from the committed lists in tests/windows/expected/:
-#   K_7091.exports  the twelve C functions under their undecorated names and IProcessor's
+#   K_7091.exports  the C functions under their undecorated names and IProcessor's
 #                   members, under the names of g++ and under those of Microsoft's compiler
 #   K_7091.imports  the DLLs the plug-in needs at load time: only those Windows ships
 #   grouper.imports the same for the host, grouper.exe, when it has been built

@@ -107,4 +107,27 @@ const char* GROUPER_CALL CS_LastPrepareReport() {
   return report.empty() ? grouper::kNoLoadReportJson : report.c_str();
 }
 
+uint32_t GROUPER_CALL CS_ValidationCodes(const char* mode, const char* field, char* buffer,
+                                         uint32_t size) {
+  try {
+    IProcessor* processor = GetPlugin();
+    if (processor == nullptr) return 0;
+    return static_cast<grouper::Processor*>(processor)->ValidationCodes(
+        mode != nullptr ? mode : "", field != nullptr ? field : "", buffer, size);
+  } catch (...) {
+    return 0;
+  }
+}
+
+uint32_t GROUPER_CALL CS_CodeText(const char* code, char* buffer, uint32_t size) {
+  try {
+    IProcessor* processor = GetPlugin();
+    if (processor == nullptr) return 0;
+    return static_cast<grouper::Processor*>(processor)->CodeText(code != nullptr ? code : "",
+                                                                 buffer, size);
+  } catch (...) {
+    return 0;
+  }
+}
+
 }  // extern "C"

@@ -40,6 +40,16 @@ GROUPER_EXPORT const char* GROUPER_CALL CS_LastPrepareError();
 // empty, which CS_Prepare's result does not show. Before any CS_Prepare, and after one
 // without a folder, the folder is null and the file list empty.
 GROUPER_EXPORT const char* GROUPER_CALL CS_LastPrepareReport();
+// Extensions for data entry, with the buffer contract of CS_Process (a count below the size:
+// complete; otherwise cut, and a buffer of count + 1 bytes holds it; below 256 bytes: 0).
+// The codes that `mode` accepts for `field`, from the validation list the mode checks the
+// field against, as a JSON array of strings in byte order; "[]" when it checks the field
+// against no list, or the mode is unknown or not prepared.
+GROUPER_EXPORT uint32_t GROUPER_CALL CS_ValidationCodes(const char* mode, const char* field,
+                                                        char* buffer, uint32_t size);
+// The text of an error HRG code from the reference data's code text table, as plain text;
+// "" when the table has none for it.
+GROUPER_EXPORT uint32_t GROUPER_CALL CS_CodeText(const char* code, char* buffer, uint32_t size);
 }
 
 #endif  // GROUPER_PLUGIN_PLUGINEXPORTS_H_

@@ -64,6 +64,7 @@ Processor::Processor() : catalogue_(CreateModes()) {}
 bool Processor::Prepare(const char* path) {
   lastPrepareError_.clear();
   lastPrepareReport_.clear();
+  checkedFields_.clear();
   try {
     if (path == nullptr) {
       modes_.clear();
@@ -103,6 +104,7 @@ bool Processor::InitialiseModes() {
     entry.outputEpisode = ShownItems(entry.mode->GetOutputEpisodeFields());
   }
   lastPrepareError_ = status.Text();
+  checkedFields_ = CheckedFieldsOf(status);
   // Files enciphered under another key decipher to rows that end every file at once, so
   // the load succeeds with empty tables: say so, since that is what the host can mend.
   if (!result && HoldsNoTables(referenceData_)) {

@@ -10,6 +10,7 @@
 
 #include "modes/IModeProcessor.h"
 #include "plugin/IProcessor.h"
+#include "plugin/ReferenceQueries.h"
 #include "records/ItemCatalog.h"
 #include "refdata/ReferenceData.h"
 
@@ -37,6 +38,16 @@ class Processor : public IProcessor {
   // The load report of the last Prepare as JSON text; "" when it loaded no folder.
   const std::string& lastPrepareReport() const { return lastPrepareReport_; }
 
+  // The codes `mode` accepts for `field`, as a JSON array, and the text of an error HRG
+  // code, with the buffer contract of Process (ReferenceQueries.h). Read shared state only.
+  uint32_t ValidationCodes(std::string_view mode, std::string_view field, char* buffer,
+                           uint32_t size) const {
+    return WriteValidationCodes(referenceData_, checkedFields_, mode, field, buffer, size);
+  }
+  uint32_t CodeText(std::string_view code, char* buffer, uint32_t size) const {
+    return WriteCodeText(referenceData_, code, buffer, size);
+  }
+
  private:
   // A registered mode with its output lists, resolved against the item catalogue once
   // after its Initialise, so that writing a response looks no name up.
@@ -54,7 +65,8 @@ class Processor : public IProcessor {
   std::vector<std::unique_ptr<IModeProcessor>> catalogue_;    // owned; in schema order
   std::map<std::string, RegisteredMode, std::less<>> modes_;  // short name -> mode
   std::string lastPrepareError_;                              // reason of the last failed Prepare
-  std::string lastPrepareReport_;  // what the last Prepare's load found, as JSON
+  std::string lastPrepareReport_;    // what the last Prepare's load found, as JSON
+  CheckedFieldTable checkedFields_;  // the lists the registered modes check fields against
 };
 
 }  // namespace grouper

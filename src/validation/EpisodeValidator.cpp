@@ -42,6 +42,7 @@ bool EpisodeValidator::AddRules(std::span<const ValidationRule> rules, PrepareSt
     }
     if (AddRule(rule.field, rule.list, rule.optional, rule.replacement, rule.reportAs,
                 rule.flagItem)) {
+      if (!rule.list.empty()) status.NoteCheckedField(rule.field, rule.list);
       continue;
     }
     std::string problem = "no validation list ";

@@ -37,6 +37,7 @@ class EpisodeValidator {
   // is left out and reported to `status` ("no validation list L for the field F"): a mode
   // that cannot check its input must not group, so the result is then false. So is a rule
   // whose field or flag item is not a single or list item of the item catalogue.
+  // Each check registered against a validation list is noted to `status` as well.
   bool AddRules(std::span<const ValidationRule> rules, PrepareStatus& status);
 
   // Registers a check of `field`. With a `listName` the values must be codes of that

@@ -49,6 +49,8 @@ TEST(PluginBoundary, ExportsOnlyTheContract) {
                                           "CS_Process",
                                           "CS_LastPrepareError",
                                           "CS_LastPrepareReport",
+                                          "CS_ValidationCodes",
+                                          "CS_CodeText",
                                           "IProcessor::IProcessor()",
                                           "IProcessor::IProcessor(IProcessor const&)",
                                           "IProcessor::~IProcessor()",
