@@ -30,9 +30,17 @@ for target in $TARGETS; do
   corpus="$BUILD/corpus/${target%_fuzzer}"
   mkdir -p "$corpus" "$BUILD/findings/$target"
   cp -n "$ROOT/fuzz/corpus/${target%_fuzzer}"/* "$corpus/" 2>/dev/null || true
+  # The longest input of each target: room for the largest request, the whole sample
+  # trigger file, and many host records; longer inputs only slow the reference data and
+  # host targets down.
+  case $target in
+    refdata_fuzzer) max_len=24576 ;;
+    host_input_fuzzer) max_len=4096 ;;
+    *) max_len=65536 ;;
+  esac
   (cd "$BUILD/findings/$target" &&
     ASAN_OPTIONS=detect_leaks=1 "$BUILD/bin/$target" -max_total_time="$SECONDS_TO_RUN" \
-      -max_len=65536 -jobs="$WORKERS" -workers="$WORKERS" -print_final_stats=1 \
+      -max_len="$max_len" -jobs="$WORKERS" -workers="$WORKERS" -print_final_stats=1 \
       "$corpus" >"$BUILD/findings/$target.log" 2>&1) &
   pids="$pids $!"
   echo "fuzz: $target on $WORKERS workers, log in build-fuzz/findings/$target.log"
