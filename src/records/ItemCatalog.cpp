@@ -15,41 +15,49 @@ constexpr std::size_t LongestName() {
 }
 constexpr std::size_t kLongestName = LongestName();
 
-// The catalogue's ids grouped by the length of their names: a name is compared only with
-// the few of its own length, first by its first byte. Faster than hashing the name, which
-// matters since every member of every request is looked up here.
-struct LengthIndex {
-  std::array<ItemId, kItemCatalogSize> ids{};         // by length, then catalogue order
-  std::array<std::size_t, kLongestName + 2> start{};  // where each length's ids begin
-};
+// An open-addressed table of the catalogue's ids, built at compile time: a name is hashed
+// from its length and three of its bytes and compared with the one or two names in its
+// slot's run. Every member of every request and every lookup by name comes here.
+constexpr std::size_t kSlots = 1024;  // a power of two, several times the catalogue's size
+constexpr ItemId kEmptySlot = 0xFFFF;
+static_assert(kItemCatalogSize * 4 <= kSlots, "the table must stay sparse");
 
-constexpr LengthIndex BuildIndex() {
-  LengthIndex index;
-  for (const ItemSpec& spec : kItemCatalog) ++index.start[spec.name.size() + 1];
-  for (std::size_t length = 1; length < index.start.size(); ++length) {
-    index.start[length] += index.start[length - 1];
-  }
-  std::array<std::size_t, kLongestName + 2> next = index.start;
-  for (std::size_t id = 0; id < kItemCatalogSize; ++id) {
-    index.ids[next[kItemCatalog[id].name.size()]++] = static_cast<ItemId>(id);
-  }
-  return index;
+constexpr std::size_t SlotOf(std::string_view name) {
+  const auto byte = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(name[at]));
+  };
+  const std::size_t size = name.size();
+  return (size * 97 + byte(0) * 31 + byte(size / 2) * 7 + byte(size - 1) * 131) & (kSlots - 1);
 }
 
-constexpr LengthIndex kIndex = BuildIndex();
+using SlotTable = std::array<ItemId, kSlots>;
+
+constexpr SlotTable BuildSlots() {
+  SlotTable slots{};
+  for (ItemId& slot : slots) slot = kEmptySlot;
+  for (std::size_t id = 0; id < kItemCatalogSize; ++id) {
+    std::size_t at = SlotOf(kItemCatalog[id].name);
+    while (slots[at] != kEmptySlot) at = (at + 1) & (kSlots - 1);
+    slots[at] = static_cast<ItemId>(id);
+  }
+  return slots;
+}
+
+constexpr SlotTable kSlotTable = BuildSlots();
 
 }  // namespace
 
 std::optional<ItemId> FindItemId(std::string_view name) {
   if (name.empty() || name.size() > kLongestName) return std::nullopt;
-  for (std::size_t at = kIndex.start[name.size()]; at < kIndex.start[name.size() + 1]; ++at) {
-    const std::string_view candidate = kItemCatalog[kIndex.ids[at]].name;
-    if (candidate.front() == name.front() &&
+  for (std::size_t at = SlotOf(name);; at = (at + 1) & (kSlots - 1)) {
+    const ItemId id = kSlotTable[at];
+    if (id == kEmptySlot) return std::nullopt;
+    const std::string_view candidate = kItemCatalog[id].name;
+    if (candidate.size() == name.size() &&
         std::memcmp(candidate.data(), name.data(), name.size()) == 0) {
-      return kIndex.ids[at];
+      return id;
     }
   }
-  return std::nullopt;
 }
 
 std::vector<ItemName> ShownItems(std::span<const std::string> names) {

@@ -25,15 +25,15 @@ constexpr int32_t kFinalRank = 9999;
 constexpr std::size_t kDiagnosisRoom = 30;
 
 // The items the spell takes from its dominant episode, "" when the episode lacks them.
-constexpr std::string_view kDominantItems[] = {items::kAge,      items::kSex,      items::kClasspat,
-                                               items::kMainspef, items::kTretspef, items::kNeocare};
+constexpr ItemName kDominantItems[] = {items::kAge,      items::kSex,      items::kClasspat,
+                                       items::kMainspef, items::kTretspef, items::kNeocare};
 
-std::string_view TextOf(const DataRecord& record, std::string_view name) {
+std::string_view TextOf(const DataRecord& record, ItemName name) {
   const std::string* text = record.FindItem(name);
   return text == nullptr ? std::string_view() : std::string_view(*text);
 }
 
-void AddItem(int64_t& sum, const DataRecord& record, std::string_view name) {
+void AddItem(int64_t& sum, const DataRecord& record, ItemName name) {
   sum = SaturatingAdd(sum, ReadLenientInteger(TextOf(record, name)));
 }
 
@@ -87,7 +87,7 @@ void SpellBuilder::Build(GroupingRequest& request) const {
   const Gathered gathered = GatherEpisodes(request, dominance);
   DataRecord& dominant = request.episodes[IndexOfEpisode(request, dominance.episode)];
   dominant.SetItem(items::kSpellReportFlag, "1");
-  for (std::string_view name : kDominantItems) spell.SetItem(name, TextOf(dominant, name));
+  for (ItemName name : kDominantItems) spell.SetItem(name, TextOf(dominant, name));
 
   const ItemList leading = FirstTwo(spell.List(items::kDiagnosis));
   if (!leading.empty()) spell.InsertItem(items::kPDiag, leading[0]);
