@@ -59,11 +59,13 @@ struct TriggerGroup {
 // The groups of one trigger value, in file order.
 using TriggerEntry = std::vector<TriggerGroup>;
 
-// Trigger value -> entry, for one grouping and trigger field.
-using TriggerTable = TextMap<TriggerEntry>;
+// Trigger value -> entry, for one grouping and trigger field. Open-addressed, since every
+// step looks codes up here: entries move while the table is filled, and stay put once it
+// is loaded.
+using TriggerTable = TextFlatMap<TriggerEntry>;
 
-// Key code -> candidates, for the code-delete logic.
-using CombinationTable = TextMap<std::vector<TriggerCandidate>>;
+// Key code -> candidates, for the code-delete logic; open-addressed as TriggerTable.
+using CombinationTable = TextFlatMap<std::vector<TriggerCandidate>>;
 
 }  // namespace grouper
 
