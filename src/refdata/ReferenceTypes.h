@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "records/TextKey.h"
+#include "refdata/CodeTables.h"
 #include "refdata/ConditionItem.h"
 
 namespace grouper {
-
-// A list: code -> integer value (membership, level, amount or rank, by use).
-using CodeList = TextFlatMap<int32_t>;
-
-// A validation list: the set of accepted codes.
-using ValidationList = TextFlatSet;
 
 // The condition types, numbered by their position in the type table.
 enum class ConditionType : int32_t {
