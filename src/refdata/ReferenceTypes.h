@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "records/TextKey.h"
+#include "refdata/CodeTables.h"
 #include "refdata/ConditionItem.h"
 
 namespace grouper {
-
-// A list: code -> integer value (membership, level, amount or rank, by use).
-using CodeList = TextFlatMap<int32_t>;
-
-// A validation list: the set of accepted codes.
-using ValidationList = TextFlatSet;
 
 // The condition types, numbered by their position in the type table.
 enum class ConditionType : int32_t {
@@ -59,11 +54,13 @@ struct TriggerGroup {
 // The groups of one trigger value, in file order.
 using TriggerEntry = std::vector<TriggerGroup>;
 
-// Trigger value -> entry, for one grouping and trigger field.
-using TriggerTable = TextMap<TriggerEntry>;
+// Trigger value -> entry, for one grouping and trigger field. Open-addressed, since every
+// step looks codes up here: entries move while the table is filled, and stay put once it
+// is loaded.
+using TriggerTable = TextFlatMap<TriggerEntry>;
 
-// Key code -> candidates, for the code-delete logic.
-using CombinationTable = TextMap<std::vector<TriggerCandidate>>;
+// Key code -> candidates, for the code-delete logic; open-addressed as TriggerTable.
+using CombinationTable = TextFlatMap<std::vector<TriggerCandidate>>;
 
 }  // namespace grouper
 

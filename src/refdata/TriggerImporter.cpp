@@ -36,8 +36,8 @@ std::string_view TriggerField(std::string_view grouping, std::string_view field)
   return field;
 }
 
-template <typename Value>
-Value& EntryOf(TextMap<Value>& table, std::string_view key) {
+template <typename Map>
+typename Map::mapped_type& EntryOf(Map& table, std::string_view key) {
   return table.try_emplace(std::string(key)).first->second;
 }
 
@@ -61,7 +61,9 @@ void AddCandidate(TriggerEntry& entry, const Rule* triggerRule, TriggerCandidate
 ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
                              TextMap<TextMap<TriggerTable>>& triggers) {
   // Rows of one table, of one entry and of one trigger rule usually follow each other:
-  // what the last row found is kept. Map nodes never move, so the pointers stay valid.
+  // what the last row found is kept. The nodes of the outer maps never move; an entry of
+  // the open-addressed table may move when a value is added, which is exactly when `entry`
+  // and `value` are found again.
   TriggerTable* table = nullptr;
   std::string grouping;
   std::string field;

@@ -23,9 +23,7 @@ bool VisitInRange(const ItemList& values, int32_t from, int32_t to, Visit visit)
 
 std::optional<int32_t> ListValue(const CodeList* list, std::string_view code) {
   if (list == nullptr) return std::nullopt;
-  auto found = list->find(code);
-  if (found == list->end()) return std::nullopt;
-  return found->second;
+  return list->Value(code);
 }
 
 bool InAnyList(std::span<const CodeList* const> lists, std::string_view code) {

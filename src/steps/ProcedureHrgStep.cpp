@@ -20,10 +20,10 @@ std::optional<DominantProcedure> FindDominantProcedure(const ItemList& procedure
   std::optional<DominantProcedure> dominant;
   int32_t bestRank = -1;
   for (std::size_t position = 0; position < procedures.size(); ++position) {
-    const auto ranked = hierarchy.find(procedures[position]);
+    const std::optional<int32_t> ranked = hierarchy.Value(procedures[position]);
     // Only a higher rank wins, so among equal ranks the first stays.
-    if (ranked != hierarchy.end() && ranked->second > bestRank) {
-      bestRank = ranked->second;
+    if (ranked && *ranked > bestRank) {
+      bestRank = *ranked;
       dominant = DominantProcedure{position, bestRank};
     }
   }

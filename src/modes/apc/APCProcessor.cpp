@@ -38,12 +38,12 @@ bool IsUngrouped(const DataRecord& record) {
   return hrg != nullptr && *hrg == kUngroupedHrg;
 }
 
-std::string TextOf(const DataRecord& record, std::string_view name) {
+std::string TextOf(const DataRecord& record, ItemName name) {
   const std::string* text = record.FindItem(name);
   return text == nullptr ? std::string() : *text;
 }
 
-ItemList ListOf(const DataRecord& record, std::string_view name) {
+ItemList ListOf(const DataRecord& record, ItemName name) {
   const ItemList* list = record.FindList(name);
   return list == nullptr ? ItemList() : *list;
 }

@@ -30,7 +30,7 @@ constexpr char kEmergencyMethod = '2';  // admission methods 21, 22, ...
 constexpr std::string_view kOrdinaryAdmission = "1";
 
 // The text of a present, non-empty single item; null otherwise.
-const std::string* NonEmptyItem(const DataRecord& record, std::string_view name) {
+const std::string* NonEmptyItem(const DataRecord& record, ItemName name) {
   const std::string* text = record.FindItem(name);
   return text != nullptr && !text->empty() ? text : nullptr;
 }

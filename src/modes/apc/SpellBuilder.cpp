@@ -25,15 +25,15 @@ constexpr int32_t kFinalRank = 9999;
 constexpr std::size_t kDiagnosisRoom = 30;
 
 // The items the spell takes from its dominant episode, "" when the episode lacks them.
-constexpr std::string_view kDominantItems[] = {items::kAge,      items::kSex,      items::kClasspat,
-                                               items::kMainspef, items::kTretspef, items::kNeocare};
+constexpr ItemName kDominantItems[] = {items::kAge,      items::kSex,      items::kClasspat,
+                                       items::kMainspef, items::kTretspef, items::kNeocare};
 
-std::string_view TextOf(const DataRecord& record, std::string_view name) {
+std::string_view TextOf(const DataRecord& record, ItemName name) {
   const std::string* text = record.FindItem(name);
   return text == nullptr ? std::string_view() : std::string_view(*text);
 }
 
-void AddItem(int64_t& sum, const DataRecord& record, std::string_view name) {
+void AddItem(int64_t& sum, const DataRecord& record, ItemName name) {
   sum = SaturatingAdd(sum, ReadLenientInteger(TextOf(record, name)));
 }
 
@@ -87,7 +87,7 @@ void SpellBuilder::Build(GroupingRequest& request) const {
   const Gathered gathered = GatherEpisodes(request, dominance);
   DataRecord& dominant = request.episodes[IndexOfEpisode(request, dominance.episode)];
   dominant.SetItem(items::kSpellReportFlag, "1");
-  for (std::string_view name : kDominantItems) spell.SetItem(name, TextOf(dominant, name));
+  for (ItemName name : kDominantItems) spell.SetItem(name, TextOf(dominant, name));
 
   const ItemList leading = FirstTwo(spell.List(items::kDiagnosis));
   if (!leading.empty()) spell.InsertItem(items::kPDiag, leading[0]);
@@ -113,9 +113,9 @@ SpellBuilder::Dominance SpellBuilder::FindProcedureDominance(const GroupingReque
   // A list longer than its sources (a host's own spell entries) names no episode beyond.
   const std::size_t walked = std::min(procedures->size(), request.procedureSources.size());
   for (std::size_t i = 0; i < walked; ++i) {
-    const auto ranked = procHier_->find((*procedures)[i]);
-    if (ranked == procHier_->end() || ranked->second <= best.rank) continue;
-    best = {ranked->second, request.procedureSources[i]};
+    const std::optional<int32_t> ranked = procHier_->Value((*procedures)[i]);
+    if (!ranked || *ranked <= best.rank) continue;
+    best = {*ranked, request.procedureSources[i]};
   }
   if (best.rank < kDecidingProcedureRank) return Dominance{};
   return {kFinalRank, best.episode};
@@ -152,10 +152,9 @@ SpellBuilder::Gathered SpellBuilder::GatherEpisodes(GroupingRequest& request,
         count = 1;
       }
     } else {
-      const auto ranked = diagHier_->find(episodeDiagnoses.front());
-      if (dominance.rank < kFinalRank && ranked != diagHier_->end() &&
-          ranked->second > dominance.rank) {
-        dominance = {ranked->second, &episode};
+      const std::optional<int32_t> ranked = diagHier_->Value(episodeDiagnoses.front());
+      if (dominance.rank < kFinalRank && ranked && *ranked > dominance.rank) {
+        dominance = {*ranked, &episode};
         frontBlocks.push_back(&episodeDiagnoses);
       } else if (dominance.episode == &episode) {
         frontBlocks.push_back(&episodeDiagnoses);
@@ -181,14 +180,14 @@ SpellBuilder::Gathered SpellBuilder::GatherEpisodes(GroupingRequest& request,
 
 bool SpellBuilder::LacksPnco(const ItemList& diagnoses) const {
   return std::none_of(diagnoses.begin(), diagnoses.end(),
-                      [this](const std::string& code) { return pnco_->contains(code); });
+                      [this](const std::string& code) { return pnco_->Value(code).has_value(); });
 }
 
 void SpellBuilder::CleanDiagnoses(ItemList& diagnoses, bool someEpisodeLacksPnco) const {
   for (std::size_t i = 0; i < diagnoses.size(); ++i) {
     if (i > 0 && diagnoses[i] == diagnoses[0]) {
       diagnoses[i].clear();
-    } else if (someEpisodeLacksPnco && pnco_->contains(diagnoses[i])) {
+    } else if (someEpisodeLacksPnco && pnco_->Value(diagnoses[i])) {
       diagnoses[i].clear();
     }
   }

@@ -13,7 +13,7 @@ constexpr std::string_view kAgeMissing = "Age must be present in every episode";
 // for 365 to 729, and so on ((days + 365) / 365, without overflowing for a huge duration).
 int64_t AllowedAgeRise(int64_t days) { return days >= 0 ? days / 365 + 1 : (days + 365) / 365; }
 
-int64_t LenientItem(const DataRecord& record, std::string_view name) {
+int64_t LenientItem(const DataRecord& record, ItemName name) {
   const std::string* text = record.FindItem(name);
   return text == nullptr ? 0 : ReadLenientInteger(*text);
 }

@@ -1,0 +1,76 @@
+// The tables of codes that grouping and the input checks look up most: the code lists
+// (code -> value) and the validation lists (accepted codes). Each keeps its codes by text;
+// once loaded (Seal) codes of up to seven bytes are also found in a compact form
+// (refdata/PackedCodeTable.h), which is probed without hashing or comparing text.
+#ifndef GROUPER_REFDATA_CODETABLES_H_
+#define GROUPER_REFDATA_CODETABLES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "records/TextKey.h"
+#include "refdata/PackedCodeTable.h"
+
+namespace grouper {
+
+// A code list: code -> integer value (membership, level, amount or rank, by use).
+class CodeList : public TextFlatMap<int32_t> {
+ public:
+  using TextFlatMap<int32_t>::TextFlatMap;
+
+  // The value of `code`; nullopt when the list lacks it.
+  std::optional<int32_t> Value(std::string_view code) const {
+    if (sealedSize_ == size()) {
+      if (const std::optional<uint64_t> word = PackCode(code)) return packed_.Find(*word);
+      if (allPacked_) return std::nullopt;
+    }
+    return ValueByText(code);
+  }
+
+  // Builds the compact form of the codes held now, which Value uses from then on.
+  // Changing the codes afterwards must be followed by another Seal; until then Value
+  // looks codes up by text whenever the number of codes differs from the sealed one.
+  void Seal();
+
+ private:
+  std::optional<int32_t> ValueByText(std::string_view code) const;
+
+  PackedCodeTable packed_;               // the codes that pack
+  std::size_t sealedSize_ = kNotSealed;  // size() at the last Seal
+  bool allPacked_ = false;               // no code is too long to pack
+
+  static constexpr std::size_t kNotSealed = static_cast<std::size_t>(-1);
+};
+
+// A validation list: the set of accepted codes.
+class ValidationList : public TextFlatSet {
+ public:
+  using TextFlatSet::TextFlatSet;
+
+  // True when `code` is accepted.
+  bool contains(std::string_view code) const {  // NOLINT: the set's own name for the test
+    if (sealedSize_ == size()) {
+      if (const std::optional<uint64_t> word = PackCode(code)) {
+        return packed_.Find(*word).has_value();
+      }
+      if (allPacked_) return false;
+    }
+    return find(code) != end();
+  }
+
+  // As CodeList::Seal.
+  void Seal();
+
+ private:
+  PackedCodeTable packed_;
+  std::size_t sealedSize_ = kNotSealed;
+  bool allPacked_ = false;
+
+  static constexpr std::size_t kNotSealed = static_cast<std::size_t>(-1);
+};
+
+}  // namespace grouper
+
+#endif  // GROUPER_REFDATA_CODETABLES_H_

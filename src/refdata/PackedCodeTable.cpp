@@ -1,0 +1,30 @@
+#include "refdata/PackedCodeTable.h"
+
+namespace grouper {
+
+PackedCodeTable::PackedCodeTable(std::size_t count) {
+  if (count == 0) return;
+  std::size_t slots = 2;
+  unsigned bits = 1;
+  while (slots < count * 2) {
+    slots *= 2;
+    ++bits;
+  }
+  keys_.assign(slots, kEmpty);
+  values_.assign(slots, 0);
+  mask_ = slots - 1;
+  shift_ = 64 - bits;
+}
+
+void PackedCodeTable::Add(uint64_t word, int32_t value) {
+  for (std::size_t at = SlotOf(word);; at = (at + 1) & mask_) {
+    if (keys_[at] == word) return;
+    if (keys_[at] == kEmpty) {
+      keys_[at] = word;
+      values_[at] = value;
+      return;
+    }
+  }
+}
+
+}  // namespace grouper

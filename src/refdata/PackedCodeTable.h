@@ -1,0 +1,63 @@
+// An open-addressed table of packed codes (PackCode) with an integer value each: the
+// compact form in which loaded code lists and validation lists are looked up. Keys lie
+// in one array of words at most half full, so a lookup is a multiply, a shift and
+// usually one or two probes of neighbouring words.
+#ifndef GROUPER_REFDATA_PACKEDCODETABLE_H_
+#define GROUPER_REFDATA_PACKEDCODETABLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace grouper {
+
+// The most bytes a code may have to be packed.
+inline constexpr std::size_t kPackedCodeBytes = 7;
+
+// `code` as one word: its bytes from the lowest byte up, its length in the top byte; two
+// codes pack to the same word only when they are equal. nullopt for a longer code.
+inline std::optional<uint64_t> PackCode(std::string_view code) {
+  if (code.size() > kPackedCodeBytes) return std::nullopt;
+  uint64_t word = static_cast<uint64_t>(code.size()) << 56;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    word |= static_cast<uint64_t>(static_cast<unsigned char>(code[i])) << (8 * i);
+  }
+  return word;
+}
+
+class PackedCodeTable {
+ public:
+  // An empty table for `count` codes at most.
+  explicit PackedCodeTable(std::size_t count = 0);
+
+  // Adds `word` with `value`; a word added before keeps its first value.
+  void Add(uint64_t word, int32_t value);
+
+  // The value of `word`, or nullopt when it was not added.
+  std::optional<int32_t> Find(uint64_t word) const {
+    if (keys_.empty()) return std::nullopt;
+    for (std::size_t at = SlotOf(word);; at = (at + 1) & mask_) {
+      if (keys_[at] == word) return values_[at];
+      if (keys_[at] == kEmpty) return std::nullopt;
+    }
+  }
+
+ private:
+  // No packed code has a length of 0xFF in its top byte.
+  static constexpr uint64_t kEmpty = ~uint64_t{0};
+
+  std::size_t SlotOf(uint64_t word) const {
+    return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ULL) >> shift_) & mask_;
+  }
+
+  std::vector<uint64_t> keys_;   // kEmpty where no code is
+  std::vector<int32_t> values_;  // beside keys_
+  std::size_t mask_ = 0;         // slots - 1
+  unsigned shift_ = 63;          // 64 - log2(slots)
+};
+
+}  // namespace grouper
+
+#endif  // GROUPER_REFDATA_PACKEDCODETABLE_H_
