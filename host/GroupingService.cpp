@@ -90,13 +90,13 @@ BatchJob::BatchJob(const Plugin& plugin, std::string body, unsigned threads)
 bool BatchJob::Open(BodyFormat format, const Schema& schema, const std::string& mode,
                     std::string& error) {
   if (format == BodyFormat::kCsv) {
-    std::unique_ptr<CsvInput> csv = CsvInput::Open(in_, schema, mode, error);
-    if (csv == nullptr) return false;
     const ModeSchema* found = schema.FindMode(mode);
     if (found == nullptr) {
       error = "the plug-in has no mode \"" + mode + "\"";
       return false;
     }
+    std::unique_ptr<CsvInput> csv = CsvInput::Open(in_, schema, *found, CsvSettings{}, error);
+    if (csv == nullptr) return false;
     output_ = std::make_unique<CsvOutput>(*found, csv->layout().hasSpellId());
     input_ = std::move(csv);
     contentType_ = kCsvType;

@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <iostream>
 #include <thread>
 
@@ -81,13 +83,20 @@ int Serve(const HostOptions& options, const ServeOptions& serve) {
   }
 
   const sigset_t signals = BlockStopSignals();
-  std::thread stopper([&server, &signals] {
+  std::atomic<bool> listenEnded = false;
+  std::thread stopper([&server, &signals, &listenEnded] {
     int received = 0;
     sigwait(&signals, &received);
+    // A stop asked for before the server serves would be lost, and it would then serve for
+    // ever: a signal that comes right after the banner waits until serving has begun.
+    while (!server.IsRunning() && !listenEnded) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     server.Stop();
   });
   std::cout << "grouper serve: listening on " << Url(serve.listen, port) << std::endl;
   const bool served = server.Listen();
+  listenEnded = true;
   // Wakes the waiting thread when serving ended for another reason; after a signal it
   // has returned already and the one sent here stays pending, blocked, until exit.
   pthread_kill(stopper.native_handle(), SIGTERM);

@@ -162,4 +162,6 @@ bool ServeServer::Listen() { return server_->listen_after_bind(); }
 
 void ServeServer::Stop() { server_->stop(); }
 
+bool ServeServer::IsRunning() const { return server_->is_running(); }
+
 }  // namespace grouper::host

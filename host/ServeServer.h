@@ -35,8 +35,11 @@ class ServeServer {
   int Bind(const std::string& address, int port);
   // Serves until Stop. False when serving could not start.
   bool Listen();
-  // Makes Listen return; safe to call from another thread.
+  // Makes Listen return; safe to call from another thread. Before Listen has started
+  // serving it does nothing: wait for IsRunning first.
   void Stop();
+  // True while Listen serves.
+  bool IsRunning() const;
 
  private:
   void AddRoutes();
