@@ -6,9 +6,10 @@
 # codes (grouper-synthdata --apc-requests), every one different. During each run the
 # resident memory of the grouper is sampled every SAMPLE seconds (default 2); after the
 # runs the script shows the throughput of each, the samples, and whether the two runs gave
-# identical answers (SHA-256 of the whole output). Exits 1 when the answers differ.
+# identical answers (SHA-256 of each run's whole output, hashed after the runs so that the
+# hashing does not slow them). Exits 1 when the answers differ.
 # Too long for CI; its files go to build-soak/ (the input is about 4 GB at the default
-# count).
+# count and is kept for the next run of the same count; the answers are removed).
 # Usage: scripts/soak.sh [COUNT] [SAMPLE]
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,23 +25,27 @@ GROUPER="$BUILD/bin/grouper"
 
 mkdir -p "$SOAK"
 INPUT="$SOAK/requests.jsonl"
-echo "soak: writing $COUNT requests to $INPUT"
 cat "$ROOT"/examples/*.jsonl >"$SOAK/examples.jsonl"
-"$BUILD/bin/grouper-synthdata" --apc-requests $(( (COUNT + 1) / 2 )) "$ROOT/data/sample" |
-  awk -v examples="$SOAK/examples.jsonl" -v count="$COUNT" '
-    BEGIN { while ((getline line < examples) > 0) example[n++] = line }
-    { print; if (++written == count) exit
-      print example[(NR - 1) % n]; if (++written == count) exit }' >"$INPUT"
+if [ -f "$INPUT" ] && [ "$(cat "$SOAK/requests.count" 2>/dev/null)" = "$COUNT" ] &&
+   cmp -s "$SOAK/examples.jsonl" "$SOAK/examples.jsonl.used"; then
+  echo "soak: reusing the $COUNT requests of $INPUT"
+else
+  echo "soak: writing $COUNT requests to $INPUT"
+  rm -f "$SOAK/requests.count"
+  "$BUILD/bin/grouper-synthdata" --apc-requests $(( (COUNT + 1) / 2 )) "$ROOT/data/sample" |
+    awk -v examples="$SOAK/examples.jsonl" -v count="$COUNT" '
+      BEGIN { while ((getline line < examples) > 0) example[n++] = line }
+      { print; if (++written == count) exit
+        print example[(NR - 1) % n]; if (++written == count) exit }' >"$INPUT"
+  cp "$SOAK/examples.jsonl" "$SOAK/examples.jsonl.used"
+  echo "$COUNT" >"$SOAK/requests.count"
+fi
 
-# Groups the input on $1 threads; the answers' hash goes to hash.$1, the grouper's summary
-# to summary.$1 and the resident memory samples ("seconds kB") to rss.$1.
+# Groups the input on $1 threads; the answers go to answers.$1.jsonl, the grouper's
+# summary to summary.$1 and the resident memory samples ("seconds kB") to rss.$1.
 run() {
   threads=$1
-  answers="$SOAK/answers.jsonl"
-  rm -f "$answers"
-  mkfifo "$answers"
-  sha256sum <"$answers" | cut -d' ' -f1 >"$SOAK/hash.$threads" &
-  hasher=$!
+  answers="$SOAK/answers.$threads.jsonl"
   "$GROUPER" group --threads "$threads" "$INPUT" -o "$answers" 2>"$SOAK/stderr.$threads" &
   grouper=$!
   : >"$SOAK/rss.$threads"
@@ -52,8 +57,6 @@ run() {
   done
   status=0
   wait "$grouper" || status=$?
-  wait "$hasher"
-  rm -f "$answers"
   tr '\r' '\n' <"$SOAK/stderr.$threads" | grep 'records in' >"$SOAK/summary.$threads" || true
   if [ "$status" -gt 1 ]; then
     echo "soak: grouper on $threads threads failed (exit $status):" >&2
@@ -87,6 +90,13 @@ echo "soak: grouping on $CORES threads"
 run "$CORES"
 echo "soak: grouping on 1 thread"
 run 1
+
+echo "soak: hashing the answers"
+for threads in "$CORES" 1; do
+  sha256sum "$SOAK/answers.$threads.jsonl" | cut -d' ' -f1 >"$SOAK/hash.$threads" &
+done
+wait
+rm -f "$SOAK/answers.$CORES.jsonl" "$SOAK/answers.1.jsonl"
 
 for threads in "$CORES" 1; do
   echo "soak: $threads thread(s): $(sed 's/^grouper: //' "$SOAK/summary.$threads")"
