@@ -65,51 +65,11 @@ DataRecord::NamedItems& DataRecord::Named() {
   return *named_;
 }
 
-const std::string* DataRecord::FindItem(ItemId id) const {
-  const uint8_t at = textAt_[id];
-  return at == 0 ? nullptr : &texts_[at - 1];
-}
-
-std::string* DataRecord::FindItem(ItemId id) {
-  const uint8_t at = textAt_[id];
-  return at == 0 ? nullptr : &texts_[at - 1];
-}
-
-std::string& DataRecord::Item(ItemId id) {
-  uint8_t& at = textAt_[id];
-  if (at != 0) return texts_[at - 1];
-  std::string& added = texts_.Append();
-  at = static_cast<uint8_t>(texts_.size());
-  return added;
-}
-
 // Out of line: inlined into its callers, the assignment draws a false overlap warning from
 // some compilers.
 void DataRecord::SetItem(ItemId id, std::string_view text) { Item(id) = text; }
 
 void DataRecord::SetItem(std::string_view name, std::string_view text) { Item(name) = text; }
-
-void DataRecord::InsertItem(ItemId id, std::string_view text) {
-  if (textAt_[id] == 0) Item(id) = text;
-}
-
-const ItemList* DataRecord::FindList(ItemId id) const {
-  const uint8_t at = listAt_[id];
-  return at == 0 ? nullptr : &lists_[at - 1];
-}
-
-ItemList* DataRecord::FindList(ItemId id) {
-  const uint8_t at = listAt_[id];
-  return at == 0 ? nullptr : &lists_[at - 1];
-}
-
-ItemList& DataRecord::List(ItemId id) {
-  uint8_t& at = listAt_[id];
-  if (at != 0) return lists_[at - 1];
-  ItemList& added = lists_.Append();
-  at = static_cast<uint8_t>(lists_.size());
-  return added;
-}
 
 const std::string* DataRecord::FindItem(std::string_view name) const {
   if (const std::optional<ItemId> id = FindItemId(name)) return FindItem(*id);

@@ -123,6 +123,47 @@ class DataRecord {
   std::unique_ptr<NamedItems> named_;   // null until an uncatalogued name is added
 };
 
+// The accessors by id are the ones every step calls: defined here, so that they inline.
+inline const std::string* DataRecord::FindItem(ItemId id) const {
+  const uint8_t at = textAt_[id];
+  return at == 0 ? nullptr : &texts_[at - 1];
+}
+
+inline std::string* DataRecord::FindItem(ItemId id) {
+  const uint8_t at = textAt_[id];
+  return at == 0 ? nullptr : &texts_[at - 1];
+}
+
+inline std::string& DataRecord::Item(ItemId id) {
+  uint8_t& at = textAt_[id];
+  if (at != 0) return texts_[at - 1];
+  std::string& added = texts_.Append();
+  at = static_cast<uint8_t>(texts_.size());
+  return added;
+}
+
+inline void DataRecord::InsertItem(ItemId id, std::string_view text) {
+  if (textAt_[id] == 0) Item(id) = text;
+}
+
+inline const ItemList* DataRecord::FindList(ItemId id) const {
+  const uint8_t at = listAt_[id];
+  return at == 0 ? nullptr : &lists_[at - 1];
+}
+
+inline ItemList* DataRecord::FindList(ItemId id) {
+  const uint8_t at = listAt_[id];
+  return at == 0 ? nullptr : &lists_[at - 1];
+}
+
+inline ItemList& DataRecord::List(ItemId id) {
+  uint8_t& at = listAt_[id];
+  if (at != 0) return lists_[at - 1];
+  ItemList& added = lists_.Append();
+  at = static_cast<uint8_t>(lists_.size());
+  return added;
+}
+
 }  // namespace grouper
 
 #endif  // GROUPER_RECORDS_DATARECORD_H_

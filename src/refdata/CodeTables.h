@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "records/TextKey.h"
@@ -28,6 +29,15 @@ class CodeList : public TextFlatMap<int32_t> {
     }
     return ValueByText(code);
   }
+  // The same for a code held in a string, which packs faster.
+  std::optional<int32_t> Value(const std::string& code) const {
+    if (sealedSize_ == size()) {
+      if (const std::optional<uint64_t> word = PackStoredCode(code)) return packed_.Find(*word);
+      if (allPacked_) return std::nullopt;
+    }
+    return ValueByText(code);
+  }
+  std::optional<int32_t> Value(const char* code) const { return Value(std::string_view(code)); }
 
   // Builds the compact form of the codes held now, which Value uses from then on.
   // Changing the codes afterwards must be followed by another Seal; until then Value
@@ -58,6 +68,19 @@ class ValidationList : public TextFlatSet {
       if (allPacked_) return false;
     }
     return find(code) != end();
+  }
+  // The same for a code held in a string, which packs faster.
+  bool contains(const std::string& code) const {  // NOLINT: as above
+    if (sealedSize_ == size()) {
+      if (const std::optional<uint64_t> word = PackStoredCode(code)) {
+        return packed_.Find(*word).has_value();
+      }
+      if (allPacked_) return false;
+    }
+    return find(code) != end();
+  }
+  bool contains(const char* code) const {  // NOLINT: as above
+    return contains(std::string_view(code));
   }
 
   // As CodeList::Seal.

@@ -5,9 +5,12 @@
 #ifndef GROUPER_REFDATA_PACKEDCODETABLE_H_
 #define GROUPER_REFDATA_PACKEDCODETABLE_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +28,22 @@ inline std::optional<uint64_t> PackCode(std::string_view code) {
     word |= static_cast<uint64_t>(static_cast<unsigned char>(code[i])) << (8 * i);
   }
   return word;
+}
+
+// As PackCode for a code held in a std::string, whose storage always has room for at least
+// fifteen bytes and the terminator: its first eight bytes are read at once and those beyond
+// its size masked off, instead of being gathered one by one.
+inline std::optional<uint64_t> PackStoredCode(const std::string& code) {
+  static_assert(std::string().capacity() >= 8, "a string's own room holds eight bytes");
+  if constexpr (std::endian::native == std::endian::little) {
+    if (code.size() > kPackedCodeBytes) return std::nullopt;
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, code.data(), sizeof bytes);
+    const uint64_t kept = (uint64_t{1} << (8 * code.size())) - 1;
+    return (bytes & kept) | (static_cast<uint64_t>(code.size()) << 56);
+  } else {
+    return PackCode(code);
+  }
 }
 
 class PackedCodeTable {

@@ -19,6 +19,12 @@ bool VisitInRange(const ItemList& values, int32_t from, int32_t to, Visit visit)
   return false;
 }
 
+// ListValue for a value of a record's list, which packs faster than a view.
+std::optional<int32_t> StoredValue(const CodeList* list, const std::string& value) {
+  if (list == nullptr) return std::nullopt;
+  return list->Value(value);
+}
+
 }  // namespace
 
 std::optional<int32_t> ListValue(const CodeList* list, std::string_view code) {
@@ -34,15 +40,16 @@ bool InAnyList(std::span<const CodeList* const> lists, std::string_view code) {
 }
 
 bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const CodeList* list) {
-  return VisitInRange(values, from, to,
-                      [&](const std::string& value) { return ListValue(list, value).has_value(); });
+  return VisitInRange(values, from, to, [&](const std::string& value) {
+    return StoredValue(list, value).has_value();
+  });
 }
 
 bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, const CodeList* list,
                            std::string_view dgvp) {
   bool passedOver = false;
   return VisitInRange(values, from, to, [&](const std::string& value) {
-    if (!ListValue(list, value)) return false;
+    if (!StoredValue(list, value)) return false;
     if (passedOver || value != dgvp) return true;
     passedOver = true;
     return false;
@@ -52,7 +59,7 @@ bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, con
 int64_t SumInRange(const ItemList& values, int32_t from, int32_t to, const CodeList* list) {
   int64_t sum = 0;
   VisitInRange(values, from, to, [&](const std::string& value) {
-    sum += ListValue(list, value).value_or(0);
+    sum += StoredValue(list, value).value_or(0);
     return false;
   });
   return sum;

@@ -42,7 +42,22 @@ TEST(CodeTables, ASealedListAnswersAsTheUnsealedOne) {
   for (const Lookup& lookup : MixedLookups()) {
     EXPECT_EQ(unsealed.Value(lookup.code), lookup.value) << lookup.code;
     EXPECT_EQ(sealed.Value(lookup.code), lookup.value) << lookup.code;
+    EXPECT_EQ(sealed.Value(std::string_view(lookup.code)), lookup.value) << lookup.code;
   }
+}
+
+// A short code in a string that once held a long one: the bytes after it are left over.
+TEST(CodeTables, AShortenedStringFindsItsOwnCode) {
+  CodeList list{{"LON", 1}};
+  list.Seal();
+  std::string code = "LONGER-CODE-THAN-ANY-SHORT-ONE";
+  code.resize(3);
+  EXPECT_EQ(list.Value(code), 1);
+  code.resize(2);
+  EXPECT_EQ(list.Value(code), std::nullopt);
+  ValidationList accepted{"LO"};
+  accepted.Seal();
+  EXPECT_TRUE(accepted.contains(code));
 }
 
 TEST(CodeTables, AListOfShortCodesLacksEveryLongOne) {
@@ -85,6 +100,7 @@ TEST(CodeTables, ASealedValidationListAcceptsAsTheUnsealedOne) {
   for (const Lookup& lookup : MixedLookups()) {
     EXPECT_EQ(unsealed.contains(lookup.code), lookup.value.has_value()) << lookup.code;
     EXPECT_EQ(sealed.contains(lookup.code), lookup.value.has_value()) << lookup.code;
+    EXPECT_EQ(sealed.contains(std::string_view(lookup.code)), lookup.value.has_value());
   }
   sealed.insert("NEW");
   EXPECT_TRUE(sealed.contains("NEW"));

@@ -145,9 +145,11 @@ void APCProcessor::GroupOneEpisodeSpell(GroupingRequest& request) const {
   if (TextOf(episode, items::kCriticalcaredays).empty()) {
     episode.SetItem(items::kCriticalcaredays, "0");
   }
-  const ItemList diagnoses = ListOf(episode, items::kDiagnosis);
-  if (!diagnoses.empty()) episode.InsertItem(items::kPDiag, diagnoses[0]);
-  if (diagnoses.size() >= 2) episode.InsertItem(items::kSDiag, diagnoses[1]);
+  if (const ItemList* diagnoses = episode.FindList(items::kDiagnosis)) {
+    // Single items are kept apart from lists: inserting them leaves the list where it is.
+    if (!diagnoses->empty()) episode.InsertItem(items::kPDiag, (*diagnoses)[0]);
+    if (diagnoses->size() >= 2) episode.InsertItem(items::kSDiag, (*diagnoses)[1]);
+  }
   // The episode's own outcome decides these two, before the spell checks can undo it.
   if (!IsUngrouped(episode)) {
     ItemList ssc = ListOf(episode, items::kSsc);
@@ -237,10 +239,12 @@ void APCProcessor::FindSpellHrg(GroupingRequest& request) const {
 }
 
 void APCProcessor::AddBestPractice(DataRecord& result) const {
-  // The best-practice rules read the procedures as coded, before any code deletion.
-  ItemList kept = ListOf(result, items::kProcedure);
-  ItemList coded = ListOf(result, items::kProcedureOld);
-  result.List(items::kProcedure) = std::move(coded);
+  // The best-practice rules read the procedures as coded, before any code deletion: the
+  // two lists trade places for the step, and a copy of the coded ones stays behind.
+  ItemList& procedures = result.List(items::kProcedure);
+  ItemList kept;
+  kept.swap(procedures);
+  if (const ItemList* coded = result.FindList(items::kProcedureOld)) procedures = *coded;
   bestPracticeStep_.Run(result);
   result.List(items::kProcedure) = std::move(kept);
 }

@@ -30,6 +30,7 @@ void DeriveComplicationDiagnoses(DataRecord& record) {
   const ItemList* diagnoses = record.FindList(items::kDiagnosis);
   if (diagnoses == nullptr || diagnoses->empty()) return;
   const std::string& primary = diagnoses->front();
+  complications.reserve(complications.size() + diagnoses->size());
   complications.push_back(primary);
   for (std::size_t at = 1; at < diagnoses->size(); ++at) {
     const std::string& code = (*diagnoses)[at];

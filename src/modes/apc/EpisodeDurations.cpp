@@ -10,7 +10,7 @@ namespace grouper {
 namespace {
 
 // The text of a single item, "" when absent; reading it does not create it.
-std::string TextOf(const DataRecord& record, std::string_view name) {
+std::string TextOf(const DataRecord& record, ItemName name) {
   const std::string* text = record.FindItem(name);
   return text ? *text : std::string();
 }
@@ -43,6 +43,7 @@ void DeriveEpisodeDurations(DataRecord& episode) {
   episode.SetItem(items::kEpiDur, netText);
 
   ItemList& array = episode.List(items::kEpiDurArray);
+  array.reserve(array.size() + 4);
   array.push_back(netText);
   array.push_back(criticalCare);
   array.push_back(rehabilitation);

@@ -39,8 +39,10 @@ bool SpellValidator::ValidateSpell(GroupingRequest& request) const {
     result = false;
     AddSpellCheckError(spell, "", MessageCode::kSpellExceeds87Episodes);
   }
-  TextSet seenIds;
-  if (!episodes.empty()) {
+  // Views of the episodes' own identifiers, which nothing here changes.
+  boost::unordered_flat_set<std::string_view, TextHash, TextEqual> seenIds;
+  if (episodes.size() > 1) {
+    seenIds.reserve(episodes.size());
     if (const std::string* id = episodes.front().FindItem(items::kId)) seenIds.insert(*id);
   }
   Reported reported;
@@ -73,7 +75,7 @@ bool SpellValidator::ValidateSpell(GroupingRequest& request) const {
     const std::string* previousId = previous.FindItem(items::kId);
     const std::string* currentId = current.FindItem(items::kId);
     if (previousId == nullptr || currentId == nullptr) continue;
-    if (seenIds.insert(*currentId).second) continue;
+    if (seenIds.insert(std::string_view(*currentId)).second) continue;
     result = false;
     if (!reported.duplicateId)
       AddSpellCheckError(spell, items::kId, MessageCode::kNotUniqueInSpell);
