@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <iostream>
 #include <thread>
 
@@ -81,15 +83,22 @@ int Serve(const HostOptions& options, const ServeOptions& serve) {
   }
 
   const sigset_t signals = BlockStopSignals();
-  std::thread stopper([&server, &signals] {
+  std::atomic<bool> ended{false};
+  std::thread stopper([&server, &signals, &ended] {
     int received = 0;
     sigwait(&signals, &received);
-    server.Stop();
+    // A signal may come before serving has begun, when a stop would do nothing: wait
+    // for it to begin, then stop it once.
+    while (!ended.load() && !server.IsRunning()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended.load()) server.Stop();
   });
   std::cout << "grouper serve: listening on " << Url(serve.listen, port) << std::endl;
   const bool served = server.Listen();
+  ended.store(true);
   // Wakes the waiting thread when serving ended for another reason; after a signal it
-  // has returned already and the one sent here stays pending, blocked, until exit.
+  // is past its wait, and the one sent here stays pending, blocked, until exit.
   pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();
   if (!served) throw HostFailure("serving on " + Url(serve.listen, port) + " failed");

@@ -160,6 +160,8 @@ int ServeServer::Bind(const std::string& address, int port) {
 
 bool ServeServer::Listen() { return server_->listen_after_bind(); }
 
+bool ServeServer::IsRunning() const { return server_->is_running(); }
+
 void ServeServer::Stop() { server_->stop(); }
 
 }  // namespace grouper::host

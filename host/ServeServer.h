@@ -35,7 +35,9 @@ class ServeServer {
   int Bind(const std::string& address, int port);
   // Serves until Stop. False when serving could not start.
   bool Listen();
-  // Makes Listen return; safe to call from another thread.
+  // True while Listen serves.
+  bool IsRunning() const;
+  // Makes Listen return; safe to call from another thread while it serves, once.
   void Stop();
 
  private:
