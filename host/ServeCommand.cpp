@@ -83,22 +83,22 @@ int Serve(const HostOptions& options, const ServeOptions& serve) {
   }
 
   const sigset_t signals = BlockStopSignals();
-  std::atomic<bool> listenEnded = false;
-  std::thread stopper([&server, &signals, &listenEnded] {
+  std::atomic<bool> ended{false};
+  std::thread stopper([&server, &signals, &ended] {
     int received = 0;
     sigwait(&signals, &received);
-    // A stop asked for before the server serves would be lost, and it would then serve for
-    // ever: a signal that comes right after the banner waits until serving has begun.
-    while (!server.IsRunning() && !listenEnded) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A signal may come before serving has begun, when a stop would do nothing: wait
+    // for it to begin, then stop it once.
+    while (!ended.load() && !server.IsRunning()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    server.Stop();
+    if (!ended.load()) server.Stop();
   });
   std::cout << "grouper serve: listening on " << Url(serve.listen, port) << std::endl;
   const bool served = server.Listen();
-  listenEnded = true;
+  ended.store(true);
   // Wakes the waiting thread when serving ended for another reason; after a signal it
-  // has returned already and the one sent here stays pending, blocked, until exit.
+  // is past its wait, and the one sent here stays pending, blocked, until exit.
   pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();
   if (!served) throw HostFailure("serving on " + Url(serve.listen, port) + " failed");

@@ -160,8 +160,8 @@ int ServeServer::Bind(const std::string& address, int port) {
 
 bool ServeServer::Listen() { return server_->listen_after_bind(); }
 
-void ServeServer::Stop() { server_->stop(); }
-
 bool ServeServer::IsRunning() const { return server_->is_running(); }
+
+void ServeServer::Stop() { server_->stop(); }
 
 }  // namespace grouper::host

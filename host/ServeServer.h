@@ -35,11 +35,10 @@ class ServeServer {
   int Bind(const std::string& address, int port);
   // Serves until Stop. False when serving could not start.
   bool Listen();
-  // Makes Listen return; safe to call from another thread. Before Listen has started
-  // serving it does nothing: wait for IsRunning first.
-  void Stop();
   // True while Listen serves.
   bool IsRunning() const;
+  // Makes Listen return; safe to call from another thread while it serves, once.
+  void Stop();
 
  private:
   void AddRoutes();

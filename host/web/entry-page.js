@@ -133,7 +133,7 @@
     for (const field of inputFields(mode)) {
       const id = await datalistFor(mode, field);
       if (!id || state.mode !== mode) continue;
-      for (const input of document.querySelectorAll(`.field[data-field="${field.Name}"] input`)) {
+      for (const input of document.querySelectorAll(`#records .field[data-field="${field.Name}"] input`)) {
         input.setAttribute("list", id);
       }
     }
@@ -141,9 +141,11 @@
 
   // ---- the form ----
 
-  function valueInput(field, value) {
+  // An input of the field; `suggest`: whether it offers the codes of the field's list,
+  // which the mode checks the episodes' fields against, not the spell's.
+  function valueInput(field, value, suggest) {
     const input = make("input", { type: isDate(field) ? "date" : "text", spellcheck: false });
-    const datalist = state.values.get(`${state.mode.Name} ${field.Name}`);
+    const datalist = suggest ? state.values.get(`${state.mode.Name} ${field.Name}`) : "";
     if (datalist) input.setAttribute("list", datalist);
     input.value = isDate(field) ? toIsoDate(value) : value;
     if (isTrue(field, "uppercase")) {
@@ -156,8 +158,8 @@
     return input;
   }
 
-  function listEntry(field, value) {
-    const input = valueInput(field, value);
+  function listEntry(field, value, suggest) {
+    const input = valueInput(field, value, suggest);
     const remove = make("button", { type: "button", className: "remove-entry", textContent: "\u00d7",
       title: "Remove this entry" });
     const entry = make("div", { className: "entry" }, input, remove);
@@ -167,23 +169,24 @@
 
   function fieldBox(field, value, recordIndex) {
     const id = `f-${recordIndex}-${field.Name}`;
+    const suggest = recordIndex !== "spell";
     const box = make("div", { className: "field", data: { field: field.Name } },
       make("label", { htmlFor: id, textContent: field.Name }));
     if (isTrue(field, "required")) box.classList.add("required");
     if (isList(field)) {
       const entries = make("div", { className: "entries" });
       const values = Array.isArray(value) ? value : [];
-      for (const text of values.length > 0 ? values : [""]) entries.append(listEntry(field, text));
+      for (const text of values.length > 0 ? values : [""]) entries.append(listEntry(field, text, suggest));
       entries.querySelector("input").id = id;
       const add = make("button", { type: "button", className: "add-entry", textContent: `+ ${field.Name}` });
       add.addEventListener("click", () => {
-        const entry = listEntry(field, "");
+        const entry = listEntry(field, "", suggest);
         entries.append(entry);
         entry.querySelector("input").focus();
       });
       box.append(entries, add);
     } else {
-      const input = valueInput(field, typeof value === "string" ? value : "");
+      const input = valueInput(field, typeof value === "string" ? value : "", suggest);
       input.id = id;
       if (isTrue(field, "required")) input.setAttribute("aria-required", "true");
       box.append(input);

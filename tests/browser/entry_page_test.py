@@ -156,6 +156,9 @@ class EntryPage(unittest.TestCase):
         self.assertEqual(self.value(first, "Diagnosis"), "R074")
         self.assertEqual(self.value(first, "MAINSPEF"), "300")  # the schema's default
         self.assertIn("required", self.field(first, "Age").get_attribute("class"))
+        # The episode numbers' codes are offered for the episode's Id, not for the spell's.
+        self.wait(lambda: self.inputs(first, "Id")[0].get_attribute("list"), "no suggestions")
+        self.assertIsNone(self.inputs(self.one("#spell-fields"), "Id")[0].get_attribute("list"))
 
         self.one("#copy-record").click()
         self.wait(lambda: len(self.records()) == 2, "the copy did not appear")
