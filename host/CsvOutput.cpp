@@ -4,6 +4,7 @@
 #include "CsvLayout.h"
 #include "CsvWriter.h"
 #include "JsonLinesOutput.h"
+#include "TraceColumns.h"
 
 namespace grouper::host {
 namespace {
@@ -15,8 +16,8 @@ std::string BoolText(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
-CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId)
-    : mode_(mode), withSpellId_(withSpellId) {
+CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId, bool withTrace)
+    : mode_(mode), withSpellId_(withSpellId), withTrace_(withTrace) {
   if (withSpellId_) columns_.emplace_back(kSpellIdColumn);
   columns_.emplace_back(kIdColumn);
   for (const std::string& field : mode_.outputEpisodeFields) columns_.push_back(field);
@@ -30,6 +31,10 @@ CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId)
   }
   columns_.emplace_back("Success");
   columns_.emplace_back("Errors");
+  if (withTrace_) {
+    if (!mode_.hideSpellOutput) columns_.push_back(std::string(kSpellPrefix) + "Trace");
+    columns_.emplace_back("Trace");
+  }
 }
 
 std::string CsvOutput::Header() const {
@@ -48,6 +53,7 @@ void CsvOutput::Format(const GroupingCall& call, std::string_view answer, std::s
   const AnswerPart& spell = parsed.spell();
   const std::vector<std::string> spellErrors = spell.ReadableErrors();
   const std::string spellHrg = mode_.hideSpellOutput ? std::string() : spell.Item("HRG");
+  const AnswerTraces traces = withTrace_ ? ReadAnswerTraces(answer) : AnswerTraces();
 
   // Counted once the rows are written, so that a row that fails counts nothing.
   uint64_t grouped = 0;
@@ -75,6 +81,10 @@ void CsvOutput::Format(const GroupingCall& call, std::string_view answer, std::s
     }
     row.push_back(BoolText(success));
     row.push_back(Joined(errors, kErrorSeparator));
+    if (withTrace_) {
+      if (!mode_.hideSpellOutput) row.push_back(traces.spell);
+      row.push_back(i < traces.episodes.size() ? traces.episodes[i] : std::string());
+    }
     AppendCsvRow(row, out);
 
     if (success) ++grouped;
@@ -101,9 +111,11 @@ void CsvOutput::Fault(const GroupingCall& call, const std::string& fault, std::s
     std::size_t column = 0;
     if (withSpellId_) row[column++] = call.spellId;
     if (i < call.episodeIds.size()) row[column] = call.episodeIds[i];
-    if (!mode_.hideSpellOutput) row[columns_.size() - 3] = BoolText(false);
-    row[columns_.size() - 2] = BoolText(false);
-    row[columns_.size() - 1] = FaultMessage(call.line, fault);
+    // The trace columns, when there are any, follow "Success" and "Errors" and stay empty.
+    const std::size_t end = columns_.size() - (withTrace_ ? (mode_.hideSpellOutput ? 1 : 2) : 0);
+    if (!mode_.hideSpellOutput) row[end - 3] = BoolText(false);
+    row[end - 2] = BoolText(false);
+    row[end - 1] = FaultMessage(call.line, fault);
     AppendCsvRow(row, out);
   }
   summary.AddRecords(rows, 0, rows, rows);

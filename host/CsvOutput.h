@@ -1,7 +1,8 @@
 // CSV output: one row per episode with its identifiers, the mode's output items,
 // "Success" and the errors in readable form. Modes that show a spell part add its items
 // as "Spell" columns (SpellHRG, ...), with SpellSuccess and SpellErrors; in the other
-// modes the spell's errors join each row's own.
+// modes the spell's errors join each row's own. With a trace, the last columns hold the
+// grouping traces as compact JSON: "SpellTrace" (where the spell part shows) and "Trace".
 #ifndef GROUPER_HOST_CSVOUTPUT_H_
 #define GROUPER_HOST_CSVOUTPUT_H_
 
@@ -15,8 +16,9 @@ namespace grouper::host {
 
 class CsvOutput : public OutputFormat {
  public:
-  // `withSpellId`: whether the rows start with the spell identifier.
-  CsvOutput(const ModeSchema& mode, bool withSpellId);
+  // `withSpellId`: whether the rows start with the spell identifier; `withTrace`: whether
+  // they end with the trace columns.
+  CsvOutput(const ModeSchema& mode, bool withSpellId, bool withTrace = false);
 
   std::string Header() const override;
   void Format(const GroupingCall& call, std::string_view answer, std::string& out,
@@ -29,6 +31,7 @@ class CsvOutput : public OutputFormat {
 
   const ModeSchema mode_;
   const bool withSpellId_;
+  const bool withTrace_;
   std::vector<std::string> columns_;  // the header
   std::vector<std::string> items_;    // the answer's items that the rows show
 };

@@ -18,6 +18,7 @@
 #include "JsonLinesInput.h"
 #include "JsonLinesOutput.h"
 #include "Platform.h"
+#include "TracingInput.h"
 
 namespace grouper::host {
 namespace {
@@ -142,11 +143,12 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
 
   const Formats formats = ChooseFormats(group, in);
   bool withSpellId = true;
-  const std::unique_ptr<InputFormat> input = MakeInput(formats, group, schema, in, withSpellId);
+  std::unique_ptr<InputFormat> input = MakeInput(formats, group, schema, in, withSpellId);
+  if (group.trace) input = std::make_unique<TracingInput>(std::move(input));
   std::unique_ptr<OutputFormat> output;
   if (formats.output == kCsv) {
-    output =
-        std::make_unique<CsvOutput>(RequiredMode(schema, group.mode, "CSV output"), withSpellId);
+    output = std::make_unique<CsvOutput>(RequiredMode(schema, group.mode, "CSV output"),
+                                         withSpellId, group.trace);
   } else {
     output = std::make_unique<JsonLinesOutput>(!group.quiet);
   }
