@@ -189,7 +189,9 @@ SpellBuilder::Gathered SpellBuilder::GatherEpisodes(GroupingRequest& request,
         TraceDecision(spell, [&] {
           return "the primary diagnosis " + episodeDiagnoses.front() + " of " +
                  EpisodeWords(request, &episode) + " has DiagHier rank " +
-                 std::to_string(ranked->second) + ", above " + std::to_string(dominance.rank) +
+                 std::to_string(ranked->second) +
+                 (dominance.episode == nullptr ? ", the first rank found"
+                                               : ", above " + std::to_string(dominance.rank)) +
                  ": that episode is dominant so far";
         });
         dominance = {ranked->second, &episode};
