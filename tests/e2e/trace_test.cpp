@@ -273,6 +273,96 @@ TEST_F(SampleTrace, AdmittedCareEpisodeTracesItsDiagnosisCandidatesInOrder) {
                 R"("Wrote":[{"Item":"DiagHRG","Value":"EB10C"}]})");
 }
 
+TEST_F(SampleTrace, OutpatientAttendanceTracesItsHrgSelectionAndAlternative) {
+  const std::string request =
+      R"({"Group":"NAC","Spell":{"Id":"S1","Episodes":[{"Id":"1","Age":"54","SEX":"2",)"
+      R"("MAINSPEF":"320","TRETSPEF":"320","FIRSTATT":"1","Procedure":[]}]}})";
+  const rapidjson::Document answer = Parsed(plugin_.Process(Traced(request)));
+  ASSERT_TRUE(answer.IsObject());
+  const rapidjson::Value& attendance = answer["Episodes"][0];
+  EXPECT_EQ(
+      StepNames(attendance),
+      (std::vector<std::string>{"RecordCheck", "CodeDeleteLogic", "UnbundledHrg", "PalliativeCare",
+                                "ProcedureHrg", "HrgSelection", "AlternativeHrg", "Outcome"}));
+  // No procedure HRG and no assessment code: the Core5 default entry "0", whose two groups'
+  // trigger rules fail (no NEOCARE; the first diagnosis, absent, is no chemotherapy code),
+  // then the attendance HRG of FIRSTATT 1. NeonatalCareRecorded carries 1..99 from the
+  // row above it. The palliative step left the gate field at "Procedure".
+  EXPECT_EQ(StepOf(attendance, "HrgSelection"),
+            R"({"Step":"HrgSelection","Lookups":[{"Grouping":"Core5","Field":"Default",)"
+            R"("Key":"0","GateTriggerField":"Procedure","Entry":true,"Rules":[)"
+            R"({"Group":1,"Rule":"NeonatalCareRecorded","Held":false,"Conditions":[)"
+            R"({"Type":"DataItemInList","Item":"NEOCARE","From":1,"To":99,)"
+            R"("List":"NeonatalCare","Held":false}]},)"
+            R"({"Group":2,"Rule":"ChemoSession","Held":false,"Conditions":[)"
+            R"({"Type":"DataItemInList","Item":"Diagnosis","From":1,"To":1,)"
+            R"("List":"ChemoDiag","Held":false}]}],"Chosen":null}],)"
+            R"("Decisions":["no procedure, assessment or default HRG: the attendance HRG of )"
+            R"(FIRSTATT \"1\" for one professional"],)"
+            R"("Wrote":[{"Item":"GroupingMethodFlag","Value":"O"},{"Item":"HRG","Value":"WF01B"},)"
+            R"({"Item":"ProcHRG","Value":""}]})");
+  // Core6 by MAINSPEF 320: FirstAttendance (1..3 carried from the first rule row) holds.
+  EXPECT_EQ(StepOf(attendance, "AlternativeHrg"),
+            R"({"Step":"AlternativeHrg","Lookups":[{"Grouping":"Core6","Field":"MAINSPEF",)"
+            R"("Key":"320","GateTriggerField":"Procedure","Entry":true,"Rules":[)"
+            R"({"Group":1,"Rule":"Always","Held":true,"Conditions":[{"Type":"True","Item":"",)"
+            R"("From":1,"To":3,"List":"AgeChild","Held":true}]},)"
+            R"({"Group":1,"Candidate":1,"HRG":"WF12A","Rule":"FirstAttendance","Held":true,)"
+            R"("Conditions":[{"Type":"DataItemInList","Item":"FIRSTATT","From":1,"To":3,)"
+            R"("List":"FirstAttendance","Held":true}]}],)"
+            R"("Chosen":{"Group":1,"Candidate":1,"HRG":"WF12A"}}],)"
+            R"("Wrote":[{"Item":"ALT_HRG","Value":"WF12A"}]})");
+}
+
+TEST_F(SampleTrace, NeonatalDayTracesItsDominantActivityCode) {
+  const std::string request =
+      R"({"Group":"NCC","Spell":{"Id":"S1","Episodes":[{"Id":"1","PROCODET":"RX1",)"
+      R"("CCDate":"20230714","DISDATE":"20230802","NCC_CCUF":"13","Age_days":"2",)"
+      R"("DISMETH":"1","GestLen":"30","PerWt":"1.250","CCAC":["01"]}]}})";
+  const rapidjson::Document answer = Parsed(plugin_.Process(Traced(request)));
+  ASSERT_TRUE(answer.IsObject());
+  const rapidjson::Value& day = answer["Episodes"][0];
+  // A gestation of 30 weeks adds "09"; "01" dominates. Its first candidate needs a special
+  // care unit (only 15 is one; SpecialCareUnit carries 1..99 from the row above it).
+  EXPECT_EQ(StepOf(day, "ActivityCodes"),
+            R"({"Step":"ActivityCodes","Wrote":[{"Item":"CCAC","Values":["01","09"]}]})");
+  EXPECT_EQ(StepOf(day, "NccHrg"),
+            R"({"Step":"NccHrg","Lookups":[{"Grouping":"NCC1","Field":"CCAC","Key":"01",)"
+            R"("GateTriggerField":"CCAC","GateTriggerPos":"0","Entry":true,"Rules":[)"
+            R"({"Group":1,"Rule":"Always","Held":true,"Conditions":[{"Type":"True","Item":"",)"
+            R"("From":1,"To":3,"List":"AgeChild","Held":true}]},)"
+            R"({"Group":1,"Candidate":1,"HRG":"UZ11Z","Rule":"SpecialCareUnit","Held":false,)"
+            R"("Conditions":[{"Type":"DataItemInList","Item":"NCC_CCUF","From":1,"To":99,)"
+            R"("List":"SpecialCareUnit","Held":false}]},)"
+            R"({"Group":1,"Candidate":2,"HRG":"XA01Z","Rule":"Always","Held":true,)"
+            R"("Conditions":[{"Type":"True","Item":"","From":1,"To":3,"List":"AgeChild",)"
+            R"("Held":true}]}],"Chosen":{"Group":1,"Candidate":2,"HRG":"XA01Z"}}],)"
+            R"("Wrote":[{"Item":"DomCC","Value":"01"},{"Item":"HRG","Value":"XA01Z"}]})");
+}
+
+TEST_F(SampleTrace, PaediatricDayTracesTheActivityAndTheRefinementLookups) {
+  const std::string request =
+      R"({"Group":"PCC","Spell":{"Id":"S1","Episodes":[{"Id":"1","PROCODET":"RX1",)"
+      R"("CCDate":"20230111","DISDATE":"20230112","DISMETH":"1","PCC_CCUF":"04",)"
+      R"("CCAC":["07","20"],"Diagnosis":["J219"]}]}})";
+  const rapidjson::Document answer = Parsed(plugin_.Process(Traced(request)));
+  ASSERT_TRUE(answer.IsObject());
+  // "07" with "20" among the codes: RenalSupportActivity (1..99 in RenalSupportCCAC) holds;
+  // the refinement table has no entry for XB02.
+  EXPECT_EQ(StepOf(answer["Episodes"][0], "PccHrg"),
+            R"({"Step":"PccHrg","Lookups":[{"Grouping":"PCC1","Field":"CCAC","Key":"07",)"
+            R"("GateTriggerField":"Procedure","GateTriggerPos":"0","Entry":true,"Rules":[)"
+            R"({"Group":1,"Rule":"Always","Held":true,"Conditions":[{"Type":"True","Item":"",)"
+            R"("From":1,"To":3,"List":"AgeChild","Held":true}]},)"
+            R"({"Group":1,"Candidate":1,"HRG":"XB02Z","Rule":"RenalSupportActivity",)"
+            R"("Held":true,"Conditions":[{"Type":"DataItemInList","Item":"CCAC","From":1,)"
+            R"("To":99,"List":"RenalSupportCCAC","Held":true}]}],)"
+            R"("Chosen":{"Group":1,"Candidate":1,"HRG":"XB02Z"}},)"
+            R"({"Grouping":"PCC2","Field":"HRG6","Key":"XB02","GateTriggerField":"Procedure",)"
+            R"("GateTriggerPos":"0","Entry":false}],)"
+            R"("Wrote":[{"Item":"DomCC","Value":"07"},{"Item":"HRG","Value":"XB02Z"}]})");
+}
+
 // Every example answer: the same bytes without "Trace" and with "Trace": false; with
 // "Trace": true the same apart from the added "Trace" members, which every part has.
 TEST_F(SampleTrace, ExampleAnswersAreUnchangedApartFromTheTraces) {
