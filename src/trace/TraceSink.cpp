@@ -18,20 +18,24 @@ bool SameError(const GroupingError& a, const GroupingError& b) {
 
 // The gate items belong to the look-ups, which show them; the rules create "DGVP" empty
 // when they read it. Neither is a write of the step.
-bool ShownAsWrite(std::string_view name, const std::string* before, const std::string& after) {
-  if (name == items::kGateTriggerField.name || name == items::kGateTriggerPos.name) return false;
-  if (name == items::kDgvp.name && before == nullptr && after.empty()) return false;
+bool ShownAsWrite(ItemId id, const std::string* before, const std::string& after) {
+  if (id == items::kGateTriggerField.id || id == items::kGateTriggerPos.id) return false;
+  if (id == items::kDgvp.id && before == nullptr && after.empty()) return false;
   return true;
 }
 
+// The value `id` had in `sorted`, whose ids ascend from `cursor` on, which moves past it.
 template <typename Value>
-const Value* FindBefore(const std::vector<std::pair<std::string, Value>>& sorted,
-                        std::string_view name) {
-  const auto found =
-      std::lower_bound(sorted.begin(), sorted.end(), name,
-                       [](const auto& entry, std::string_view key) { return entry.first < key; });
-  if (found == sorted.end() || found->first != name) return nullptr;
-  return &found->second;
+const Value* Before(const std::vector<std::pair<ItemId, Value>>& sorted, std::size_t& cursor,
+                    ItemId id) {
+  while (cursor < sorted.size() && sorted[cursor].first < id) ++cursor;
+  if (cursor == sorted.size() || sorted[cursor].first != id) return nullptr;
+  return &sorted[cursor].second;
+}
+
+bool ByName(const TracedWrite& a, const TracedWrite& b) {
+  if (a.isList != b.isList) return b.isList;
+  return a.item < b.item;
 }
 
 std::optional<std::string> TextIn(const DataRecord& record, ItemName item) {
@@ -53,11 +57,10 @@ void TraceSink::BeginStep(std::string_view name, const DataRecord& record) {
   steps_.push_back(TracedStep{std::string(name), {}, {}, {}, {}, {}, {}});
   before_.texts.clear();
   before_.lists.clear();
-  for (std::string_view item : record.ItemNames()) {
-    before_.texts.emplace_back(std::string(item), *record.FindItem(item));
-  }
-  for (std::string_view item : record.ListNames()) {
-    before_.lists.emplace_back(std::string(item), *record.FindList(item));
+  for (std::size_t index = 0; index < kItemCatalogSize; ++index) {
+    const auto id = static_cast<ItemId>(index);
+    if (const std::string* text = record.FindItem(id)) before_.texts.emplace_back(id, *text);
+    if (const ItemList* list = record.FindList(id)) before_.lists.emplace_back(id, *list);
   }
   before_.errors = record.errors();
   open_ = true;
@@ -71,18 +74,24 @@ void TraceSink::EndStep(const DataRecord& record) {
   open_ = false;
   inLookup_ = false;
   TracedStep& step = steps_.back();
-  for (std::string_view item : record.ItemNames()) {
-    const std::string& after = *record.FindItem(item);
-    const std::string* before = FindBefore(before_.texts, item);
-    if ((before != nullptr && *before == after) || !ShownAsWrite(item, before, after)) continue;
-    step.wrote.push_back(TracedWrite{std::string(item), false, after, {}});
+  std::size_t textAt = 0;
+  std::size_t listAt = 0;
+  for (std::size_t index = 0; index < kItemCatalogSize; ++index) {
+    const auto id = static_cast<ItemId>(index);
+    if (const std::string* after = record.FindItem(id)) {
+      const std::string* before = Before(before_.texts, textAt, id);
+      if ((before == nullptr || *before != *after) && ShownAsWrite(id, before, *after)) {
+        step.wrote.push_back(TracedWrite{std::string(SpecOf(id).name), false, *after, {}});
+      }
+    }
+    if (const ItemList* after = record.FindList(id)) {
+      const ItemList* before = Before(before_.lists, listAt, id);
+      if (before == nullptr || *before != *after) {
+        step.wrote.push_back(TracedWrite{std::string(SpecOf(id).name), true, {}, *after});
+      }
+    }
   }
-  for (std::string_view item : record.ListNames()) {
-    const ItemList& after = *record.FindList(item);
-    const ItemList* before = FindBefore(before_.lists, item);
-    if (before != nullptr && *before == after) continue;
-    step.wrote.push_back(TracedWrite{std::string(item), true, {}, after});
-  }
+  std::sort(step.wrote.begin(), step.wrote.end(), ByName);
   // Errors are appended, and removed keeping the order of the rest.
   const std::vector<GroupingError>& after = record.errors();
   std::size_t kept = 0;

@@ -116,10 +116,11 @@ class TraceSink {
   const std::vector<TracedStep>& steps() const { return steps_; }
 
  private:
-  // What a record held when a step started, to tell what the step wrote.
+  // What a record held when a step started, to tell what the step wrote. Only catalogued
+  // items count: the steps write no others.
   struct Snapshot {
-    std::vector<std::pair<std::string, std::string>> texts;  // in byte order of names
-    std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+    std::vector<std::pair<ItemId, std::string>> texts;  // in id order
+    std::vector<std::pair<ItemId, std::vector<std::string>>> lists;
     std::vector<GroupingError> errors;
   };
 
