@@ -274,6 +274,8 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
         Push(names);
         return;
       }
+    } else if (key == kTraceMember) {
+      First(seenTrace_);
     }
     ++skipped_;
   }
@@ -296,6 +298,8 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
       First(seenExtraSpell_);
     } else if (key == kExtraEpisodeMember) {
       First(seenExtraEpisode_);
+    } else if (key == kTraceMember) {
+      First(seenTrace_);  // a "Trace" that is not a boolean asks for nothing
     }
   }
 

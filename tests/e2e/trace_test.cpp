@@ -403,6 +403,8 @@ TEST_F(SampleTrace, OnlyATrueTraceMemberOfTheRootAsksForATrace) {
       R"({"Trace":null,)" + request.substr(1),
       R"({"Trace":{"on":true},)" + request.substr(1),
       R"({"Trace":false,"Trace":true,)" + request.substr(1),
+      R"({"Trace":"no","Trace":true,)" + request.substr(1),
+      R"({"Trace":[true],"Trace":true,)" + request.substr(1),
       R"({"Group":"NRD","Spell":{"Trace":true,"Id":"S1","Episodes":[{"Id":"1","RenalMod":"HD",)"
       R"("RenalSite":"HOSP","RenalAccess":"AVF","HCV":"NEG","HBV":"NEG","HIV":"NEG","Age":"64"}]}})",
   };
