@@ -4,6 +4,12 @@ target_compile_options(grouper_warnings INTERFACE -Wall -Wextra -Wpedantic -Wsha
 if(GROUPER_WERROR)
   target_compile_options(grouper_warnings INTERFACE -Werror)
 endif()
+# GCC 12 reports a std::string assignment from a string_view, once inlined at -O3 or in the
+# 32-bit Windows build, as an overlapping memcpy of gigabytes (a known false -Wrestrict of that
+# compiler's string code); the warning says nothing there, so GCC 12 builds leave it out.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(grouper_warnings INTERFACE -Wno-restrict)
+endif()
 
 # The sanitizer build instruments every target: the library, the tools and the tests.
 if(GROUPER_SANITIZE)

@@ -47,6 +47,7 @@ class Scanner {
     switch (Top().role) {
       case Role::kEpisodes:
         episodeHrgFound_ = false;
+        ++episodes_;
         return Push(Role::kEpisode);
       case Role::kErrors:
         field_ = message_ = {};
@@ -102,7 +103,9 @@ class Scanner {
   }
   bool Bool(bool value) {
     if (depth_ == 0) return false;
-    if (skipped_ == 0 && Top().role == Role::kSpell && Top().key == "Success") success_ = value;
+    if (skipped_ > 0 || Top().key != "Success") return true;
+    if (Top().role == Role::kSpell) success_ = value;
+    if (Top().role == Role::kEpisode && value) ++episodesGrouped_;
     return true;
   }
   // Numbers and nulls carry nothing the summary counts.
@@ -113,7 +116,7 @@ class Scanner {
     for (std::size_t i = 0; i < depth_; ++i) {
       if (frames_[i].role == Role::kError) CountOpenError();
     }
-    summary_.AddRecords(1, success_ ? 1 : 0, errors_ > 0 ? 1 : 0, 0);
+    summary_.AddRecords(1, Grouped() ? 1 : 0, errors_ > 0 ? 1 : 0, 0);
     if (!spellHrg_.empty()) {
       summary_.CountHrg(spellHrg_);
     } else {
@@ -131,6 +134,13 @@ class Scanner {
   // The spell, its episodes, an episode, its errors and an error are the deepest nesting
   // that counts; anything deeper is passed over by depth alone.
   static constexpr std::size_t kDeepest = 5;
+
+  // The spell says it grouped, or it has episodes, every one of them grouped, and no error
+  // anywhere: an admitted care spell of one episode answers its own "Success" false, as its
+  // episode stands for it, yet it grouped.
+  bool Grouped() const {
+    return success_ || (errors_ == 0 && episodes_ > 0 && episodesGrouped_ == episodes_);
+  }
 
   static bool IsPart(Role role) { return role == Role::kSpell || role == Role::kEpisode; }
   Frame& Top() { return frames_[depth_ - 1]; }
@@ -172,6 +182,8 @@ class Scanner {
   std::size_t depth_ = 0;               // of them, those open
   std::size_t skipped_ = 0;             // containers open inside one passed over
   bool success_ = false;                // the spell's "Success"
+  std::size_t episodes_ = 0;            // episode objects read
+  std::size_t episodesGrouped_ = 0;     // of them, those whose "Success" was true
   bool spellHrgFound_ = false;          // the spell's first "HRG" was read
   bool episodeHrgFound_ = false;        // the current episode's first "HRG" was read
   std::string_view spellHrg_;           // the spell's first "HRG"

@@ -10,7 +10,9 @@
 
 namespace grouper::host {
 
-// Counts one answer as one record: grouped when the spell's "Success" is true; with errors
+// Counts one answer as one record: grouped when the spell's "Success" is true, or when it has
+// episodes, all of them with "Success" true, and no error (the admitted care answer of a
+// spell of one episode, whose own "Success" stays false); with errors
 // when the spell or an episode lists one; the spell's "HRG" when it is not "", else each
 // episode's non-empty one; and every error's kind. Text that is no JSON object counts what
 // was read before the fault.

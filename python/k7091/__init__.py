@@ -1,0 +1,9 @@
+"""Group hospital activity into HRGs with the K_7091 plug-in: single requests, many requests
+on native threads, pandas DataFrames of episodes and Dask DataFrames on a cluster."""
+
+from ._plugin import GrouperError, find_plugin
+from .distributed import group_dask
+from .grouper import Grouper
+
+__all__ = ["Grouper", "GrouperError", "find_plugin", "group_dask"]
+__version__ = "1.0.0"

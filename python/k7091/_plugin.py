@@ -1,0 +1,149 @@
+"""Finding, loading and preparing the plug-in library.
+
+The plug-in keeps one processor per loaded library, so a process holds one prepared
+plug-in: every Grouper of the process that names the same library and data folder shares
+it, and a second data folder in the same process is refused rather than silently swapped
+under the first one.
+"""
+
+import ctypes
+import os
+import threading
+from pathlib import Path
+
+PLUGIN_ENV = "GROUPER_PLUGIN"
+DATA_ENV = "GROUPER_DATA"
+LIBRARY_NAME = "libK_7091.so"
+# Where the build and the installed tools keep the sample data, relative to the plug-in.
+SAMPLE_DATA = Path("data") / "sample"
+
+
+class GrouperError(Exception):
+    """The plug-in could not be found, loaded or prepared, or gave an unusable answer."""
+
+
+def find_plugin(plugin=None):
+    """The plug-in to load: `plugin` when given, else $GROUPER_PLUGIN, else the library
+    beside the package (in its folder or the one above it), else the system's own search
+    (an installed libK_7091.so)."""
+    if plugin is not None:
+        path = Path(plugin)
+        if not path.is_file():
+            raise GrouperError(f"the plug-in {str(path)!r} does not exist")
+        return str(path.resolve())
+    from_env = os.environ.get(PLUGIN_ENV)
+    if from_env:
+        path = Path(from_env)
+        if not path.is_file():
+            raise GrouperError(f"{PLUGIN_ENV} names {from_env!r}, which does not exist")
+        return str(path.resolve())
+    package = Path(__file__).resolve().parent
+    for folder in (package, package.parent):
+        if (folder / LIBRARY_NAME).is_file():
+            return str(folder / LIBRARY_NAME)
+    return LIBRARY_NAME
+
+
+def find_data(data, plugin_path):
+    """The data folder, ending with the path separator the plug-in expects: `data` when
+    given, else $GROUPER_DATA, else the sample data beside the plug-in."""
+    if data is None:
+        data = os.environ.get(DATA_ENV) or None
+    if data is None:
+        if os.sep not in plugin_path:
+            raise GrouperError(
+                f"no data folder: pass data=..., set {DATA_ENV}, or keep the sample data "
+                f"in {SAMPLE_DATA} beside the plug-in")
+        data = Path(plugin_path).parent / SAMPLE_DATA
+    folder = Path(data)
+    if not folder.is_dir():
+        raise GrouperError(f"the data folder {str(folder)!r} does not exist")
+    return str(folder.resolve()) + os.sep
+
+
+def _raw_process(library):
+    """CS_Process without argument conversion, for the grouping loop: ctypes passes bytes
+    as char*, a string buffer as its address and the two ints as C ints, which is what the
+    export takes as long as the buffer size stays below 2 GiB (the callers see to that).
+    Converting through argtypes costs more than the call itself on small requests."""
+    raw = ctypes.CDLL(library._name, handle=library._handle).CS_Process
+    raw.restype = ctypes.c_uint32
+    return raw
+
+
+def _declare(library):
+    library.CS_Prepare.argtypes = [ctypes.c_char_p]
+    library.CS_Prepare.restype = ctypes.c_bool
+    library.CS_GetSchema.argtypes = [ctypes.c_char_p, ctypes.c_uint32]
+    library.CS_GetSchema.restype = ctypes.c_uint32
+    library.CS_Process.argtypes = [ctypes.c_int32, ctypes.c_char_p, ctypes.c_char_p,
+                                   ctypes.c_uint32]
+    library.CS_Process.restype = ctypes.c_uint32
+    library.CS_LastPrepareError.argtypes = []
+    library.CS_LastPrepareError.restype = ctypes.c_char_p
+    library.CS_PluginName.argtypes = []
+    library.CS_PluginName.restype = ctypes.c_char_p
+
+
+class LoadedPlugin:
+    """One loaded library and the data folder it is prepared with."""
+
+    def __init__(self, path):
+        try:
+            # A CDLL (not a PyDLL) releases the GIL for the length of every call.
+            self.library = ctypes.CDLL(path)
+            _declare(self.library)
+            self.raw_process = _raw_process(self.library)
+        except (OSError, AttributeError) as problem:
+            if os.sep not in path:
+                raise GrouperError(
+                    f"no plug-in found: pass plugin=..., set {PLUGIN_ENV}, or keep "
+                    f"{LIBRARY_NAME} beside the package ({problem})") from None
+            raise GrouperError(f"the plug-in {path!r} does not load: {problem}") from None
+        self.path = path
+        self.folder = None
+        self.users = 0
+        self.preparations = 0
+        self.lock = threading.Lock()
+
+    def acquire(self, folder):
+        """Prepares the library with `folder` unless it already is; refuses another folder
+        while a Grouper still uses the first."""
+        with self.lock:
+            if self.folder != folder:
+                if self.users > 0:
+                    raise GrouperError(
+                        f"the plug-in in this process is prepared with {self.folder!r}; one "
+                        f"process groups with one data folder at a time (close the other "
+                        f"Grouper, or use another process for {folder!r})")
+                self.folder = None
+                self.preparations += 1
+                if not self.library.CS_Prepare(folder.encode()):
+                    reason = self.library.CS_LastPrepareError() or b""
+                    raise GrouperError(
+                        f"the plug-in could not be prepared with {folder!r}: "
+                        f"{reason.decode(errors='replace') or 'no reason given'}")
+                self.folder = folder
+            self.users += 1
+
+    def release(self):
+        with self.lock:
+            self.users = max(0, self.users - 1)
+
+
+_loaded = {}
+_loaded_lock = threading.Lock()
+
+
+def load_plugin(path):
+    """The process's one LoadedPlugin for the library at `path`."""
+    with _loaded_lock:
+        if path not in _loaded:
+            _loaded[path] = LoadedPlugin(path)
+        return _loaded[path]
+
+
+def preparations():
+    """How often the plug-ins of this process were prepared."""
+    with _loaded_lock:
+        return sum(plugin.preparations for plugin in _loaded.values())

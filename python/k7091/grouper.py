@@ -1,0 +1,218 @@
+"""The Grouper: one prepared plug-in, grouping requests given as dictionaries."""
+
+import ctypes
+import json
+import threading
+import weakref
+from concurrent.futures import ThreadPoolExecutor
+
+from ._plugin import GrouperError, find_data, find_plugin, load_plugin
+from .schema import Schema
+
+# Large enough for the answer to almost every request; a cut answer grows it.
+_FIRST_BUFFER_SIZE = 64 * 1024
+# group_many works in blocks of this many requests, and each native thread takes this many
+# of a block at a time: enough to keep the pool's own cost small, few enough to spread the
+# work evenly.
+_BLOCK = 4096
+_CHUNK = 256
+# The grouping loop passes the buffer size as a C int, so buffers stay below 2 GiB.
+_LARGEST_BUFFER = 0x7FFFFFFF
+
+
+class _Buffers(threading.local):
+    """Each thread's answer buffer, kept across calls and grown on a cut answer."""
+
+    def __init__(self):
+        self.pair = (ctypes.create_string_buffer(_FIRST_BUFFER_SIZE), _FIRST_BUFFER_SIZE)
+
+    @property
+    def size(self):
+        return self.pair[1]
+
+
+# One encoder for every request: json.dumps with arguments would build one per call.
+_ENCODER = json.JSONEncoder(ensure_ascii=False, separators=(",", ":"))
+
+
+def _encode(request):
+    if isinstance(request, bytes):
+        return request
+    if isinstance(request, str):
+        return request.encode()
+    return _ENCODER.encode(request).encode()
+
+
+def _decode_all(answers):
+    """The answers of a chunk as dicts, read in one pass over them joined as a JSON array."""
+    try:
+        decoded = json.loads(b"[" + b",".join(answers) + b"]")
+        if len(decoded) == len(answers):
+            return decoded
+    except ValueError:
+        pass
+    # Some answer is not one JSON value: read them one by one to name it.
+    return [_decode(answer) for answer in answers]
+
+
+def _decode(answer):
+    try:
+        return json.loads(answer)
+    except ValueError:
+        raise GrouperError(f"the plug-in's answer is not JSON: {answer[:200]!r}") from None
+
+
+def _grown_size(count):
+    """The buffer for the repeat of a cut answer of `count` bytes."""
+    if count > _LARGEST_BUFFER - 2:
+        raise GrouperError("the plug-in's answer is larger than 2 GiB")
+    return count + 2
+
+
+def _answer_text(buffer, count):
+    """The answer in a buffer: `count` is its length plus the terminating NUL."""
+    if count == 0:
+        raise GrouperError("the plug-in refused the answer buffer")
+    return ctypes.string_at(buffer, count - 1)
+
+
+def _closed(*_):
+    raise GrouperError("the Grouper is closed")
+
+
+def read_schema_document(plugin):
+    """The schema document of a LoadedPlugin, as a dict."""
+    size = _FIRST_BUFFER_SIZE
+    buffer = ctypes.create_string_buffer(size)
+    count = plugin.library.CS_GetSchema(buffer, size)
+    if count >= size:
+        size = _grown_size(count)
+        buffer = ctypes.create_string_buffer(size)
+        count = plugin.library.CS_GetSchema(buffer, size)
+        if count >= size:
+            raise GrouperError(f"the plug-in's schema was cut twice ({count} bytes)")
+    return json.loads(_answer_text(buffer, count))
+
+
+def read_schema(plugin):
+    """The schema of a LoadedPlugin as read for frames."""
+    return Schema(read_schema_document(plugin))
+
+
+class Grouper:
+    """Groups requests with the plug-in prepared with one data folder.
+
+    `data`: the reference data folder (a trailing separator is added when it is missing);
+    by default $GROUPER_DATA, else the sample data beside the plug-in. `plugin`: the
+    library; by default $GROUPER_PLUGIN, else the one beside this package, else an
+    installed libK_7091.so.
+    """
+
+    def __init__(self, data=None, plugin=None):
+        self._arguments = (data, plugin)
+        self._plugin = load_plugin(find_plugin(plugin))
+        self.data = find_data(data, self._plugin.path)
+        self._plugin.acquire(self.data)
+        self._release = weakref.finalize(self, self._plugin.release)
+        self._process = self._plugin.raw_process
+        self._buffers = _Buffers()
+        self._schema = None
+
+    @property
+    def plugin_path(self):
+        return self._plugin.path
+
+    def close(self):
+        """Lets the process prepare the plug-in with another data folder; this Grouper
+        groups no more, since the plug-in under it may then hold other data."""
+        self._process = _closed
+        self._release()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def __reduce__(self):
+        # A Grouper travels to another process as its arguments and prepares there.
+        return (Grouper, self._arguments)
+
+    def _call(self, request_bytes):
+        buffers = self._buffers
+        buffer, size = buffers.pair
+        count = self._process(0, request_bytes, buffer, size)
+        if count >= size:
+            size = _grown_size(count)
+            buffer = ctypes.create_string_buffer(size)
+            buffers.pair = (buffer, size)
+            count = self._process(0, request_bytes, buffer, size)
+            if count >= size:
+                raise GrouperError(f"the plug-in's answer was cut twice ({count} bytes)")
+        if count == 0:
+            raise GrouperError("the plug-in refused the answer buffer")
+        return buffer[:count - 1]
+
+    def group_json(self, request):
+        """Groups one request given as JSON text (str or bytes); the answer as JSON text."""
+        return self._call(_encode(request)).decode(errors="replace")
+
+    def group(self, request):
+        """Groups one request, a dict such as {"Group": "NRD", "Spell": {"Episodes": [...]}}
+        (or its JSON text), and returns the plug-in's answer as a dict."""
+        return _decode(self._call(_encode(request)))
+
+    def _answers(self, encoded):
+        call = self._call
+        return [call(request) for request in encoded]
+
+    def group_many(self, requests, threads=None, decode=True):
+        """Groups many requests (dicts or JSON texts) on `threads` native threads and
+        returns the answers in the order of the requests: as dicts, or as JSON texts with
+        decode=False (which saves reading them). By default one thread: only the plug-in's
+        own work runs outside the GIL, so more threads pay only where a request's grouping
+        takes much longer than its JSON work; on the usual requests they contend for the
+        GIL and lose (python/README.md has the figures).
+
+        The requests go in blocks: this thread writes a block's requests as JSON, the
+        native threads call the plug-in on parts of it (the GIL is released for the length
+        of each call, and little else happens on them that needs it), and this thread reads
+        the block's answers in one pass."""
+        requests = requests if isinstance(requests, list) else list(requests)
+        threads = threads or 1
+        pool = ThreadPoolExecutor(max_workers=threads) if threads > 1 else None
+        answers = []
+        try:
+            for first in range(0, len(requests), _BLOCK):
+                encoded = [_encode(request) for request in requests[first:first + _BLOCK]]
+                if pool is None or len(encoded) <= _CHUNK:
+                    texts = self._answers(encoded)
+                else:
+                    texts = []
+                    chunks = [encoded[i:i + _CHUNK] for i in range(0, len(encoded), _CHUNK)]
+                    for part in pool.map(self._answers, chunks):
+                        texts += part
+                if decode:
+                    answers += _decode_all(texts)
+                else:
+                    answers += [text.decode(errors="replace") for text in texts]
+        finally:
+            if pool is not None:
+                pool.shutdown()
+        return answers
+
+    def schema(self):
+        """The schema document: every mode and the fields it reads and writes."""
+        return read_schema_document(self._plugin)
+
+    def modes(self):
+        """The schema as read for frames: a Schema of ModeSchema entries."""
+        if self._schema is None:
+            self._schema = read_schema(self._plugin)
+        return self._schema
+
+    def group_frame(self, frame, mode, spell_column="SpellId", threads=None):
+        """Groups a pandas DataFrame of episodes, one row each, in `mode`; returns one row
+        of results per input row, on the input's index. See k7091.frames."""
+        from .frames import group_frame
+        return group_frame(self, frame, mode, spell_column=spell_column, threads=threads)

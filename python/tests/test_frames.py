@@ -1,0 +1,204 @@
+"""Grouping pandas DataFrames of episodes by the host's CSV rules."""
+
+import json
+import subprocess
+import warnings
+
+import pandas
+import pytest
+
+from k7091.frames import FrameLayout, UnreadColumnsWarning, cell_text, requests_of, spells
+
+LISTS = {"Diagnosis", "Procedure", "Invest", "Treat"}
+
+
+def request_of(columns, rows, mode="EM", spell_column="SpellId"):
+    layout = FrameLayout(columns, LISTS, spell_column)
+    return [json.loads(text) for text in requests_of(layout, mode, rows, spells(layout, rows))]
+
+
+class TestLayout:
+    @pytest.mark.parametrize("columns, row, episode", [
+        (["Id", "Invest"], ["1", "05; 24 ;"], {"Id": "1", "Invest": ["05", "24"]}),
+        (["Id", "Invest_2", "Invest_1"], ["1", "24", "05"], {"Id": "1", "Invest": ["05", "24"]}),
+        (["Id", "Invest_1", "Invest_2", "Invest_3"], ["1", "", "24", ""],
+         {"Id": "1", "Invest": ["", "24"]}),
+        (["Id", "Invest_1", "Invest_10", "Invest_9"], ["1", "a", "c", "b"],
+         {"Id": "1", "Invest": ["a", "b", "c"]}),
+        (["Id", "Invest"], ["1", ";;"], {"Id": "1"}),
+        (["Id", "Age", "Invest"], ["1", "", None], {"Id": "1"}),
+        (["Id", "Other_1"], ["1", "x"], {"Id": "1", "Other_1": "x"}),
+        (["Id", "_1", "Invest_"], ["1", "x", "y"], {"Id": "1", "_1": "x", "Invest_": "y"}),
+    ], ids=["semicolons", "numbered", "gaps-kept-trailing-dropped", "numeric-order",
+            "all-empty", "empty-cells-absent", "not-a-list", "odd-underscores"])
+    def test_rows_become_episodes(self, columns, row, episode):
+        assert json.loads(FrameLayout(columns, LISTS).episode(row)) == episode
+
+    @pytest.mark.parametrize("columns, message", [
+        (["Id", ""], "column 2 of the frame has no name"),
+        (["Id", "Age", "Age"], 'the frame names the column "Age" twice'),
+        (["Invest", "Invest_1"], 'the list "Invest" is given both as one column and as numbered'),
+        (["Invest_1", "Invest"], 'the list "Invest" is given both as one column and as numbered'),
+        (["Invest_1", "Invest_01"], 'two columns give entry 1 of the list "Invest"'),
+    ])
+    def test_unusable_headers_are_refused(self, columns, message):
+        with pytest.raises(ValueError, match=message):
+            FrameLayout(columns, LISTS)
+
+    @pytest.mark.parametrize("value, text", [
+        (None, None), ("", None), ("HD", "HD"), (64, "64"), (64.0, "64"), (2.5, "2.5"),
+        (float("nan"), None), (pandas.NA, None), (pandas.NaT, None), (True, "true"),
+        (pandas.Timestamp("2023-04-01"), "20230401"),
+    ])
+    def test_cells_become_item_texts(self, value, text):
+        assert cell_text(value) == text
+
+
+class TestSpells:
+    def test_consecutive_rows_of_one_spell_make_one_request(self):
+        rows = [["A", "1"], ["A", "2"], ["B", "1"], ["A", "3"], ["", "4"], ["", "5"]]
+        requests = request_of(["SpellId", "Id"], rows)
+        assert [(r["Spell"].get("Id"), [e["Id"] for e in r["Spell"]["Episodes"]])
+                for r in requests] == [("A", ["1", "2"]), ("B", ["1"]), ("A", ["3"]),
+                                      (None, ["4"]), (None, ["5"])]
+        assert all(request["Group"] == "EM" for request in requests)
+
+    def test_without_a_spell_column_each_row_is_a_spell_named_by_its_id(self):
+        requests = request_of(["Id", "Age"], [["7", "30"], ["7", "31"]])
+        assert [request["Spell"] for request in requests] == [
+            {"Id": "7", "Episodes": [{"Id": "7", "Age": "30"}]},
+            {"Id": "7", "Episodes": [{"Id": "7", "Age": "31"}]}]
+
+    def test_texts_with_quotes_and_controls_travel_intact(self):
+        text = 'a "quoted" \\ back\tslash\n\u0001 é'
+        requests = request_of(["SpellId", "Id", "Invest"], [[text, text, text + ";x"]])
+        assert requests[0]["Spell"] == {"Id": text, "Episodes": [
+            {"Id": text, "Invest": [text, "x"]}]}
+
+    def test_another_spell_column_can_be_named(self):
+        requests = request_of(["Stay", "Id"], [["S", "1"], ["S", "2"]], spell_column="Stay")
+        assert len(requests) == 1 and requests[0]["Spell"]["Id"] == "S"
+
+
+def renal_frame():
+    return pandas.DataFrame({
+        "SpellId": ["NRD01", "NRD07", "NRD11", "NRD12", "NRD13"],
+        "Id": ["1", "1", "1", "1", "1"],
+        "RenalMod": ["HD", "HHD", "HD", "HD", "PD"],
+        "RenalSite": ["HOSP", "HOME", "HOME", None, "HOSP"],
+        "RenalAccess": ["AVF", "AVF", None, None, "FIST"],
+        "HCV": ["NEG", None, None, None, None],
+        "HBV": ["NEG", None, None, None, None],
+        "HIV": ["NEG", None, None, None, None],
+        "Age": [64, 47, 50, None, 40],
+    }, index=[10, 11, 12, 13, 14])
+
+
+class TestGroupFrame:
+    def test_renal_rows_group_as_documented(self, grouper):
+        result = grouper.group_frame(renal_frame(), "NRD")
+        assert list(result.columns) == ["SpellId", "Id", "HRG", "Success", "Errors"]
+        assert list(result.index) == [10, 11, 12, 13, 14]
+        assert result.to_dict("list") == {
+            "SpellId": ["NRD01", "NRD07", "NRD11", "NRD12", "NRD13"],
+            "Id": ["1", "1", "1", "1", "1"],
+            "HRG": ["LD02A", "LD07A", "UZ01Z", "UZ01Z", "UZ01Z"],
+            "Success": [True, True, False, False, False],
+            "Errors": ["", "", 'RenalMod: UZ14 - Renal (NRD) Error (value "HD")',
+                       "Age is blank; RenalSite is blank",
+                       'RenalMod is invalid (value "PD"); RenalAccess is invalid (value "FIST")'],
+        }
+        assert result["Success"].dtype == bool
+
+    def test_emergency_lists_read_from_either_form(self, grouper):
+        common = {"Id": ["EM01", "EM07", "EM08"], "Age": ["17", "45", "34"],
+                  "AEPatGroup": ["40", "60", "60"]}
+        numbered = pandas.DataFrame({**common, "Invest_1": ["01", None, "01"],
+                                     "Invest_2": [None, None, "13"],
+                                     "Treat_1": ["05", None, "01"]})
+        joined = pandas.DataFrame({**common, "Invest": ["01", "", "01; 13"],
+                                   "Treat": ["05", None, "01"]})
+        first = grouper.group_frame(numbered, "em")
+        assert first.equals(grouper.group_frame(joined, "EM"))
+        assert list(first.columns) == ["Id", "HRG", "Success", "Errors"]
+        assert first["HRG"].tolist() == ["VB04Z", "UZ01Z", "UZ01Z"]
+        assert first["Errors"].tolist()[1:] == [
+            "Invest is blank (index 0); Treat is blank (index 0)",
+            'Invest is invalid (value "13", index 1)']
+
+    def test_critical_care_items_and_flags(self, grouper):
+        frame = pandas.DataFrame({
+            "Id": ["ACC01", "ACC06"], "ACC_CCUF": ["01", "01"],
+            "CC_Start_Date": pandas.Series([pandas.Timestamp("2023-04-01"), "20230401"],
+                                           dtype=object),
+            "CC_Discharge_Date": ["20230405", "20230403"],
+            "ACSD": [2, None], "ARSD": [4, None], "RSD": [3, None], "CCL2D": [0, 0],
+            "CCL3D": [5, 4]})
+        result = grouper.group_frame(frame, "ACC")
+        assert list(result.columns) == ["Id", "HRG", "Calc_CC_Days", "Flag", "Success", "Errors"]
+        assert result.loc[0, ["HRG", "Calc_CC_Days", "Flag"]].tolist() == ["XC11Z", "5", ""]
+        assert result.loc[1, "Flag"] == "F"
+
+    def test_a_spell_of_several_episodes_shows_its_spell_columns(self, grouper):
+        frame = pandas.DataFrame({
+            "SpellId": ["S1", "S1", "S2"], "Id": ["1", "2", "1"], "Age": [60, 60, 40],
+            "SEX": ["1", "1", "2"], "ADMIMETH": ["11", "11", "11"],
+            "Diagnosis_1": ["I10X", "I10X", "K35.8"]})
+        result = grouper.group_frame(frame, "APC")
+        schema = grouper.modes().find_mode("APC")
+        spell_columns = [field if field.startswith("Spell") else "Spell" + field
+                         for field in schema.output_spell_fields]
+        assert list(result.columns) == (["SpellId", "Id"] + schema.output_episode_fields +
+                                        spell_columns + ["SpellSuccess", "SpellErrors",
+                                                         "Success", "Errors"])
+        assert "SpellSSC" in result.columns and "SpellSpellSSC" not in result.columns
+        assert len(result) == 3
+        # The two rows of one spell carry the same spell part.
+        first, second = result.iloc[0], result.iloc[1]
+        assert first[spell_columns + ["SpellSuccess"]].tolist() == \
+            second[spell_columns + ["SpellSuccess"]].tolist()
+
+    def test_unknown_modes_are_refused_with_the_modes_named(self, grouper):
+        with pytest.raises(ValueError, match="no grouping mode 'XYZ'; the modes are APC, NAC"):
+            grouper.group_frame(renal_frame(), "XYZ")
+
+    def test_an_empty_frame_gives_an_empty_result(self, grouper):
+        result = grouper.group_frame(renal_frame().iloc[:0], "NRD")
+        assert list(result.columns) == ["SpellId", "Id", "HRG", "Success", "Errors"]
+        assert len(result) == 0
+
+    def test_columns_the_mode_does_not_read_are_warned_about_once(self, grouper):
+        frame = renal_frame().assign(Diagnosis_1="x", Diagonsis="y")
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            grouper.group_frame(frame, "NRD")
+        unread = [w for w in caught if issubclass(w.category, UnreadColumnsWarning)]
+        assert len(unread) == 1
+        assert "Diagnosis_1, Diagonsis" in str(unread[0].message)
+
+
+class TestSameAsTheHost:
+    @pytest.mark.parametrize("mode", ["nrd", "acc", "em"])
+    def test_group_frame_matches_the_hosts_csv_output(self, grouper, examples, host_path,
+                                                      tmp_path, mode):
+        rows = []
+        for request in examples(mode):
+            for episode in request["Spell"]["Episodes"]:
+                row = {"SpellId": request["Spell"]["Id"]}
+                for field, value in episode.items():
+                    if isinstance(value, list):
+                        row.update({f"{field}_{i + 1}": code for i, code in enumerate(value)})
+                    else:
+                        row[field] = value
+                rows.append(row)
+        frame = pandas.DataFrame(rows).fillna("")
+        frame.to_csv(tmp_path / "in.csv", index=False)
+        subprocess.run([str(host_path), "group", "-q", "--mode", mode, str(tmp_path / "in.csv"),
+                        "-o", str(tmp_path / "out.csv")], check=True, timeout=60)
+        host = pandas.read_csv(tmp_path / "out.csv", dtype=str, keep_default_na=False)
+        ours = grouper.group_frame(frame, mode)
+        for column in ours.columns:
+            if ours[column].dtype == bool:
+                ours[column] = ours[column].map({True: "true", False: "false"})
+        assert list(ours.columns) == list(host.columns)
+        assert ours.to_dict("records") == host.to_dict("records")

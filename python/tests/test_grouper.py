@@ -1,0 +1,235 @@
+"""Grouping single requests and many requests through the loaded plug-in."""
+
+import json
+
+import pytest
+
+import k7091
+from k7091 import grouper as grouper_module
+
+
+def episode(answer, index=0):
+    return answer["Episodes"][index]
+
+
+# Expected answers of the sample data's documented examples (data/sample/README.md).
+NRD_HRGS = {"NRD01": "LD02A", "NRD02": "LD03A", "NRD03": "LD01A", "NRD04": "LD05A",
+            "NRD05": "LD06A", "NRD06": "LD08A", "NRD07": "LD07A", "NRD08": "LD09A",
+            "NRD09": "LD11A", "NRD11": "UZ01Z", "NRD12": "UZ01Z", "NRD13": "UZ01Z",
+            "NRD14": "UZ01Z"}
+ACC_HRGS = {"ACC01": ("XC11Z", "5"), "ACC02": ("XC12Z", "3"), "ACC03": ("XC13Z", "1"),
+            "ACC04": ("XC14Z", "2"), "ACC05": ("XC12Z", "3"), "ACC06": ("XC13Z", "4"),
+            "ACC09": ("XC13Z", "-1"), "ACC14": ("XC13Z", "2"), "ACC15": ("XC13Z", "3")}
+EM_HRGS = {"EM01": "VB04Z", "EM02": "VB03Z", "EM03": "VB07Z", "EM04": "VB06Z",
+           "EM05": "VB09Z", "EM06": "VB10Z", "EM07": "UZ01Z", "EM10": "VB05Z",
+           "EM12": "VB06Z", "EM13": "VB04Z"}
+
+
+def by_id(answers):
+    return {answer["Id"]: answer for answer in answers}
+
+
+class TestGroup:
+    def test_renal_examples_group_as_documented(self, grouper, examples):
+        answers = by_id(grouper.group(request) for request in examples("nrd"))
+        for spell, hrg in NRD_HRGS.items():
+            assert episode(answers[spell]).get("HRG") == hrg, spell
+        assert answers["NRD10"]["Success"] is True and "HRG" not in episode(answers["NRD10"])
+        assert episode(answers["NRD11"])["Errors"] == [
+            {"Field": "RenalMod", "Message": "UZ14 - Renal (NRD) Error", "Value": "HD",
+             "Index": ""}]
+        assert answers["NRD12"]["Success"] is False
+
+    def test_critical_care_examples_group_as_documented(self, grouper, examples):
+        answers = by_id(grouper.group(request) for request in examples("acc"))
+        for spell, (hrg, days) in ACC_HRGS.items():
+            assert (episode(answers[spell])["HRG"], episode(answers[spell])["Calc_CC_Days"]) == \
+                (hrg, days), spell
+        assert episode(answers["ACC06"])["Flag"] == "F"
+        assert "Flag" not in episode(answers["ACC01"])
+
+    def test_emergency_examples_group_as_documented(self, grouper, examples):
+        answers = by_id(grouper.group(request) for request in examples("em"))
+        for spell, hrg in EM_HRGS.items():
+            assert episode(answers[spell])["HRG"] == hrg, spell
+        assert [error["Message"] for error in episode(answers["EM07"])["Errors"]] == \
+            ["is blank", "is blank"]
+
+    def test_json_text_and_dict_give_the_same_answer(self, grouper, examples):
+        request = examples("nrd")[0]
+        text = json.dumps(request)
+        assert grouper.group(text) == grouper.group(text.encode()) == grouper.group(request)
+        assert json.loads(grouper.group_json(request)) == grouper.group(request)
+
+    def test_non_ascii_text_travels_as_utf8(self, grouper):
+        answer = grouper.group({"Group": "NRD", "Spell": {"Id": "Zoë", "Episodes": [
+            {"Id": "é", "RenalMod": "HD", "RenalSite": "HOSP", "Age": "60"}]}})
+        assert answer["Id"] == "Zoë" and episode(answer)["Id"] == "é"
+
+    def test_a_request_the_plugin_cannot_read_is_not_a_success(self, grouper):
+        answer = grouper.group(b"{not json")
+        assert isinstance(answer, dict) and answer.get("Success") is not True
+
+    @pytest.mark.parametrize("mode", ["apc", "nac", "pcc", "ncc"])
+    def test_the_other_modes_answer_in_the_documented_shape(self, grouper, examples, mode):
+        for request in examples(mode):
+            answer = grouper.group(request)
+            assert isinstance(answer["Success"], bool)
+            assert len(answer["Episodes"]) in (0, len(request["Spell"]["Episodes"]))
+
+
+class TestCutAnswers:
+    def test_a_cut_answer_is_repeated_with_a_buffer_that_fits(self, sample_data, plugin_path,
+                                                              examples, monkeypatch):
+        monkeypatch.setattr(grouper_module, "_FIRST_BUFFER_SIZE", 256)
+        with k7091.Grouper(data=str(sample_data), plugin=str(plugin_path)) as small:
+            requests = examples("apc") + examples("acc")
+            long_ones = [request for request in requests
+                         if len(json.dumps(small.group(request))) > 300]
+            assert long_ones, "the examples need answers longer than the first buffer"
+            for request in long_ones:
+                answer = small.group(request)
+                assert answer == small.group(request)  # the grown buffer stays
+                assert small._buffers.size >= len(json.dumps(answer, separators=(",", ":")))
+
+    def test_the_schema_is_read_whole_past_a_small_first_buffer(self, grouper, monkeypatch):
+        whole = grouper.schema()
+        monkeypatch.setattr(grouper_module, "_FIRST_BUFFER_SIZE", 256)
+        assert grouper.schema() == whole
+
+
+class TestSchema:
+    def test_the_schema_lists_the_seven_modes_in_order(self, grouper):
+        modes = [mode["Name"] for mode in grouper.schema()["SpellEpisode"]["Modes"]]
+        assert modes == ["APC", "NAC", "EM", "ACC", "NCC", "PCC", "NRD"]
+
+    def test_the_frames_learn_the_list_fields(self, grouper):
+        assert {"Diagnosis", "Procedure", "Invest", "Treat", "CCAC"} <= \
+            grouper.modes().list_fields
+
+
+class TestGroupMany:
+    @pytest.mark.parametrize("threads", [1, 2, 8])
+    def test_answers_come_in_request_order(self, grouper, examples, threads):
+        requests = [request for mode in ("nrd", "acc", "em", "apc", "nac")
+                    for request in examples(mode)] * 5
+        expected = [grouper.group(request) for request in requests]
+        assert grouper.group_many(requests, threads=threads) == expected
+
+    def test_blocks_and_chunks_keep_the_order(self, grouper, examples, monkeypatch):
+        monkeypatch.setattr(grouper_module, "_BLOCK", 50)
+        monkeypatch.setattr(grouper_module, "_CHUNK", 7)
+        requests = [request for mode in ("nrd", "acc", "em") for request in examples(mode)] * 4
+        expected = [grouper.group(request) for request in requests]
+        for threads in (1, 3):
+            assert grouper.group_many(requests, threads=threads) == expected
+            assert grouper.group_many(requests, threads=threads, decode=False) == \
+                [grouper.group_json(request) for request in requests]
+
+    def test_answers_can_stay_json_text(self, grouper, examples):
+        requests = [json.dumps(request) for request in examples("acc")] * 10
+        texts = grouper.group_many(requests, threads=3, decode=False)
+        assert texts == [grouper.group_json(request) for request in requests]
+        assert [json.loads(text) for text in texts] == grouper.group_many(requests)
+
+    def test_takes_any_iterable_and_nothing(self, grouper, examples):
+        requests = examples("nrd")
+        assert grouper.group_many(iter(requests), threads=3) == \
+            [grouper.group(request) for request in requests]
+        assert grouper.group_many([], threads=4) == []
+
+
+class TestPluginAndData:
+    """What changes the process's one plug-in runs in a fresh interpreter."""
+
+    def test_a_data_folder_without_trailing_separator_is_completed(self, grouper, sample_data):
+        assert grouper.data == str(sample_data.resolve()) + "/"
+
+    def test_preparation_failure_raises_the_plugins_reason(self, run_python, tmp_path):
+        result = run_python(
+            "import k7091\n"
+            "try:\n"
+            f"    k7091.Grouper(data={str(tmp_path)!r})\n"
+            "except k7091.GrouperError as error:\n"
+            "    print(error)\n")
+        assert "could not be prepared" in result.stdout, result.stderr
+        assert "ValidationLists.csv.enc" in result.stdout
+
+    def test_after_a_failed_preparation_a_good_folder_prepares(self, run_python, tmp_path):
+        result = run_python(
+            "import k7091\n"
+            "try:\n"
+            f"    k7091.Grouper(data={str(tmp_path)!r})\n"
+            "except k7091.GrouperError:\n"
+            "    pass\n"
+            "g = k7091.Grouper()\n"
+            "print(g.group({'Group':'NRD','Spell':{'Episodes':[{'RenalMod':'HD',"
+            "'RenalSite':'HOSP','RenalAccess':'AVF','HCV':'NEG','HBV':'NEG','HIV':'NEG',"
+            "'Age':'64'}]}})['Episodes'][0]['HRG'])\n")
+        assert result.stdout.strip() == "LD02A", result.stderr
+
+    def test_a_second_data_folder_waits_for_the_first_grouper_to_close(
+            self, run_python, sample_data, tmp_path):
+        import shutil
+        copy = tmp_path / "copy"
+        shutil.copytree(sample_data, copy)
+        result = run_python(
+            "import k7091\n"
+            "first = k7091.Grouper()\n"
+            "same = k7091.Grouper()\n"
+            "try:\n"
+            f"    k7091.Grouper(data={str(copy)!r})\n"
+            "except k7091.GrouperError as error:\n"
+            "    print('refused:', error)\n"
+            "first.close(); same.close()\n"
+            f"print('prepared:', k7091.Grouper(data={str(copy)!r}).data)\n")
+        assert "refused: the plug-in in this process is prepared with" in result.stdout, \
+            result.stderr
+        assert f"prepared: {copy}/" in result.stdout
+
+    @pytest.mark.parametrize("env, expected", [
+        ({"GROUPER_PLUGIN": "/nonexistent/libK_7091.so"},
+         "GROUPER_PLUGIN names '/nonexistent/libK_7091.so', which does not exist"),
+        ({"GROUPER_DATA": "/nonexistent/data"},
+         "the data folder '/nonexistent/data' does not exist"),
+    ])
+    def test_missing_plugin_or_data_is_named(self, run_python, env, expected):
+        result = run_python(
+            "import k7091\n"
+            "try:\n"
+            "    k7091.Grouper()\n"
+            "except k7091.GrouperError as error:\n"
+            "    print(error)\n", env=env)
+        assert result.stdout.strip() == expected, result.stderr
+
+    def test_without_any_plugin_the_ways_to_name_one_are_said(self, run_python):
+        import ctypes.util
+        if ctypes.util.find_library("K_7091"):
+            pytest.skip("a plug-in is installed on this machine")
+        result = run_python(
+            "import k7091\n"
+            "try:\n"
+            "    k7091.Grouper()\n"
+            "except k7091.GrouperError as error:\n"
+            "    print(error)\n", env={"GROUPER_PLUGIN": ""})
+        assert result.stdout.startswith("no plug-in found: pass plugin=..., set "
+                                        "GROUPER_PLUGIN, or keep libK_7091.so beside"), \
+            result.stderr
+
+    def test_a_closed_grouper_refuses_to_group(self, run_python):
+        result = run_python(
+            "import k7091\n"
+            "g = k7091.Grouper()\n"
+            "g.close()\n"
+            "try:\n"
+            "    g.group({'Group': 'NRD'})\n"
+            "except k7091.GrouperError as error:\n"
+            "    print(error)\n")
+        assert result.stdout.strip() == "the Grouper is closed", result.stderr
+
+    def test_a_grouper_travels_by_pickle(self, grouper, examples):
+        import pickle
+        copy = pickle.loads(pickle.dumps(grouper))
+        assert copy.data == grouper.data
+        assert copy.group(examples("nrd")[0]) == grouper.group(examples("nrd")[0])
+        copy.close()

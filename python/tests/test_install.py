@@ -1,0 +1,38 @@
+"""The package installs with Debian's pip and setuptools, offline, and finds a plug-in kept
+beside it."""
+
+import shutil
+import subprocess
+import sys
+
+
+def test_installs_offline_and_finds_the_plugin_beside_the_package(
+        run_python, source_dir, plugin_path, sample_data, tmp_path):
+    # Built from a copy, so the build leaves nothing in the source tree.
+    source = tmp_path / "source"
+    shutil.copytree(source_dir / "python", source,
+                    ignore=shutil.ignore_patterns("build", "*.egg-info", "__pycache__"))
+    # A plug-in left in the package folder is installed with the package.
+    shutil.copy(plugin_path, source / "k7091" / plugin_path.name)
+    target = tmp_path / "site"
+    install = subprocess.run(
+        [sys.executable, "-m", "pip", "install", "--no-build-isolation", "--no-deps",
+         "--no-index", "--quiet", "--target", str(target), str(source)],
+        capture_output=True, text=True, timeout=300)
+    assert install.returncode == 0, install.stderr
+
+    result = run_python(
+        "import k7091\n"
+        "g = k7091.Grouper()\n"
+        "print(k7091.__file__)\n"
+        "print(g.plugin_path)\n"
+        "print(g.group({'Group':'NRD','Spell':{'Episodes':[{'RenalMod':'HD',"
+        "'RenalSite':'HOSP','RenalAccess':'AVF','HCV':'NEG','HBV':'NEG','HIV':'NEG',"
+        "'Age':'64'}]}})['Episodes'][0]['HRG'])\n",
+        env={"PYTHONPATH": str(target), "GROUPER_PLUGIN": "", "GROUPER_DATA": str(sample_data)},
+        cwd=tmp_path)
+    lines = result.stdout.split()
+    assert len(lines) == 3, result.stderr
+    assert lines[0].startswith(str(target))
+    assert lines[1] == str(target / "k7091" / plugin_path.name)
+    assert lines[2] == "LD02A"
