@@ -6,6 +6,9 @@
 //                       in one run on one thread (the fastest batch of each);
 //                       spells_per_s and ns_per_episode: the grouping itself.
 //   BM_ApcProcess/E, BM_ProtocolFloor/E: each alone, for the usual benchmark figures.
+//   BM_ApcTraceOverFloor/E  the floor, the same requests without a trace and with
+//                       "Trace": true, in turns: untraced_over_floor, traced_over_floor and
+//                       traced_over_untraced (the fastest batch of each).
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -169,10 +172,56 @@ void BM_ApcOverFloor(benchmark::State& state) {
   state.counters["ns_per_episode"] = groupBest * 1e9 / static_cast<double>(EpisodesOf(batch));
 }
 
+// The batch's requests with "Trace": true added to their root.
+std::vector<std::string> TracedRequests(const Batch& batch) {
+  std::vector<std::string> traced;
+  for (const std::string& request : batch.requests) {
+    traced.push_back("{\"Trace\":true," + request.substr(request.find('{') + 1));
+  }
+  return traced;
+}
+
+void BM_ApcTraceOverFloor(benchmark::State& state) {
+  const Batch& batch = BatchOf(static_cast<std::size_t>(state.range(0)));
+  const std::vector<std::string> traced = TracedRequests(batch);
+  using Clock = std::chrono::steady_clock;
+  using Seconds = std::chrono::duration<double>;
+  std::vector<char> buffer;
+  rapidjson::StringBuffer out;
+  double floorBest = 1e300;
+  double untracedBest = 1e300;
+  double tracedBest = 1e300;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(FloorBatch(batch, out));
+    const auto floorEnd = Clock::now();
+    benchmark::DoNotOptimize(GroupBatch(*TheSetup().plugin, batch, buffer));
+    const auto untracedEnd = Clock::now();
+    std::size_t bytes = 0;
+    for (const std::string& request : traced) {
+      bytes += TheSetup().plugin->Process(request.c_str(), buffer).size();
+    }
+    benchmark::DoNotOptimize(bytes);
+    floorBest = std::min(floorBest, Seconds(floorEnd - start).count());
+    untracedBest = std::min(untracedBest, Seconds(untracedEnd - floorEnd).count());
+    tracedBest = std::min(tracedBest, Seconds(Clock::now() - untracedEnd).count());
+  }
+  state.counters["untraced_over_floor"] = untracedBest / floorBest;
+  state.counters["traced_over_floor"] = tracedBest / floorBest;
+  state.counters["traced_over_untraced"] = tracedBest / untracedBest;
+}
+
 // Spell lengths 1, 5 and 87; 0 is the typical mix.
 BENCHMARK(BM_ApcProcess)->Arg(1)->Arg(5)->Arg(87)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProtocolFloor)->Arg(1)->Arg(5)->Arg(87)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApcOverFloor)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(87)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_ApcTraceOverFloor)
     ->Arg(1)
     ->Arg(5)
     ->Arg(87)

@@ -11,6 +11,8 @@
 //                   process's threads) and in real time, less one
 //   summary cost  = HostRun/threads:N/summary:1 over HostRun/threads:N/summary:0
 //   scaling       = HostRun/threads:N items per second over HostRun/threads:1, against N
+//   trace cost    = the counters of TraceOverFloor/M: the mode's calls without and with
+//                   "Trace": true over the floor, and the one over the other
 // On a busy machine the CPU times are the steadier figures.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +191,48 @@ void ProtocolFloor(benchmark::State& state, const std::vector<std::string>* requ
   benchmark::DoNotOptimize(bytes);
 }
 
+// The mode's requests as they are and with "Trace": true, beside the floor, in turns on one
+// thread: the fastest pass of each, as ratios.
+void TraceOverFloor(benchmark::State& state, const Plugin* plugin,
+                    const std::vector<std::string>* requests) {
+  std::vector<std::string> traced;
+  for (const std::string& request : *requests) {
+    traced.push_back("{\"Trace\":true," + request.substr(request.find('{') + 1));
+  }
+  using Clock = std::chrono::steady_clock;
+  using Seconds = std::chrono::duration<double>;
+  std::vector<char> buffer;
+  rapidjson::StringBuffer text;
+  double floorBest = 1e300;
+  double untracedBest = 1e300;
+  double tracedBest = 1e300;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (const std::string& request : *requests) {
+      rapidjson::Document document;
+      document.Parse(request.c_str());
+      text.Clear();
+      rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+      document.Accept(writer);
+      bytes += text.GetSize();
+    }
+    const auto floorEnd = Clock::now();
+    for (const std::string& request : *requests)
+      bytes += plugin->Process(request.c_str(), buffer).size();
+    const auto untracedEnd = Clock::now();
+    for (const std::string& request : traced)
+      bytes += plugin->Process(request.c_str(), buffer).size();
+    floorBest = std::min(floorBest, Seconds(floorEnd - start).count());
+    untracedBest = std::min(untracedBest, Seconds(untracedEnd - floorEnd).count());
+    tracedBest = std::min(tracedBest, Seconds(Clock::now() - untracedEnd).count());
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.counters["untraced_over_floor"] = untracedBest / floorBest;
+  state.counters["traced_over_floor"] = tracedBest / floorBest;
+  state.counters["traced_over_untraced"] = tracedBest / untracedBest;
+}
+
 void HostRun(benchmark::State& state, const Plugin* plugin, const Workload* workload) {
   const auto threads = static_cast<unsigned>(state.range(0));
   const bool summary = state.range(1) != 0;
@@ -222,6 +267,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BareProcess/" + mode).c_str(), BareProcess, plugin.get(),
                                  &requests);
     benchmark::RegisterBenchmark(("ProtocolFloor/" + mode).c_str(), ProtocolFloor, &requests);
+    benchmark::RegisterBenchmark(("TraceOverFloor/" + mode).c_str(), TraceOverFloor, plugin.get(),
+                                 &requests)
+        ->MinTime(1.0);
   }
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   // The same calls from several threads at once: what the plug-in itself allows.

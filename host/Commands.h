@@ -3,6 +3,7 @@
 #ifndef GROUPER_HOST_COMMANDS_H_
 #define GROUPER_HOST_COMMANDS_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,14 @@ struct GroupOptions {
   bool quiet = false;             // no progress line and no summary
   std::string delimiter;          // the byte between CSV fields: "" for ",", "tab" for a tab
   std::vector<std::string> keep;  // CSV input columns carried into the CSV output
+  bool trace = false;             // ask for each record's grouping trace
+};
+
+// Settings of the explain subcommand.
+struct ExplainOptions {
+  std::string input;  // a JSON Lines file of requests, or of answers that carry traces
+  uint64_t line = 1;  // the line of the record to explain, counting from 1
+  std::string mode;   // "" to use the request's own "Group"
 };
 
 // Each returns the exit status; failures that end the run are thrown as HostFailure.
@@ -28,6 +37,7 @@ int ShowInfo(const HostOptions& options);
 int CheckData(const HostOptions& options);
 int WriteSchema(const HostOptions& options, const std::string& output);
 int GroupFile(const HostOptions& options, const GroupOptions& group);
+int ExplainRecord(const HostOptions& options, const ExplainOptions& explain);
 
 }  // namespace grouper::host
 

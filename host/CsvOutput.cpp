@@ -6,6 +6,7 @@
 #include "CsvLayout.h"
 #include "CsvWriter.h"
 #include "JsonLinesOutput.h"
+#include "TraceColumns.h"
 
 namespace grouper::host {
 namespace {
@@ -31,11 +32,13 @@ void AppendKeptCells(const GroupingCall& call, std::size_t row, std::size_t coun
 
 }  // namespace
 
-CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId, const CsvSettings& settings)
+CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId, const CsvSettings& settings,
+                     bool withTrace)
     : mode_(mode),
       withSpellId_(withSpellId),
       delimiter_(settings.delimiter),
-      keptCount_(settings.keep.size()) {
+      keptCount_(settings.keep.size()),
+      withTrace_(withTrace) {
   if (withSpellId_) columns_.emplace_back(kSpellIdColumn);
   columns_.emplace_back(kIdColumn);
   columns_.insert(columns_.end(), settings.keep.begin(), settings.keep.end());
@@ -49,6 +52,10 @@ CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId, const CsvSettings
   }
   columns_.emplace_back("Success");
   columns_.emplace_back("Errors");
+  if (withTrace_) {
+    if (!mode_.hideSpellOutput) columns_.push_back(std::string(kSpellPrefix) + "Trace");
+    columns_.emplace_back("Trace");
+  }
 }
 
 std::string CsvOutput::Header() const {
@@ -75,6 +82,7 @@ void CsvOutput::Format(const GroupingCall& call, std::string_view answer, std::s
   const AnswerPart& spell = parsed.spell();
   const std::vector<std::string> spellErrors = spell.ReadableErrors();
   const std::string spellHrg = mode_.hideSpellOutput ? std::string() : spell.Item("HRG");
+  const AnswerTraces traces = withTrace_ ? ReadAnswerTraces(answer) : AnswerTraces();
 
   // Counted once the rows are written, so that a row that fails counts nothing.
   uint64_t grouped = 0;
@@ -103,6 +111,10 @@ void CsvOutput::Format(const GroupingCall& call, std::string_view answer, std::s
     }
     row.push_back(BoolText(success));
     row.push_back(Joined(errors, kErrorSeparator));
+    if (withTrace_) {
+      if (!mode_.hideSpellOutput) row.push_back(traces.spell);
+      row.push_back(i < traces.episodes.size() ? traces.episodes[i] : std::string());
+    }
     AppendCsvRow(row, out, delimiter_);
 
     if (success) ++grouped;
@@ -133,9 +145,11 @@ void CsvOutput::Fault(const GroupingCall& call, const std::string& fault, std::s
       const std::size_t at = i * keptCount_ + k;
       if (at < call.kept.size()) row[column + 1 + k] = call.kept[at];
     }
-    if (!mode_.hideSpellOutput) row[columns_.size() - 3] = BoolText(false);
-    row[columns_.size() - 2] = BoolText(false);
-    row[columns_.size() - 1] = FaultMessage(call.line, fault);
+    // The trace columns, when there are any, follow "Success" and "Errors" and stay empty.
+    const std::size_t end = columns_.size() - (withTrace_ ? (mode_.hideSpellOutput ? 1 : 2) : 0);
+    if (!mode_.hideSpellOutput) row[end - 3] = BoolText(false);
+    row[end - 2] = BoolText(false);
+    row[end - 1] = FaultMessage(call.line, fault);
     AppendCsvRow(row, out, delimiter_);
   }
   summary.AddRecords(rows, 0, rows, rows);

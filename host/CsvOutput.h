@@ -2,7 +2,8 @@
 // mode's output items, "Success" and the errors in readable form. Modes that show a spell
 // part add its items as "Spell" columns (SpellHRG, ...; an item already named Spell... keeps
 // its name), with SpellSuccess and SpellErrors; in the other modes the spell's errors join
-// each row's own.
+// each row's own. With a trace, the last columns hold the grouping traces as compact JSON:
+// "SpellTrace" (where the spell part shows) and "Trace".
 #ifndef GROUPER_HOST_CSVOUTPUT_H_
 #define GROUPER_HOST_CSVOUTPUT_H_
 
@@ -18,8 +19,10 @@ namespace grouper::host {
 class CsvOutput : public OutputFormat {
  public:
   // `withSpellId`: whether the rows start with the spell identifier. The settings give the
-  // delimiter and the names of the kept columns, which follow the episode's "Id".
-  CsvOutput(const ModeSchema& mode, bool withSpellId, const CsvSettings& settings = {});
+  // delimiter and the names of the kept columns, which follow the episode's "Id";
+  // `withTrace`: whether the rows end with the trace columns.
+  CsvOutput(const ModeSchema& mode, bool withSpellId, const CsvSettings& settings = {},
+            bool withTrace = false);
 
   // A column name the header holds twice (a kept column that the grouping writes too);
   // "" when every name is unique.
@@ -38,6 +41,7 @@ class CsvOutput : public OutputFormat {
   const bool withSpellId_;
   const char delimiter_;
   const std::size_t keptCount_;
+  const bool withTrace_;
   std::vector<std::string> columns_;  // the header
   std::vector<std::string> items_;    // the answer's items that the rows show
 };

@@ -18,6 +18,7 @@
 #include "JsonLinesInput.h"
 #include "JsonLinesOutput.h"
 #include "Platform.h"
+#include "TracingInput.h"
 
 namespace grouper::host {
 namespace {
@@ -137,8 +138,8 @@ std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOption
 }
 
 std::unique_ptr<OutputFormat> MakeCsvOutput(const ModeSchema& mode, bool withSpellId,
-                                            const CsvSettings& settings) {
-  auto csv = std::make_unique<CsvOutput>(mode, withSpellId, settings);
+                                            const CsvSettings& settings, bool withTrace) {
+  auto csv = std::make_unique<CsvOutput>(mode, withSpellId, settings, withTrace);
   const std::string repeated = csv->RepeatedColumn();
   if (!repeated.empty()) {
     throw HostFailure("the output has a column \"" + repeated +
@@ -183,11 +184,13 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   RefuseKeepingWithout(formats, csv);
   bool withSpellId = true;
   std::string warning;
-  const std::unique_ptr<InputFormat> input =
+  std::unique_ptr<InputFormat> input =
       MakeInput(formats, group, csv, schema, in, withSpellId, warning);
+  if (group.trace) input = std::make_unique<TracingInput>(std::move(input));
   std::unique_ptr<OutputFormat> output;
   if (formats.output == kCsv) {
-    output = MakeCsvOutput(RequiredMode(schema, group.mode, "CSV output"), withSpellId, csv);
+    output = MakeCsvOutput(RequiredMode(schema, group.mode, "CSV output"), withSpellId, csv,
+                           group.trace);
   } else {
     output = std::make_unique<JsonLinesOutput>(!group.quiet);
   }

@@ -124,6 +124,26 @@ int main(int argc, char** argv) {
   CLI::App* serveCommand = grouper::host::AddServeCommand(app, serve);
   AddDataOption(*serveCommand, options);
 #endif
+  groupCommand->add_flag("--trace", group.trace,
+                         "Ask for each record's grouping trace: a \"Trace\" array on every part "
+                         "of a JSON Lines answer, the Trace columns of compact JSON in CSV");
+
+  grouper::host::ExplainOptions explain;
+  CLI::App* explainCommand = app.add_subcommand(
+      "explain",
+      "Group one record of a JSON Lines file with its trace and print why it got its HRG:\n"
+      "every step, the trigger entries looked up, the rules and conditions evaluated, the\n"
+      "items written and the errors added. A line that is already an answer with a trace\n"
+      "is printed as it stands.");
+  AddDataOption(*explainCommand, options);
+  explainCommand->add_option("FILE", explain.input, "JSON Lines file of requests or answers")
+      ->required();
+  explainCommand->add_option("--line", explain.line, "The line to explain (default: 1)")
+      ->option_text("N")
+      ->check(CLI::PositiveNumber);
+  explainCommand
+      ->add_option("--mode", explain.mode, "Grouping mode that replaces the request's \"Group\"")
+      ->option_text("MODE");
 
   try {
     app.parse(argc, argv);
@@ -144,6 +164,7 @@ int main(int argc, char** argv) {
 #ifdef GROUPER_HAVE_SERVE
     if (serveCommand->parsed()) return grouper::host::Serve(options, serve);
 #endif
+    if (explainCommand->parsed()) return grouper::host::ExplainRecord(options, explain);
     return grouper::host::GroupFile(options, group);
   } catch (const grouper::host::HostFailure& failure) {
     std::cerr << "grouper: " << failure.what() << "\n";

@@ -1,6 +1,7 @@
 #include "plugin/Processor.h"
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "modes/ModeCatalog.h"
@@ -11,6 +12,7 @@
 #include "protocol/SchemaWriter.h"
 #include "records/ItemNames.h"
 #include "refdata/PrepareStatus.h"
+#include "trace/RequestTrace.h"
 
 namespace grouper {
 namespace {
@@ -65,6 +67,7 @@ bool Processor::Prepare(const char* path) {
   lastPrepareError_.clear();
   lastPrepareReport_.clear();
   checkedFields_.clear();
+  traceNames_.Clear();
   try {
     if (path == nullptr) {
       modes_.clear();
@@ -79,6 +82,7 @@ bool Processor::Prepare(const char* path) {
       lastPrepareError_ = referenceData_.lastFailure();
       return false;
     }
+    traceNames_.Index(referenceData_);
     RegisterModes();
     return InitialiseModes();
   } catch (const std::exception& failure) {
@@ -125,6 +129,9 @@ uint32_t Processor::Process(int32_t /*reserved*/, const char* request, char* buf
   GroupingRequest grouping;
   RequestHeader header;
   const bool hasBody = ParseRequest(request, grouping, header) == ParseOutcome::kParsed;
+  // Declared after the request, so that it ends first.
+  std::optional<RequestTrace> trace;
+  if (hasBody && header.trace) trace.emplace(grouping, traceNames_);
 
   FixedBufferStream stream(buffer, size);
   LocalJsonPool<kWriterPoolBytes> nesting;
@@ -136,6 +143,7 @@ uint32_t Processor::Process(int32_t /*reserved*/, const char* request, char* buf
         mode == nullptr
             ? RunMode(nullptr, {}, grouping, header)
             : RunMode(mode->mode, {&mode->outputSpell, &mode->outputEpisode}, grouping, header);
+    if (trace) trace->Finish();
     WriteResponseBody(writer, grouping, header, fields);
   }
   writer.EndObject();

@@ -13,6 +13,7 @@
 #include "plugin/ReferenceQueries.h"
 #include "records/ItemCatalog.h"
 #include "refdata/ReferenceData.h"
+#include "trace/TraceNames.h"
 
 namespace grouper {
 
@@ -61,7 +62,8 @@ class Processor : public IProcessor {
   bool InitialiseModes();
   const RegisteredMode* FindMode(std::string_view name) const;
 
-  ReferenceData referenceData_;                               // owned; refilled by Prepare
+  ReferenceData referenceData_;  // owned; refilled by Prepare
+  TraceNames traceNames_;        // the names traces give the reference data; rebuilt by Prepare
   std::vector<std::unique_ptr<IModeProcessor>> catalogue_;    // owned; in schema order
   std::map<std::string, RegisteredMode, std::less<>> modes_;  // short name -> mode
   std::string lastPrepareError_;                              // reason of the last failed Prepare

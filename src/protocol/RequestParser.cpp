@@ -24,6 +24,7 @@ constexpr std::string_view kSpellMember = "Spell";
 constexpr std::string_view kMaxErrorsMember = "MaxErrors";
 constexpr std::string_view kExtraSpellMember = "ExtraSpellItems";
 constexpr std::string_view kExtraEpisodeMember = "ExtraEpisodeItems";
+constexpr std::string_view kTraceMember = "Trace";
 
 bool IsEpisodesMember(std::string_view name) { return name.substr(0, 8) == "Episodes"; }
 
@@ -84,6 +85,13 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   bool Uint64(uint64_t value) {
     if (value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Default();
     return Integer(static_cast<int64_t>(value));
+  }
+  // "Trace" of the root counts at its first appearance, and only as true.
+  bool Bool(bool value) {
+    if (skipped_ == 0 && depth_ == 1 && frames_[0].key == kTraceMember && First(seenTrace_)) {
+      header_.trace = value;
+    }
+    return Default();
   }
   // Null, booleans and numbers that are not integers.
   bool Default() {
@@ -266,6 +274,8 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
         Push(names);
         return;
       }
+    } else if (key == kTraceMember) {
+      First(seenTrace_);
     }
     ++skipped_;
   }
@@ -288,6 +298,8 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
       First(seenExtraSpell_);
     } else if (key == kExtraEpisodeMember) {
       First(seenExtraEpisode_);
+    } else if (key == kTraceMember) {
+      First(seenTrace_);  // a "Trace" that is not a boolean asks for nothing
     }
   }
 
@@ -362,6 +374,7 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   bool seenMaxErrors_ = false;
   bool seenExtraSpell_ = false;
   bool seenExtraEpisode_ = false;
+  bool seenTrace_ = false;
   std::string groupFault_;                // "" or the fault of "Group"
   std::vector<std::string> spellFaults_;  // the spell's faults, in document order
 };

@@ -19,6 +19,7 @@ struct RequestHeader {
   FieldNames extraSpellItems;        // string elements of "ExtraSpellItems"
   FieldNames extraEpisodeItems;      // string elements of "ExtraEpisodeItems"
   std::optional<int64_t> maxErrors;  // "MaxErrors", read but not applied
+  bool trace = false;                // "Trace": true asks for each record's grouping trace
   // Why the request is not well formed, one sentence each; a request with faults is
   // answered with them and not grouped.
   std::vector<std::string> faults;

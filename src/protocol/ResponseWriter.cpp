@@ -1,6 +1,7 @@
 #include "protocol/ResponseWriter.h"
 
 #include "records/ItemNames.h"
+#include "trace/TraceJson.h"
 
 namespace grouper {
 namespace {
@@ -48,6 +49,7 @@ void WriteEpisode(JsonWriter& writer, const DataRecord& episode,
     WriteItems(writer, *fields.episode, episode);
     WriteItems(writer, extraEpisodeItems, episode);
   }
+  if (const TraceSink* trace = episode.trace()) WriteTraceMember(writer, *trace);
   writer.EndObject();
 }
 
@@ -93,6 +95,7 @@ void WriteResponseBody(JsonWriter& writer, const GroupingRequest& request,
     WriteItems(writer, *fields.spell, *request.result);
     WriteItems(writer, ShownItems(header.extraSpellItems), *request.result);
   }
+  if (const TraceSink* trace = request.spell.trace()) WriteTraceMember(writer, *trace);
   WriteKey(writer, "Episodes");
   writer.StartArray();
   for (const DataRecord& episode : request.episodes) {

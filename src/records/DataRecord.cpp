@@ -54,8 +54,10 @@ DataRecord::DataRecord(const DataRecord& other)
 
 DataRecord& DataRecord::operator=(const DataRecord& other) {
   if (this != &other) {
+    TraceSink* const sink = trace_;
     DataRecord copy(other);
     *this = std::move(copy);
+    trace_ = sink;
   }
   return *this;
 }

@@ -29,6 +29,8 @@
 
 namespace grouper {
 
+class TraceSink;
+
 using ItemList = std::vector<std::string>;
 
 class DataRecord {
@@ -95,6 +97,12 @@ class DataRecord {
 
   const std::vector<GroupingError>& errors() const { return errors_; }
 
+  // Where the steps report what they do to this record: null unless the request asked
+  // for a trace. Not owned; a copy of the record is not traced, and a record assigned to
+  // keeps its own sink.
+  TraceSink* trace() const { return trace_; }
+  void set_trace(TraceSink* sink) { trace_ = sink; }
+
   // The number of single items and of list items the record holds.
   std::size_t ItemCount() const;
   std::size_t ListCount() const;
@@ -121,6 +129,7 @@ class DataRecord {
   StableStore<std::string, 16> texts_;  // catalogued single items, in the order added
   StableStore<ItemList, 4> lists_;      // catalogued list items, in the order added
   std::unique_ptr<NamedItems> named_;   // null until an uncatalogued name is added
+  TraceSink* trace_ = nullptr;          // not owned; null without a trace
 };
 
 // The accessors by id are the ones every step calls: defined here, so that they inline.

@@ -119,6 +119,9 @@ bool RuleEvaluator::IsQualifier(std::string_view code) const {
 }
 
 bool RuleEvaluator::Evaluate(DataRecord& record, const Rule* rule, Variant variant) const {
+  if (TraceSink* sink = record.trace()) [[unlikely]] {
+    return EvaluateTraced(record, rule, variant, *sink, nullptr);
+  }
   if (rule == nullptr) return false;
   for (const RuleCondition& condition : *rule) {
     if (!Holds(record, condition, variant)) return false;
@@ -174,6 +177,9 @@ bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition,
 std::optional<TriggerChoice> RuleEvaluator::EvaluateTriggers(DataRecord& record,
                                                              const TriggerEntry& entry,
                                                              Variant variant) const {
+  if (TraceSink* sink = record.trace()) [[unlikely]] {
+    return EvaluateTriggersTraced(record, entry, variant, *sink);
+  }
   for (const TriggerGroup& group : entry) {
     if (!Evaluate(record, group.triggerRule, variant)) continue;
     for (const TriggerCandidate& candidate : group.candidates) {

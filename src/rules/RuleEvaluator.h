@@ -13,6 +13,9 @@
 
 namespace grouper {
 
+class TraceSink;
+struct RulePlace;
+
 // Whether conditions on procedure lists pass over the record's dominant procedure once.
 enum class Variant { kPlain, kDgvpAware };
 
@@ -55,6 +58,12 @@ class RuleEvaluator {
 
  private:
   bool Holds(DataRecord& record, const RuleCondition& condition, Variant variant) const;
+  // Evaluate and EvaluateTriggers for a record whose request asked for a trace: the same
+  // decisions, each reported to `sink`. `place` is null for a rule outside a trigger entry.
+  bool EvaluateTraced(DataRecord& record, const Rule* rule, Variant variant, TraceSink& sink,
+                      const RulePlace* place) const;
+  std::optional<TriggerChoice> EvaluateTriggersTraced(DataRecord& record, const TriggerEntry& entry,
+                                                      Variant variant, TraceSink& sink) const;
 
   std::array<const CodeList*, 2> qualifierLists_{};  // "Approach", then "Site"; not owned
 };

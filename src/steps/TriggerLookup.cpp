@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "records/ErrorCodeTable.h"
+#include "trace/TraceSink.h"
 
 namespace grouper {
 
@@ -19,7 +20,12 @@ TriggerLookup EvaluateEntry(const RuleEvaluator& evaluator, DataRecord& record,
 TriggerLookup LookUpCode(const RuleEvaluator& evaluator, DataRecord& record,
                          const TriggerTable& table, std::string_view code, Variant variant) {
   const auto entry = table.find(code);
-  if (entry == table.end()) return TriggerLookup{};
+  if (entry == table.end()) {
+    if (TraceSink* sink = record.trace()) [[unlikely]] {
+      sink->LookupWithoutEntry(table, code, record);
+    }
+    return TriggerLookup{};
+  }
   return EvaluateEntry(evaluator, record, entry->second, variant);
 }
 

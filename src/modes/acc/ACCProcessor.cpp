@@ -8,6 +8,7 @@
 #include "records/ItemNames.h"
 #include "refdata/RequiredLookups.h"
 #include "steps/TriggerLookup.h"
+#include "trace/TracePoints.h"
 
 namespace grouper {
 namespace {
@@ -70,10 +71,15 @@ bool ACCProcessor::Process(GroupingRequest& request) const {
 
 bool ACCProcessor::GroupRecord(DataRecord& record) const {
   // The check's own result shows through the errors it appends.
+  TraceStep(record, "RecordCheck");
   validator_->Validate(record);
+  TraceStep(record, "DayCounts");
   GatherDayCounts(record);
+  TraceStep(record, "AccHrg");
   ChooseHrg(record);
+  TraceStep(record, "CriticalCareDays");
   CountCriticalCareDays(record);
+  TraceStep(record, "Outcome");
   const bool grouped = record.errors().empty();
   record.set_grouped(grouped);
   if (!grouped) record.SetItem(items::kHrg, kUngroupedHrg);

@@ -10,6 +10,7 @@
 #include "modes/apc/EpisodeDurations.h"
 #include "modes/apc/HrgSelection.h"
 #include "records/ItemNames.h"
+#include "trace/TracePoints.h"
 
 namespace grouper {
 namespace {
@@ -107,21 +108,35 @@ bool APCProcessor::Process(GroupingRequest& request) const {
 }
 
 bool APCProcessor::GroupEpisode(DataRecord& episode) const {
+  TraceStep(episode, "EpisodeCheck");
   bool valid = CheckAPCEpisode(episode, *episodeValidator_);
   episode.SetItem(items::kSpellReportFlag, "0");
   KeepCodedProcedures(episode);
+  TraceStep(episode, "EpisodeDurations");
   DeriveEpisodeDurations(episode);
+  TraceStep(episode, "ComplicationDiagnoses");
   DeriveComplicationDiagnoses(episode);
+  TraceStep(episode, "CodeDeleteLogic");
   codeDelete_.Run(episode);
+  TraceStep(episode, "UnbundledHrg");
   if (!UnbundledAllowsGrouping(unbundledStep_.Run(episode))) valid = false;
+  TraceStep(episode, "PalliativeCare");
   palliativeStep_.Run(episode);
+  TraceStep(episode, "Trauma");
   traumaStep_.Run(episode);
+  TraceStep(episode, "Burns");
   burnsStep_.Run(episode);
+  TraceStep(episode, "ProcedureHrg");
   procedureStep_.Run(episode);
+  TraceStep(episode, "ExceptionHrg");
   exceptionStep_.Run(episode);
+  TraceStep(episode, "DiagnosisHrg");
   diagnosisStep_.Run(episode);
+  TraceStep(episode, "HrgSelection");
   SelectHrg(episode);
+  TraceStep(episode, "Pbc");
   episodePbcStep_.Run(episode);
+  TraceStep(episode, "Outcome");
   const bool grouped = valid && episode.errors().empty();
   if (!grouped) MarkUngrouped(episode);
   episode.set_grouped(grouped);
@@ -137,8 +152,12 @@ bool APCProcessor::ValidateSpell(GroupingRequest& request) const {
 }
 
 void APCProcessor::GroupOneEpisodeSpell(GroupingRequest& request) const {
+  TraceStep(request.spell, "SpellCheck");
   const bool spellValid = ValidateSpell(request);
   DataRecord& episode = request.episodes.front();
+  TraceStep(request.spell, "SpellBuilder");
+  TraceDecision(request.spell, [] { return std::string("episode 1 is the spell's only episode"); });
+  TraceStep(episode, "SpellItems");
   request.result = &episode;
   episode.SetItem(items::kSpellReportFlag, "1");
   episode.InsertItem(items::kEpiCount, "1");
@@ -156,11 +175,13 @@ void APCProcessor::GroupOneEpisodeSpell(GroupingRequest& request) const {
     episode.List(items::kSpellSSC) = std::move(ssc);
     AddBestPractice(episode);
   }
+  TraceStep(episode, "SpellDurations");
   episode.SetItem(items::kPssclasspat, TextOf(episode, items::kClasspat));
   episode.SetItem(items::kPSSAge, TextOf(episode, items::kAge));
   episode.SetItem(items::kSpellReportingEpiDur, TextOf(episode, items::kReportingEpiDur));
   episode.SetItem(items::kSpellEpiDurValue, TextOf(episode, items::kEpiDurValue));
   if (!spellValid) MarkUngrouped(episode);
+  TraceStep(episode, "AdmissionClassification");
   DeriveAdmissionClassification(episode);
   // The episode reports the spell's outcome; the spell record's own flag stays false.
   episode.set_grouped(!IsUngrouped(episode));
@@ -168,15 +189,23 @@ void APCProcessor::GroupOneEpisodeSpell(GroupingRequest& request) const {
 
 void APCProcessor::GroupAssembledSpell(GroupingRequest& request, bool allEpisodesGrouped) const {
   DataRecord& spell = request.spell;
+  TraceStep(spell, "SpellCheck");
   spell.InsertItem(items::kEpiCount, std::to_string(request.episodes.size()));
   const bool spellValid = ValidateSpell(request);
+  TraceStep(spell, "SpellProcedures");
   AssembleProcedures(request);
+  TraceStep(spell, "CodeDeleteLogic");
   codeDelete_.Run(spell);
+  TraceStep(spell, "SpellBuilder");
   spellBuilder_.Build(request);
+  TraceStep(spell, "ComplicationDiagnoses");
   DeriveComplicationDiagnoses(spell);
   FindSpellHrg(request);
+  TraceStep(spell, "SpellErrors");
   spell.RemoveErrors(kEpisodeLevelErrors);
+  TraceStep(spell, "AdmissionClassification");
   DeriveAdmissionClassification(spell);
+  TraceStep(spell, "Outcome");
   if (!spellValid || !allEpisodesGrouped) MarkUngrouped(spell);
   if (!IsUngrouped(spell)) {
     ItemList ssc = ListOf(spell, items::kSsc);
@@ -228,17 +257,25 @@ void APCProcessor::FindSpellHrg(GroupingRequest& request) const {
   // The first episode's trauma item, whatever its value, lets the spell look for one.
   if (!request.episodes.empty() &&
       request.episodes.front().FindItem(items::kTraumaHrg) != nullptr) {
+    TraceStep(spell, "Trauma");
     traumaStep_.Run(spell);
   }
+  TraceStep(spell, "Burns");
   burnsStep_.Run(spell);
+  TraceStep(spell, "ProcedureHrg");
   procedureStep_.Run(spell);
+  TraceStep(spell, "ExceptionHrg");
   exceptionStep_.Run(spell);
+  TraceStep(spell, "DiagnosisHrg");
   diagnosisStep_.Run(spell);
+  TraceStep(spell, "HrgSelection");
   SelectHrg(spell);
+  TraceStep(spell, "Pbc");
   spellPbcStep_.Run(spell);
 }
 
 void APCProcessor::AddBestPractice(DataRecord& result) const {
+  TraceStep(result, "BestPractice");
   // The best-practice rules read the procedures as coded, before any code deletion: the
   // two lists trade places for the step, and a copy of the coded ones stays behind.
   ItemList& procedures = result.List(items::kProcedure);

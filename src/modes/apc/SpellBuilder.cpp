@@ -8,6 +8,7 @@
 #include "records/NumberText.h"
 #include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
+#include "trace/TracePoints.h"
 
 namespace grouper {
 namespace {
@@ -50,6 +51,11 @@ ItemList FirstTwo(const ItemList& list) {
                                                    std::min<std::size_t>(list.size(), 2)));
 }
 
+// "episode 2", counting from 1, for a trace.
+std::string EpisodeWords(const GroupingRequest& request, const DataRecord* episode) {
+  return "episode " + std::to_string(IndexOfEpisode(request, episode) + 1);
+}
+
 const ItemList kNoDiagnoses;
 const ItemList kBlankDiagnosis = {""};
 
@@ -82,10 +88,20 @@ void SpellBuilder::Build(GroupingRequest& request) const {
   spell.SetItem(items::kAdmisorc, TextOf(first, items::kAdmisorc));
   spell.SetItem(items::kPssclasspat, TextOf(first, items::kClasspat));
   spell.SetItem(items::kPSSAge, TextOf(first, items::kAge));
-  if (!TextOf(first, items::kTraumaHrg).empty()) dominance = {kFinalRank, &first};
+  if (!TextOf(first, items::kTraumaHrg).empty()) {
+    TraceDecision(spell, [&] {
+      return "episode 1 has the trauma HRG " + std::string(TextOf(first, items::kTraumaHrg)) +
+             ": it is dominant, and no diagnosis overturns that";
+    });
+    dominance = {kFinalRank, &first};
+  }
 
   const Gathered gathered = GatherEpisodes(request, dominance);
   DataRecord& dominant = request.episodes[IndexOfEpisode(request, dominance.episode)];
+  TraceDecision(spell, [&] {
+    return "the dominant episode is " + EpisodeWords(request, &dominant) +
+           (dominance.episode == nullptr ? ", the first, since no rank decided" : "");
+  });
   dominant.SetItem(items::kSpellReportFlag, "1");
   for (ItemName name : kDominantItems) spell.SetItem(name, TextOf(dominant, name));
 
@@ -116,8 +132,23 @@ SpellBuilder::Dominance SpellBuilder::FindProcedureDominance(const GroupingReque
     const std::optional<int32_t> ranked = procHier_->Value((*procedures)[i]);
     if (!ranked || *ranked <= best.rank) continue;
     best = {*ranked, request.procedureSources[i]};
+    TraceDecision(request.spell, [&] {
+      return "procedure " + (*procedures)[i] + " at position " + std::to_string(i) + " (" +
+             EpisodeWords(request, best.episode) + ") has the highest ProcHier rank so far, " +
+             std::to_string(best.rank);
+    });
   }
-  if (best.rank < kDecidingProcedureRank) return Dominance{};
+  if (best.rank < kDecidingProcedureRank) {
+    TraceDecision(request.spell, [&] {
+      return "no procedure ranks " + std::to_string(kDecidingProcedureRank) +
+             " or more in ProcHier: the procedures decide no episode";
+    });
+    return Dominance{};
+  }
+  TraceDecision(request.spell, [&] {
+    return "the procedure rank " + std::to_string(best.rank) + " makes " +
+           EpisodeWords(request, best.episode) + " dominant, and no diagnosis overturns that";
+  });
   return {kFinalRank, best.episode};
 }
 
@@ -154,6 +185,13 @@ SpellBuilder::Gathered SpellBuilder::GatherEpisodes(GroupingRequest& request,
     } else {
       const std::optional<int32_t> ranked = diagHier_->Value(episodeDiagnoses.front());
       if (dominance.rank < kFinalRank && ranked && *ranked > dominance.rank) {
+        TraceDecision(spell, [&] {
+          return "the primary diagnosis " + episodeDiagnoses.front() + " of " +
+                 EpisodeWords(request, &episode) + " has DiagHier rank " + std::to_string(*ranked) +
+                 (dominance.episode == nullptr ? ", the first rank found"
+                                               : ", above " + std::to_string(dominance.rank)) +
+                 ": that episode is dominant so far";
+        });
         dominance = {*ranked, &episode};
         frontBlocks.push_back(&episodeDiagnoses);
       } else if (dominance.episode == &episode) {

@@ -7,6 +7,7 @@
 #include "records/ItemNames.h"
 #include "refdata/RequiredLookups.h"
 #include "steps/TriggerLookup.h"
+#include "trace/TracePoints.h"
 
 namespace grouper {
 namespace {
@@ -80,10 +81,14 @@ bool EMProcessor::Process(GroupingRequest& request) const {
 }
 
 bool EMProcessor::GroupRecord(DataRecord& record) const {
+  TraceStep(record, "RecordCheck");
   if (CheckRecord(record)) {
+    TraceStep(record, "PairSearch");
     SearchPairs(record);
+    TraceStep(record, "PatientGroup");
     ApplyPatientGroup(record);
   }
+  TraceStep(record, "Outcome");
   const std::string* hrg = record.FindItem(items::kHrg);
   const bool grouped = hrg != nullptr && !hrg->empty() && record.errors().empty();
   record.set_grouped(grouped);
@@ -117,6 +122,10 @@ void EMProcessor::SearchPairs(DataRecord& record) const {
                                              PairKey(investigation, treatment), Variant::kPlain);
       // The winner so far is in the record, where the rules of later pairs can read it.
       if (found.matched() && Precedes(found.candidate->result, record.Item(items::kHrg))) {
+        TraceDecision(record, [&] {
+          return "the pair " + PairKey(investigation, treatment) + " gives " +
+                 found.candidate->result + ", the first in byte order so far";
+        });
         record.SetItem(items::kHrg, found.candidate->result);
       }
     }

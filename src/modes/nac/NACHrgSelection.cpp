@@ -7,6 +7,7 @@
 #include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
 #include "steps/TriggerLookup.h"
+#include "trace/TracePoints.h"
 
 namespace grouper {
 namespace {
@@ -133,6 +134,13 @@ bool NACHrgSelection::ChooseDefaultHrg(DataRecord& record) const {
 void NACHrgSelection::ChooseAttendanceHrg(DataRecord& record) {
   const bool several = SeveralProfessionals(record.List(items::kProcedure));
   const AttendanceHrg& attendance = AttendanceOf(record.Item(items::kFirstatt));
+  TraceDecision(record, [&] {
+    return std::string(
+               "no procedure, assessment or default HRG: the attendance HRG of "
+               "FIRSTATT \"") +
+           record.Item(items::kFirstatt) + "\" for " +
+           (several ? "several professionals" : "one professional");
+  });
   SetHrg(record, several ? attendance.severalProfessionals : attendance.oneProfessional,
          kAttendanceMethod);
 }

@@ -7,6 +7,7 @@
 #include "modes/nac/NACValidationRules.h"
 #include "records/ItemNames.h"
 #include "steps/UpperCaseCodes.h"
+#include "trace/TracePoints.h"
 
 namespace grouper {
 namespace {
@@ -52,18 +53,26 @@ bool NACProcessor::Process(GroupingRequest& request) const {
 
 bool NACProcessor::GroupAttendance(DataRecord& attendance) const {
   attendance.set_grouped(false);
+  TraceStep(attendance, "RecordCheck");
   const bool checked = CheckAttendance(attendance);
   // The procedures as received, replacing any list of that name the host sent.
   ItemList received = attendance.List(items::kProcedure);
   attendance.List(items::kProcedureOld) = std::move(received);
   attendance.SetItem(items::kEpiDur, kAttendanceDuration);
 
+  TraceStep(attendance, "CodeDeleteLogic");
   codeDelete_.Run(attendance);
+  TraceStep(attendance, "UnbundledHrg");
   const bool unbundledAllows = UnbundledAllowsGrouping(unbundled_.Run(attendance));
+  TraceStep(attendance, "PalliativeCare");
   palliative_.Run(attendance);
+  TraceStep(attendance, "ProcedureHrg");
   procedureHrg_.Run(attendance);
+  TraceStep(attendance, "HrgSelection");
   selection_.Run(attendance);
+  TraceStep(attendance, "AlternativeHrg");
   alternative_.Run(attendance);
+  TraceStep(attendance, "Outcome");
 
   bool grouped = true;
   if (!unbundledAllows || !checked) {

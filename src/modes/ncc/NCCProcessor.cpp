@@ -11,6 +11,7 @@
 #include "records/ItemNames.h"
 #include "records/NumberText.h"
 #include "steps/CareDayDates.h"
+#include "trace/TracePoints.h"
 
 namespace grouper {
 namespace {
@@ -106,12 +107,17 @@ bool NCCProcessor::Process(GroupingRequest& request) const {
 }
 
 void NCCProcessor::GroupDay(DataRecord& day) const {
+  TraceStep(day, "WeightBand");
   InsertWeightBand(day);
   day.List(items::kCcac);
+  TraceStep(day, "RecordCheck");
   if (CheckDay(day)) {
+    TraceStep(day, "ActivityCodes");
     CompleteActivityCodes(day);
+    TraceStep(day, "NccHrg");
     hrgStep_.Run(day);
   }
+  TraceStep(day, "Outcome");
   if (day.errors().empty()) {
     day.set_grouped(true);
     return;

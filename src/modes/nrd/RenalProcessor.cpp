@@ -7,6 +7,7 @@
 #include "records/ItemNames.h"
 #include "refdata/RequiredLookups.h"
 #include "steps/TriggerLookup.h"
+#include "trace/TracePoints.h"
 
 namespace grouper {
 namespace {
@@ -65,11 +66,15 @@ bool RenalProcessor::Process(GroupingRequest& request) const {
 }
 
 bool RenalProcessor::GroupRecord(DataRecord& record) const {
+  TraceStep(record, "RecordCheck");
   record.set_grouped(CheckRecord(record));
+  TraceStep(record, "VirusMarkers");
   ItemList& viruses = record.List(items::kRenalBbv);
   viruses.reserve(viruses.size() + std::size(kVirusListOrder));
   for (const ItemName marker : kVirusListOrder) viruses.push_back(record.Item(marker));
+  TraceStep(record, "RenalHrg");
   ChooseHrg(record);
+  TraceStep(record, "Outcome");
   if (record.grouped()) return true;
   record.SetItem(items::kHrg, kUngroupedHrg);
   return false;

@@ -9,6 +9,7 @@
 #include "records/ItemNames.h"
 #include "steps/CareDayDates.h"
 #include "steps/UpperCaseCodes.h"
+#include "trace/TracePoints.h"
 
 namespace grouper {
 namespace {
@@ -86,11 +87,18 @@ bool PCCProcessor::Process(GroupingRequest& request) const {
 }
 
 bool PCCProcessor::GroupDay(DataRecord& day, RequestCounts& counts) const {
+  TraceStep(day, "RecordCheck");
   const bool checked = CheckDay(day);
+  TraceStep(day, "ExtracorporealDays");
   LimitExtracorporealDays(day.List(items::kCcac), counts.extracorporealDays);
+  TraceStep(day, "DischargeMethod");
   CorrectDischargeMethod(day);
   // A day that failed its checks takes no part in the long-term runs.
-  if (checked) hrgStep_.Run(day, counts.runs);
+  if (checked) {
+    TraceStep(day, "PccHrg");
+    hrgStep_.Run(day, counts.runs);
+  }
+  TraceStep(day, "Outcome");
   if (day.errors().empty()) {
     day.set_grouped(true);
     return true;
