@@ -2,6 +2,7 @@
 #ifndef GROUPER_RECORDS_GROUPINGREQUEST_H_
 #define GROUPER_RECORDS_GROUPINGREQUEST_H_
 
+#include <cstddef>
 #include <vector>
 
 #include "records/DataRecord.h"
@@ -9,7 +10,11 @@
 namespace grouper {
 
 struct GroupingRequest {
-  GroupingRequest() : result(&spell) {}
+  // Room for the episodes of most spells from the start: an episode record is large to
+  // move, and the list would otherwise move them at its second, third and fifth.
+  static constexpr std::size_t kUsualEpisodes = 8;
+
+  GroupingRequest() : result(&spell) { episodes.reserve(kUsualEpisodes); }
   // The links point into the request itself, so it is neither copied nor moved.
   GroupingRequest(const GroupingRequest&) = delete;
   GroupingRequest& operator=(const GroupingRequest&) = delete;

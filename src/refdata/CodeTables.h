@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/TextKey.h"
 #include "refdata/PackedCodeTable.h"
@@ -38,6 +39,12 @@ class CodeList : public TextFlatMap<int32_t> {
     return ValueByText(code);
   }
   std::optional<int32_t> Value(const char* code) const { return Value(std::string_view(code)); }
+
+  // Every code of the list packed, when the list is sealed, unchanged since and all its
+  // codes pack; null otherwise.
+  const std::vector<uint64_t>* PackedCodes() const {
+    return sealedSize_ == size() && allPacked_ ? &packed_.words() : nullptr;
+  }
 
   // Builds the compact form of the codes held now, which Value uses from then on.
   // Changing the codes afterwards must be followed by another Seal; until then Value

@@ -12,6 +12,7 @@ PackedCodeTable::PackedCodeTable(std::size_t count) {
   }
   keys_.assign(slots, kEmpty);
   values_.assign(slots, 0);
+  words_.reserve(count);
   mask_ = slots - 1;
   shift_ = 64 - bits;
 }
@@ -22,6 +23,7 @@ void PackedCodeTable::Add(uint64_t word, int32_t value) {
     if (keys_[at] == kEmpty) {
       keys_[at] = word;
       values_[at] = value;
+      words_.push_back(word);
       return;
     }
   }

@@ -54,6 +54,9 @@ class PackedCodeTable {
   // Adds `word` with `value`; a word added before keeps its first value.
   void Add(uint64_t word, int32_t value);
 
+  // Every word added, in the order added.
+  const std::vector<uint64_t>& words() const { return words_; }
+
   // The value of `word`, or nullopt when it was not added.
   std::optional<int32_t> Find(uint64_t word) const {
     if (keys_.empty()) return std::nullopt;
@@ -73,6 +76,7 @@ class PackedCodeTable {
 
   std::vector<uint64_t> keys_;   // kEmpty where no code is
   std::vector<int32_t> values_;  // beside keys_
+  std::vector<uint64_t> words_;  // the keys again, one after the other
   std::size_t mask_ = 0;         // slots - 1
   unsigned shift_ = 63;          // 64 - log2(slots)
 };

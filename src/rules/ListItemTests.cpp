@@ -45,6 +45,18 @@ bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const CodeList
   });
 }
 
+bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const CodeList* list,
+                std::span<const ListScanIndex> scans) {
+  if (list != nullptr) {
+    for (const ListScanIndex& scan : scans) {
+      if (!scan.Indexes(values)) continue;
+      if (const std::optional<bool> found = scan.AnyInRange(from, to, *list)) return *found;
+      break;
+    }
+  }
+  return AnyInRange(values, from, to, list);
+}
+
 bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, const CodeList* list,
                            std::string_view dgvp) {
   bool passedOver = false;

@@ -11,6 +11,7 @@
 
 #include "records/DataRecord.h"
 #include "refdata/ReferenceTypes.h"
+#include "rules/ListScanIndex.h"
 
 namespace grouper {
 
@@ -22,6 +23,11 @@ bool InAnyList(std::span<const CodeList* const> lists, std::string_view code);
 
 // True when a value at a position from `from` to `to` is in `list`.
 bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const CodeList* list);
+
+// As AnyInRange, looking the list's codes up in the one of `scans` that indexes `values`
+// when that is quicker.
+bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const CodeList* list,
+                std::span<const ListScanIndex> scans);
 
 // As AnyInRange, except that the first listed value in range is passed over when it is
 // `dgvp`: holds with two or more listed values in range, or one that is not `dgvp`.

@@ -29,15 +29,16 @@ const ItemList* FindReceivedListOf(const DataRecord& record, const ConditionItem
 // The membership test that DataItemInList applies to the list item `values` of the
 // condition's item (or to the same item's "Old" copy).
 bool ListItemHolds(DataRecord& record, const RuleCondition& condition, const ItemList& values,
-                   Variant variant) {
+                   Variant variant, std::span<const ListScanIndex> scans) {
   if (variant == Variant::kDgvpAware && IsProcedureItem(condition.item)) {
     return AnyInRangePassingOver(values, condition.from, condition.to, condition.list,
                                  record.Item(items::kDgvp));
   }
-  return AnyInRange(values, condition.from, condition.to, condition.list);
+  return AnyInRange(values, condition.from, condition.to, condition.list, scans);
 }
 
-bool DataItemInList(DataRecord& record, const RuleCondition& condition, Variant variant) {
+bool DataItemInList(DataRecord& record, const RuleCondition& condition, Variant variant,
+                    std::span<const ListScanIndex> scans) {
   switch (condition.item.kind) {
     case ItemKind::kSingle: {
       const std::string* text = record.FindItem(*condition.item.id);
@@ -45,7 +46,7 @@ bool DataItemInList(DataRecord& record, const RuleCondition& condition, Variant 
     }
     case ItemKind::kList: {
       const ItemList* values = record.FindList(*condition.item.id);
-      return values != nullptr && ListItemHolds(record, condition, *values, variant);
+      return values != nullptr && ListItemHolds(record, condition, *values, variant, scans);
     }
     case ItemKind::kNone:
       break;
@@ -55,15 +56,16 @@ bool DataItemInList(DataRecord& record, const RuleCondition& condition, Variant 
 
 // DataItemInList over the codes left after code deletion, and failing that over the
 // codes as received (the item's "Old" list).
-bool AllDataItemInList(DataRecord& record, const RuleCondition& condition, Variant variant) {
+bool AllDataItemInList(DataRecord& record, const RuleCondition& condition, Variant variant,
+                       std::span<const ListScanIndex> scans) {
   if (condition.item.kind != ItemKind::kList) {
-    return DataItemInList(record, condition, variant);
+    return DataItemInList(record, condition, variant, scans);
   }
   const ItemList* values = record.FindList(*condition.item.id);
   if (values == nullptr) return false;
-  if (ListItemHolds(record, condition, *values, variant)) return true;
+  if (ListItemHolds(record, condition, *values, variant, scans)) return true;
   const ItemList* received = FindReceivedListOf(record, condition.item);
-  return received != nullptr && ListItemHolds(record, condition, *received, variant);
+  return received != nullptr && ListItemHolds(record, condition, *received, variant, scans);
 }
 
 // The values after the code that triggered the evaluation, when the trigger came from the
@@ -119,21 +121,26 @@ bool RuleEvaluator::IsQualifier(std::string_view code) const {
 }
 
 bool RuleEvaluator::Evaluate(DataRecord& record, const Rule* rule, Variant variant) const {
+  return Evaluate(record, rule, variant, {});
+}
+
+bool RuleEvaluator::Evaluate(DataRecord& record, const Rule* rule, Variant variant,
+                             std::span<const ListScanIndex> scans) const {
   if (TraceSink* sink = record.trace()) [[unlikely]] {
     return EvaluateTraced(record, rule, variant, *sink, nullptr);
   }
   if (rule == nullptr) return false;
   for (const RuleCondition& condition : *rule) {
-    if (!Holds(record, condition, variant)) return false;
+    if (!Holds(record, condition, variant, scans)) return false;
   }
   return true;
 }
 
-bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition,
-                          Variant variant) const {
+bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition, Variant variant,
+                          std::span<const ListScanIndex> scans) const {
   switch (condition.type) {
     case ConditionType::kDataItemInList:
-      return DataItemInList(record, condition, variant);
+      return DataItemInList(record, condition, variant, scans);
     case ConditionType::kNestedDataItemInList: {
       const ItemList* values = FindListOf(record, condition.item);
       if (values == nullptr) return false;
@@ -158,7 +165,7 @@ bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition,
       return false;
     }
     case ConditionType::kAllDataItemInList:
-      return AllDataItemInList(record, condition, variant);
+      return AllDataItemInList(record, condition, variant, scans);
     case ConditionType::kNextDataItemInList: {
       const auto after = ValuesAfterTrigger(record, condition);
       return after && !after->empty() && ListValue(condition.list, after->front()).has_value();

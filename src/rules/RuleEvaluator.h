@@ -5,11 +5,13 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "records/DataRecord.h"
 #include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
+#include "rules/ListScanIndex.h"
 
 namespace grouper {
 
@@ -46,6 +48,10 @@ class RuleEvaluator {
   // create the empty single items "DGVP", "GateTriggerField" and "GateTriggerPos", and
   // changes nothing else. Safe to call from many threads on different records.
   bool Evaluate(DataRecord& record, const Rule* rule, Variant variant) const;
+  // The same, with membership tests over a list item that one of `scans` indexes made
+  // through that index. REQUIRES: each index is of its list as the list is now.
+  bool Evaluate(DataRecord& record, const Rule* rule, Variant variant,
+                std::span<const ListScanIndex> scans) const;
 
   // The first group of `entry` whose trigger rule holds and that has a holding candidate,
   // with that candidate; nullopt when there is none. Every rule is evaluated in `variant`.
@@ -57,7 +63,8 @@ class RuleEvaluator {
   bool IsQualifier(std::string_view code) const;
 
  private:
-  bool Holds(DataRecord& record, const RuleCondition& condition, Variant variant) const;
+  bool Holds(DataRecord& record, const RuleCondition& condition, Variant variant,
+             std::span<const ListScanIndex> scans) const;
   // Evaluate and EvaluateTriggers for a record whose request asked for a trace: the same
   // decisions, each reported to `sink`. `place` is null for a rule outside a trigger entry.
   bool EvaluateTraced(DataRecord& record, const Rule* rule, Variant variant, TraceSink& sink,

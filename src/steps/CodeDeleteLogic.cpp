@@ -1,10 +1,18 @@
 #include "steps/CodeDeleteLogic.h"
 
+#include <array>
+#include <span>
 #include <string>
 
 #include "records/ItemNames.h"
 
 namespace grouper {
+namespace {
+
+// From this many procedures on, the list's codes are indexed for the rule tests.
+constexpr std::size_t kIndexedLength = 64;
+
+}  // namespace
 
 bool CodeDeleteLogic::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
                                  PrepareStatus& status) {
@@ -25,23 +33,36 @@ StepOutcome CodeDeleteLogic::Run(DataRecord& record) const {
   if (evaluator_ == nullptr || combinations_ == nullptr || !marker_.ready()) {
     return StepOutcome::kNotRun;
   }
-  record.List(items::kProcedure);
+  const ItemList& procedures = record.List(items::kProcedure);
   record.SetItem(items::kGateTriggerField, items::kProcedure);
+  // A long list (a spell's) is tested for each code that has an entry: its codes are
+  // indexed once, and again after each rewrite.
+  std::array<ListScanIndex, 2> scans;  // "Procedure", then "ProcedureOld"
+  const bool indexed = procedures.size() >= kIndexedLength;
+  if (indexed) {
+    scans[0].Build(procedures);
+    if (const ItemList* received = record.FindList(items::kProcedureOld)) scans[1].Build(*received);
+  }
+  const std::span<const ListScanIndex> used =
+      indexed ? std::span<const ListScanIndex>(scans) : std::span<const ListScanIndex>();
   bool rewritten = false;
-  for (std::size_t position = 0; position < record.List(items::kProcedure).size(); ++position) {
+  for (std::size_t position = 0; position < procedures.size(); ++position) {
     // Blanked codes are "" and have no entry, so a code blanked earlier is never rewritten.
-    const auto entry = combinations_->find(record.List(items::kProcedure)[position]);
+    const auto entry = combinations_->find(procedures[position]);
     if (entry == combinations_->end()) continue;
     record.SetItem(items::kGateTriggerPos, std::to_string(position));
-    if (RewriteAt(record, position, entry->second)) rewritten = true;
+    if (!RewriteAt(record, position, entry->second, used)) continue;
+    rewritten = true;
+    if (indexed) scans[0].Build(procedures);
   }
   return rewritten ? StepOutcome::kMatched : StepOutcome::kNoMatch;
 }
 
 bool CodeDeleteLogic::RewriteAt(DataRecord& record, std::size_t position,
-                                const std::vector<TriggerCandidate>& candidates) const {
+                                const std::vector<TriggerCandidate>& candidates,
+                                std::span<const ListScanIndex> scans) const {
   for (const TriggerCandidate& candidate : candidates) {
-    if (!evaluator_->Evaluate(record, candidate.rule, Variant::kPlain)) continue;
+    if (!evaluator_->Evaluate(record, candidate.rule, Variant::kPlain, scans)) continue;
     // Fetched after the evaluation, which may add single items to the record.
     ItemList& procedures = record.List(items::kProcedure);
     PositionMarks marks(procedures.size());

@@ -19,11 +19,13 @@
 #define GROUPER_STEPS_CODEDELETELOGIC_H_
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "records/DataRecord.h"
 #include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
+#include "rules/ListScanIndex.h"
 #include "rules/RuleEvaluator.h"
 #include "steps/CodeDeletionMarker.h"
 #include "steps/StepOutcome.h"
@@ -44,8 +46,10 @@ class CodeDeleteLogic {
  private:
   // Rewrites the code at `position` by the first of `candidates` whose rule holds; true
   // when one held.
+  // `scans` index "Procedure" and "ProcedureOld" when those are long; empty otherwise.
   bool RewriteAt(DataRecord& record, std::size_t position,
-                 const std::vector<TriggerCandidate>& candidates) const;
+                 const std::vector<TriggerCandidate>& candidates,
+                 std::span<const ListScanIndex> scans) const;
 
   const RuleEvaluator* evaluator_ = nullptr;        // not owned
   const CombinationTable* combinations_ = nullptr;  // key code -> candidates; not owned
