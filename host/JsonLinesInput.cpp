@@ -1,11 +1,12 @@
 #include "JsonLinesInput.h"
 
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <cstring>
 
-#include "JsonDocument.h"
 #include "RequestScan.h"
 
 namespace grouper::host {
@@ -15,20 +16,94 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
+// Copies the events of a JSON object to a writer, with the value of the root's first
+// "Group" member replaced by `mode`, or a "Group" member added at the end of the root
+// when it has none. The value replaced, however deeply nested, is passed over by counting
+// its depth; nothing recurses, so no nesting can exhaust the stack.
+class GroupSetter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, GroupSetter> {
+ public:
+  using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+  GroupSetter(Writer& writer, const std::string& mode) : writer_(writer), mode_(mode) {}
+
+  bool Null() { return Skipped() || writer_.Null(); }
+  bool Bool(bool value) { return Skipped() || writer_.Bool(value); }
+  bool Int(int value) { return Skipped() || writer_.Int(value); }
+  bool Uint(unsigned value) { return Skipped() || writer_.Uint(value); }
+  bool Int64(int64_t value) { return Skipped() || writer_.Int64(value); }
+  bool Uint64(uint64_t value) { return Skipped() || writer_.Uint64(value); }
+  bool Double(double value) { return Skipped() || writer_.Double(value); }
+  bool String(const char* text, rapidjson::SizeType length, bool copy) {
+    return Skipped() || writer_.String(text, length, copy);
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+    if (skipping_) return true;
+    if (depth_ == 1 && !groupSet_ && std::string_view(text, length) == "Group") {
+      groupSet_ = true;
+      skipping_ = true;  // the value that follows is replaced
+      return writer_.Key(text, length, copy) && WriteMode();
+    }
+    return writer_.Key(text, length, copy);
+  }
+  bool StartObject() { return Opened() || writer_.StartObject(); }
+  bool StartArray() { return Opened() || writer_.StartArray(); }
+  bool EndObject(rapidjson::SizeType count) {
+    if (Closed()) return true;
+    if (depth_ == 0 && !groupSet_) {  // the end of the root
+      groupSet_ = true;
+      if (!writer_.Key("Group") || !WriteMode()) return false;
+    }
+    return writer_.EndObject(count);
+  }
+  bool EndArray(rapidjson::SizeType count) { return Closed() || writer_.EndArray(count); }
+
+ private:
+  bool WriteMode() {
+    return writer_.String(mode_.c_str(), static_cast<rapidjson::SizeType>(mode_.size()));
+  }
+  // True when the scalar just read belongs to the replaced value, which it ends when that
+  // value is the scalar itself.
+  bool Skipped() {
+    if (!skipping_) return false;
+    if (skipDepth_ == 0) skipping_ = false;
+    return true;
+  }
+  // True when the container just opened belongs to the replaced value.
+  bool Opened() {
+    if (skipping_) {
+      ++skipDepth_;
+      return true;
+    }
+    ++depth_;
+    return false;
+  }
+  // True when the container just closed belongs to the replaced value.
+  bool Closed() {
+    if (skipping_) {
+      if (--skipDepth_ == 0) skipping_ = false;
+      return true;
+    }
+    --depth_;
+    return false;
+  }
+
+  Writer& writer_;
+  const std::string& mode_;
+  std::size_t depth_ = 0;      // containers open in the output
+  std::size_t skipDepth_ = 0;  // containers open in the replaced value
+  bool skipping_ = false;      // inside the replaced value
+  bool groupSet_ = false;      // "Group" has been written
+};
+
 // `text`, a JSON object, with its "Group" set to `mode`.
 std::string WithGroup(std::string_view text, const std::string& mode) {
-  JsonDocument root;
-  root.Parse(text.data(), text.size());
-  JsonValue group(mode.c_str(), static_cast<rapidjson::SizeType>(mode.size()), root.GetAllocator());
-  auto member = root.FindMember("Group");
-  if (member != root.MemberEnd()) {
-    member->value = group;
-  } else {
-    root.AddMember("Group", group, root.GetAllocator());
-  }
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  root.Accept(writer);
+  GroupSetter setter(writer, mode);
+  rapidjson::MemoryStream stream(text.data(), text.size());
+  rapidjson::Reader reader;
+  if (reader.Parse<rapidjson::kParseIterativeFlag>(stream, setter).IsError()) {
+    return std::string(text);  // not reached: the line was scanned as a JSON object before
+  }
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 

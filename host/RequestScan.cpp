@@ -94,7 +94,10 @@ RequestScan ScanRequest(std::string_view text) {
   Scanner scanner(scan);
   rapidjson::MemoryStream stream(text.data(), text.size());
   rapidjson::Reader reader;
-  const rapidjson::ParseResult result = reader.Parse(stream, scanner);
+  // Iterative: nesting is kept on the heap, so that no depth of nesting can exhaust the
+  // stack.
+  const rapidjson::ParseResult result =
+      reader.Parse<rapidjson::kParseIterativeFlag>(stream, scanner);
   if (!result.IsError()) {
     scan.valid = true;
   } else if (result.Code() == rapidjson::kParseErrorTermination) {

@@ -145,6 +145,31 @@ TEST_F(GroupCommand, ModeOptionReplacesOrSuppliesTheGroup) {
   }
 }
 
+// A member nested far deeper than any stack could follow by recursion, in a request that
+// is otherwise grouped as usual: the host reads it, with and without a mode to set, and
+// answers it as the plug-in does.
+TEST_F(GroupCommand, ReadsRequestsOfAnyNestingDepth) {
+  constexpr std::size_t kDepth = 200000;
+  const std::string deep = R"(,"Deep":)" + std::string(kDepth, '[') + std::string(kDepth, ']');
+  std::string request = RenalRequest("S1", "E1");
+  request.insert(request.size() - 1, deep);
+  std::string withoutGroup = request;
+  withoutGroup.erase(1, std::string(R"("Group":"NRD",)").size());
+  // A "Group" of the root whose value is itself deeply nested is replaced whole.
+  std::string deepGroup = request;
+  deepGroup.replace(deepGroup.find(R"("NRD")"), 5,
+                    std::string(kDepth, '[') + "1" + std::string(kDepth, ']'));
+  const std::string expected = Answer(request);
+  ASSERT_NE(expected.find(R"("Id":"S1")"), std::string::npos) << expected.substr(0, 200);
+
+  HostRun run = RunHost({"group", "-q"}, request + "\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.OutLines(), std::vector<std::string>{expected});
+  run = RunHost({"group", "-q", "--mode", "NRD"}, withoutGroup + "\n" + deepGroup + "\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.OutLines(), (std::vector<std::string>{expected, expected}));
+}
+
 TEST_F(GroupCommand, KeepsInputOrderOnManyThreads) {
   std::vector<std::string> lines;
   for (int i = 0; i < 3000; ++i) lines.push_back(RenalRequest(Numbered("S", i), Numbered("E", i)));

@@ -2,6 +2,7 @@
 // release as the six plain CSV files, ready for "grouper-data encipher"; or writes
 // admitted care requests, one JSON line each, drawn from the codes of a folder of plain
 // data files (the soak run's input).
+#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -38,9 +39,10 @@ int WriteReferenceData(const std::filesystem::path& folder) {
 }
 
 int WriteApcRequests(const std::string& countText, const std::filesystem::path& folder) {
-  std::size_t used = 0;
-  const unsigned long long count = std::stoull(countText, &used);
-  if (used != countText.size()) {
+  unsigned long long count = 0;
+  const char* end = countText.data() + countText.size();
+  const auto [stop, failure] = std::from_chars(countText.data(), end, count);
+  if (failure != std::errc() || stop != end || countText.empty()) {
     std::cerr << "grouper-synthdata: the request count is not a number.\n";
     return 2;
   }
