@@ -2,7 +2,7 @@
 // time: the modes and their fields from GET /schema, the accepted codes of each field from
 // GET /values, the texts of error HRGs from GET /text. A case is a spell with its episodes
 // (or days); grouping sends it to POST /group as one request and shows the answer beside
-// the fields it names.
+// the fields it names and, when "Show why" is ticked, the grouping trace of each part.
 "use strict";
 
 (() => {
@@ -376,9 +376,106 @@
     (entry || input || box).after(message);
   }
 
-  // The output items of an answer part: everything but the members every part has.
+  // The output items of an answer part: everything but the members every part has and
+  // its grouping trace, which the part's "why" shows.
   function outputItems(part) {
-    return Object.entries(part).filter(([name]) => !["Id", "Success", "Errors", "Episodes", "Line"].includes(name));
+    return Object.entries(part).filter(([name]) =>
+      !["Id", "Success", "Errors", "Episodes", "Line", "Trace"].includes(name));
+  }
+
+  // ---- the "why" of a part: its grouping trace as readable lines ----
+
+  const quoted = (text) => `"${text}"`;
+
+  // "held" or "failed", marked for the eye.
+  function heldMark(object) {
+    return object.Held
+      ? make("span", { className: "held", textContent: "held" })
+      : make("span", { className: "failed", textContent: "failed" });
+  }
+
+  function traceLine(className, ...children) {
+    return make("li", { className }, ...children);
+  }
+
+  function conditionLine(condition) {
+    let text = condition.Type;
+    // A condition that always holds tests nothing of the record.
+    if (condition.Type !== "True") {
+      if (condition.Item) text += ` ${condition.Item}`;
+      text += ` positions ${condition.From}..${condition.To}`;
+      if (condition.List) text += ` in ${condition.List}`;
+      if (condition.Threshold !== undefined) text += `, threshold ${condition.Threshold}`;
+    }
+    return traceLine("trace-condition", `${text}: `, heldMark(condition));
+  }
+
+  // A rule with its conditions up to the first that failed; within a look-up, the trigger
+  // group or candidate it decides.
+  function ruleLine(rule) {
+    let text = "rule ";
+    if (rule.Candidate !== undefined) text = `group ${rule.Group} candidate ${rule.Candidate} (${rule.HRG}) rule `;
+    else if (rule.Group !== undefined) text = `group ${rule.Group} trigger rule `;
+    text += typeof rule.Rule === "string" ? rule.Rule : "(missing)";
+    const line = traceLine("trace-rule", `${text}: `, heldMark(rule));
+    const conditions = Array.isArray(rule.Conditions) ? rule.Conditions : [];
+    if (conditions.length > 0) line.append(make("ul", { className: "trace-lines" }, ...conditions.map(conditionLine)));
+    return line;
+  }
+
+  function choiceLine(chosen) {
+    if (!chosen || typeof chosen !== "object") {
+      return traceLine("chosen none", "chose nothing: no group and candidate held");
+    }
+    const line = traceLine("chosen", `chose group ${chosen.Group} candidate ${chosen.Candidate}: `,
+      make("span", { className: "chosen-hrg", textContent: chosen.HRG }));
+    if (chosen.Error) line.append(` (error ${chosen.Error})`);
+    return line;
+  }
+
+  function lookupLine(lookup) {
+    let text = `looked up ${quoted(lookup.Key)} in ${lookup.Grouping} / ${lookup.Field}`;
+    if (lookup.GateTriggerField !== undefined) {
+      text += ` (gate: ${lookup.GateTriggerField}`;
+      if (lookup.GateTriggerPos !== undefined) text += ` at ${lookup.GateTriggerPos}`;
+      text += ")";
+    }
+    if (!lookup.Entry) return traceLine("trace-lookup", `${text}: no entry`);
+    const rules = Array.isArray(lookup.Rules) ? lookup.Rules : [];
+    return traceLine("trace-lookup", text,
+      make("ul", { className: "trace-lines" }, ...rules.map(ruleLine), choiceLine(lookup.Chosen)));
+  }
+
+  function writtenValue(write) {
+    if (!Array.isArray(write.Values)) return quoted(write.Value);
+    return `[${write.Values.map(quoted).join(", ")}]`;
+  }
+
+  const listOf = (object, name) => (Array.isArray(object[name]) ? object[name] : []);
+
+  function stepItem(step) {
+    const lines = [
+      ...listOf(step, "Lookups").map(lookupLine),
+      ...listOf(step, "Rules").map(ruleLine),
+      ...listOf(step, "Decisions").map((decision) => traceLine("trace-decision", `decided: ${decision}`)),
+      ...listOf(step, "Wrote").map((write) => traceLine("trace-write", `wrote ${write.Item} = ${writtenValue(write)}`)),
+      ...listOf(step, "ErrorsAdded").map((error) => traceLine("trace-error", `added error ${describeError(error)}`)),
+      ...listOf(step, "ErrorsRemoved").map((error) => traceLine("trace-error", `removed error ${describeError(error)}`)),
+    ];
+    const item = make("li", { className: "trace-step", data: { step: step.Step } },
+      make("span", { className: "step-name", textContent: step.Step }));
+    if (lines.length > 0) item.append(make("ul", { className: "trace-lines" }, ...lines));
+    return item;
+  }
+
+  // An expandable "why" for the part's HRG: its trace steps in the order the mode ran them.
+  function whyBox(part, hrg) {
+    const steps = part.Trace;
+    const box = make("details", { className: "why" },
+      make("summary", { textContent: hrg ? `Why ${hrg}` : "Why this answer" }));
+    if (steps.length === 0) box.append(make("p", { className: "hint", textContent: "No steps ran on this part." }));
+    else box.append(make("ol", { className: "trace-steps" }, ...steps.map(stepItem)));
+    return box;
   }
 
   function itemValue(value) {
@@ -419,6 +516,7 @@
     if (part.Errors && part.Errors.length > 0) {
       box.append(make("ul", { className: "errors" }, ...part.Errors.map((error) => make("li", { textContent: describeError(error) }))));
     }
+    if (Array.isArray(part.Trace)) box.append(whyBox(part, hrg));
     return box;
   }
 
@@ -448,7 +546,9 @@
 
   async function groupCase() {
     showMessage("");
-    const request = JSON.stringify(buildRequest());
+    // "Show why" asks for the grouping trace: "Trace" first in the request's root.
+    const wanted = byId("show-why").checked ? { Trace: true, ...buildRequest() } : buildRequest();
+    const request = JSON.stringify(wanted);
     byId("raw-request").textContent = request;
     byId("raw-answer").textContent = "";
     const button = byId("group-case");

@@ -43,6 +43,30 @@ def _encode(request):
     return _ENCODER.encode(request).encode()
 
 
+_BLANKS = b" \t\r\n"
+_TRACE_MEMBER = b'"Trace":true'
+
+
+def _with_trace(encoded):
+    """The request's JSON text with "Trace": true first in its root, where the plug-in reads
+    it (the first "Trace" member counts); a text that is not an object stays as it is, for
+    the plug-in to refuse."""
+    body = encoded.lstrip(_BLANKS)
+    if not body.startswith(b"{"):
+        return encoded
+    rest = body[1:]
+    separator = b"" if rest.lstrip(_BLANKS).startswith(b"}") else b","
+    return b"{" + _TRACE_MEMBER + separator + rest
+
+
+def _encode_traced(request):
+    return _with_trace(_encode(request))
+
+
+def _encode_request(request, trace):
+    return _encode_traced(request) if trace else _encode(request)
+
+
 def _decode_all(answers):
     """The answers of a chunk as dicts, read in one pass over them joined as a JSON array."""
     try:
@@ -153,23 +177,30 @@ class Grouper:
             raise GrouperError("the plug-in refused the answer buffer")
         return buffer[:count - 1]
 
-    def group_json(self, request):
-        """Groups one request given as JSON text (str or bytes); the answer as JSON text."""
-        return self._call(_encode(request)).decode(errors="replace")
+    def group_json(self, request, trace=False):
+        """Groups one request given as JSON text (str or bytes); the answer as JSON text.
+        trace=True asks for the grouping trace, as group() does."""
+        return self._call(_encode_request(request, trace)).decode(errors="replace")
 
-    def group(self, request):
+    def group(self, request, trace=False):
         """Groups one request, a dict such as {"Group": "NRD", "Spell": {"Episodes": [...]}}
-        (or its JSON text), and returns the plug-in's answer as a dict."""
-        return _decode(self._call(_encode(request)))
+        (or its JSON text), and returns the plug-in's answer as a dict.
+
+        trace=True sends the request with "Trace": true in its root (the caller's dict is
+        left as it is), and the answer then carries a "Trace" list on the spell part and
+        on every episode: the steps the mode ran, with what each looked up, the rules it
+        evaluated, what it decided and wrote and the errors it added."""
+        return _decode(self._call(_encode_request(request, trace)))
 
     def _answers(self, encoded):
         call = self._call
         return [call(request) for request in encoded]
 
-    def group_many(self, requests, threads=None, decode=True):
+    def group_many(self, requests, threads=None, decode=True, trace=False):
         """Groups many requests (dicts or JSON texts) on `threads` native threads and
         returns the answers in the order of the requests: as dicts, or as JSON texts with
-        decode=False (which saves reading them). By default one thread: only the plug-in's
+        decode=False (which saves reading them). trace=True asks for every request's
+        grouping trace, as group() does. By default one thread: only the plug-in's
         own work runs outside the GIL, so more threads pay only where a request's grouping
         takes much longer than its JSON work; on the usual requests they contend for the
         GIL and lose (python/README.md has the figures).
@@ -180,11 +211,12 @@ class Grouper:
         the block's answers in one pass."""
         requests = requests if isinstance(requests, list) else list(requests)
         threads = threads or 1
+        encode = _encode_traced if trace else _encode
         pool = ThreadPoolExecutor(max_workers=threads) if threads > 1 else None
         answers = []
         try:
             for first in range(0, len(requests), _BLOCK):
-                encoded = [_encode(request) for request in requests[first:first + _BLOCK]]
+                encoded = [encode(request) for request in requests[first:first + _BLOCK]]
                 if pool is None or len(encoded) <= _CHUNK:
                     texts = self._answers(encoded)
                 else:

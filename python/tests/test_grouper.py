@@ -233,3 +233,94 @@ class TestPluginAndData:
         assert copy.data == grouper.data
         assert copy.group(examples("nrd")[0]) == grouper.group(examples("nrd")[0])
         copy.close()
+
+
+def without_traces(answer):
+    """The answer with its "Trace" members left out."""
+    plain = {name: value for name, value in answer.items() if name != "Trace"}
+    if isinstance(answer.get("Episodes"), list):
+        plain["Episodes"] = [{name: value for name, value in part.items() if name != "Trace"}
+                             for part in answer["Episodes"]]
+    return plain
+
+
+def has_any_trace(answer):
+    return "Trace" in answer or any("Trace" in part for part in answer.get("Episodes", []))
+
+
+def step_names(part):
+    return [step["Step"] for step in part["Trace"]]
+
+
+class TestTrace:
+    MODES = ("nrd", "acc", "em", "apc", "nac", "pcc", "ncc")
+
+    def test_without_trace_the_answers_are_unchanged(self, grouper, examples):
+        requests = [request for mode in self.MODES for request in examples(mode)]
+        plain = [grouper.group(request) for request in requests]
+        assert [grouper.group(request, trace=False) for request in requests] == plain
+        assert grouper.group_many(requests, trace=False) == plain
+        assert not any(has_any_trace(answer) for answer in plain)
+        renal = by_id(plain)
+        for spell, hrg in NRD_HRGS.items():
+            assert episode(renal[spell]).get("HRG") == hrg, spell
+
+    @pytest.mark.parametrize("mode", MODES)
+    def test_traced_answers_carry_a_trace_on_every_part_and_are_otherwise_the_same(
+            self, grouper, examples, mode):
+        for request in examples(mode):
+            answer = grouper.group(request, trace=True)
+            assert isinstance(answer["Trace"], list), request["Spell"].get("Id")
+            for part in answer["Episodes"]:
+                assert isinstance(part["Trace"], list) and part["Trace"], part.get("Id")
+            assert without_traces(answer) == grouper.group(request)
+
+    def test_the_renal_trace_shows_the_steps_and_the_candidate_chosen(self, grouper, examples):
+        nrd01 = next(r for r in examples("nrd") if r["Spell"]["Id"] == "NRD01")
+        answer = grouper.group(nrd01, trace=True)
+        # A renal record is grouped on its own: the spell part runs no step.
+        assert answer["Trace"] == []
+        part = episode(answer)
+        # The record check finds every field present and writes nothing; the markers are
+        # gathered as HCV, HBV, HIV; "HD" at a hospital site (the third trigger group, after
+        # RenalHomeSite and AgeChild) with a fistula is its second candidate.
+        assert step_names(part) == ["RecordCheck", "VirusMarkers", "RenalHrg", "Outcome"]
+        assert part["Trace"][0] == {"Step": "RecordCheck"}
+        assert part["Trace"][1] == {"Step": "VirusMarkers", "Wrote": [
+            {"Item": "RenalBBV", "Values": ["NEG", "NEG", "NEG"]}]}
+        lookup = part["Trace"][2]["Lookups"][0]
+        assert {name: lookup[name] for name in ("Grouping", "Field", "Key", "Entry", "Chosen")} == {
+            "Grouping": "Renal", "Field": "RenalMod", "Key": "HD", "Entry": True,
+            "Chosen": {"Group": 3, "Candidate": 2, "HRG": "LD02A"}}
+        assert part["Trace"][2]["Wrote"] == [{"Item": "HRG", "Value": "LD02A"}]
+
+    def test_every_form_of_request_is_traced_alike(self, grouper, examples):
+        request = examples("nrd")[0]
+        traced = grouper.group(request, trace=True)
+        text = json.dumps(request, indent=1)
+        assert grouper.group(text, trace=True) == traced
+        assert grouper.group(text.encode(), trace=True) == traced
+        assert json.loads(grouper.group_json(request, trace=True)) == traced
+        # The caller's own "Trace": false gives way, and the caller's dict stays as it was.
+        mine = dict(request, Trace=False)
+        assert grouper.group(mine, trace=True) == traced
+        assert mine["Trace"] is False
+
+    @pytest.mark.parametrize("threads", [1, 3])
+    def test_group_many_traces_every_request_in_order(self, grouper, examples, threads):
+        requests = [request for mode in ("nrd", "apc", "em") for request in examples(mode)] * 3
+        expected = [grouper.group(request, trace=True) for request in requests]
+        assert grouper.group_many(requests, threads=threads, trace=True) == expected
+        texts = grouper.group_many(requests, threads=threads, decode=False, trace=True)
+        assert [json.loads(text) for text in texts] == expected
+
+    @pytest.mark.parametrize("text, traced", [
+        (b'{"Group":"NRD"}', b'{"Trace":true,"Group":"NRD"}'),
+        (b' \n{ "Group":"NRD"}', b'{"Trace":true, "Group":"NRD"}'),
+        (b"{}", b'{"Trace":true}'),
+        (b"{ \t}", b'{"Trace":true \t}'),
+        (b"[1]", b"[1]"),
+        (b"", b""),
+    ])
+    def test_the_trace_member_goes_first_in_the_root_object(self, text, traced):
+        assert grouper_module._with_trace(text) == traced

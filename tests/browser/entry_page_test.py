@@ -243,6 +243,67 @@ class EntryPage(unittest.TestCase):
         self.assertEqual(self.errors_beside(record, "Age"), ["Age is blank"])
         self.assertEqual(self.errors_beside(record, "RenalSite"), [])
 
+    def why_steps(self, part):
+        """The "why" of a result part, opened: its step names and its lines, in order."""
+        why = self.one('#result-parts .result-part[data-part="%s"] details.why' % part)
+        self.one("summary", why).click()
+        self.wait(lambda: why.get_attribute("open") is not None, "the why did not open")
+        steps = self.css("li.trace-step", why)
+        return why, [(step.get_attribute("data-step"),
+                      [line.text for line in self.css(":scope > ul > li", step)]) for step in steps]
+
+    def test_show_why_explains_each_hrg_with_the_grouping_trace(self):
+        self.open_mode("NRD")
+        self.enter(self.one("#spell-fields"), "Id", "NRD01")
+        record = self.record(0)
+        for name, text in [("RenalMod", "HD"), ("RenalSite", "HOSP"), ("RenalAccess", "AVF"),
+                           ("HBV", "NEG"), ("HCV", "NEG"), ("HIV", "NEG"), ("Age", "64")]:
+            self.enter(record, name, text)
+        # Without the box ticked nothing asks for the trace and no "why" is shown.
+        plain = self.group()
+        self.assertNotIn("Trace", self.request())
+        self.assertNotIn("Trace", plain["Episodes"][0])
+        self.assertEqual(self.css("details.why"), [])
+
+        self.one("#show-why").click()
+        answer = self.group()
+        self.assertEqual(list(self.request())[0], "Trace")
+        self.assertIs(self.request()["Trace"], True)
+        # The raw answer is the plug-in's, trace and all; the items table leaves it out.
+        self.assertIn("Trace", answer["Episodes"][0])
+        self.assertEqual(self.css('.result-part[data-part="episode-0"] tr[data-item="Trace"]'), [])
+        self.assertEqual(self.result_hrg("episode-0"), "LD02A")
+        why, steps = self.why_steps("episode-0")
+        self.assertEqual(self.one("summary", why).text, "Why LD02A")
+        self.assertEqual([name for name, _ in steps],
+                         ["RecordCheck", "VirusMarkers", "RenalHrg", "Outcome"])
+        self.assertEqual(dict(steps)["VirusMarkers"], ['wrote RenalBBV = ["NEG", "NEG", "NEG"]'])
+        # "HD" at a hospital: the home-site and child groups fail, the hospital group holds
+        # and its fistula candidate, the second, is chosen.
+        renal = dict(steps)["RenalHrg"]
+        self.assertTrue(renal[0].startswith('looked up "HD" in Renal / RenalMod\n'), renal[0])
+        lookup_lines = renal[0].split("\n")
+        for line in ["group 1 trigger rule RenalHomeSite: failed",
+                     "group 2 trigger rule AgeChild: failed",
+                     "group 3 trigger rule RenalHospitalSite: held",
+                     "group 3 candidate 1 (LD01A) rule RenalVirusPositive: failed",
+                     "group 3 candidate 2 (LD02A) rule RenalFistulaAccess: held",
+                     "DataItemInList RenalAccess positions 1..3 in RenalFistula: held"]:
+            self.assertIn(line, lookup_lines)
+        self.assertEqual(lookup_lines[-1], "chose group 3 candidate 2: LD02A")
+        self.assertEqual(self.one(".chosen-hrg", why).text, "LD02A")
+        self.assertEqual(renal[1:], ['wrote HRG = "LD02A"'])
+
+        # Haemodialysis recorded at home: the first group's candidate names the error.
+        self.enter(record, "RenalSite", "HOME")
+        self.group()
+        self.assertEqual(self.result_hrg("episode-0"), "UZ01Z")
+        why, steps = self.why_steps("episode-0")
+        renal = dict(steps)["RenalHrg"]
+        self.assertEqual(renal[0].split("\n")[-1], "chose group 1 candidate 1: UZ14Z (error UZ14)")
+        self.assertIn('added error RenalMod: UZ14 - Renal (NRD) Error (value "HD")', renal)
+        self.assertEqual(dict(steps)["Outcome"], ['wrote HRG = "UZ01Z"'])
+
     def test_a_saved_case_loads_into_the_form(self):
         import tempfile
         case = {"Group": "NRD", "Spell": {"Id": "NRD07", "Episodes": [

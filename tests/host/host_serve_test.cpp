@@ -89,6 +89,25 @@ TEST_F(GroupingService, GroupsOneRequestAsThePluginAnswersIt) {
       R"("Episodes":[]})");
 }
 
+TEST_F(GroupingService, PassesTheGroupingTraceOnAsThePluginWritesIt) {
+  // The entry page's "Show why" sends the request with "Trace": true first in its root; the
+  // answer is the one `grouper group --trace` writes for the same request.
+  const std::string traced = "{\"Trace\":true," + std::string(kNrd01).substr(1);
+  ScratchFolder scratch;
+  const HostRun group =
+      RunHost({"group", "-q", "--trace", scratch.Write("nrd01.jsonl", std::string(kNrd01) + "\n")});
+  ASSERT_EQ(group.status, 0) << group.err;
+  const auto result = Post("/group", traced);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->body + "\n", group.out);
+  EXPECT_NE(result->body.find(R"("Trace":[{"Step":"RecordCheck"})"), std::string::npos)
+      << result->body;
+  const auto page = Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("id=\"show-why\""), std::string::npos);
+}
+
 TEST_F(GroupingService, GroupsJsonLinesAndCsvLikeTheGroupCommand) {
   const std::string lines = ReadFile(ExamplesFolder() + "/nrd.jsonl");
   const HostRun group = RunHost({"group", "-q", ExamplesFolder() + "/nrd.jsonl"});
