@@ -6,9 +6,9 @@
 #include <string>
 
 #include "acc_fixture.h"
-#include "preparation_support.h"
 #include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
+#include "support/PreparationProblems.h"
 
 namespace grouper::testing {
 namespace {
@@ -26,9 +26,9 @@ TEST(AccPreparation, EachMissingLookupIsNamed) {
     const char* problems;
   };
   const Case cases[] = {
-      {"ValidationLists.csv", LinesWithout(kAccValidationLists, "ACC_CCUF,"),
+      {"ValidationLists.csv", WithoutLines(kAccValidationLists, "ACC_CCUF,"),
        "ACC: no validation list ACC_CCUF for the field ACC_CCUF"},
-      {"ValidationLists.csv", LinesWithout(kAccValidationLists, "ACCDays,"),
+      {"ValidationLists.csv", WithoutLines(kAccValidationLists, "ACCDays,"),
        "ACC: no validation list ACCDays for the field BCSD; "
        "ACC: no validation list ACCDays for the field ACSD; "
        "ACC: no validation list ACCDays for the field BRSD; "
@@ -39,8 +39,8 @@ TEST(AccPreparation, EachMissingLookupIsNamed) {
        "ACC: no validation list ACCDays for the field LSD; "
        "ACC: no validation list ACCDays for the field CCL2D; "
        "ACC: no validation list ACCDays for the field CCL3D"},
-      {"Lists.csv", LinesWithout(kAccLists, "Approach,"), "ACC: no list Approach"},
-      {"Lists.csv", LinesWithout(kAccLists, "Site,"), "ACC: no list Site"},
+      {"Lists.csv", WithoutLines(kAccLists, "Approach,"), "ACC: no list Approach"},
+      {"Lists.csv", WithoutLines(kAccLists, "Site,"), "ACC: no list Site"},
       {"TriggerAndRulesToHrg.csv", "Header\nACC2,ACC_CCUF,01,Always,XC14Z,,Always,\n",
        "ACC: no trigger table ACC1"},
       {"TriggerAndRulesToHrg.csv", "Header\nACC1,PCC_CCUF,01,Always,XC14Z,,Always,\n",
@@ -57,13 +57,13 @@ TEST(AccPreparation, EachMissingLookupIsNamed) {
     ASSERT_EQ(plugin.Process(AccRequest(kEpisode)), kGrouped);
     FixtureData broken(AccFiles({{c.file, c.text}}));
     EXPECT_FALSE(plugin.prepare(broken.folder().c_str()));
-    EXPECT_EQ(ProblemsOf("ACC", plugin.lastPrepareError()), c.problems)
+    EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "ACC"), c.problems)
         << plugin.lastPrepareError();
     EXPECT_EQ(plugin.Process(AccRequest(kEpisode)), kAccNotInitialised);
   }
   // Other modes may find too little in this small data; this mode has all it needs.
   plugin.prepare(good.folder().c_str());
-  EXPECT_EQ(ProblemsOf("ACC", plugin.lastPrepareError()), "");
+  EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "ACC"), "");
   EXPECT_EQ(plugin.Process(AccRequest(kEpisode)), kGrouped);
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "em_fixture.h"
-#include "preparation_support.h"
 #include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
+#include "support/PreparationProblems.h"
 
 namespace grouper::testing {
 namespace {
@@ -25,19 +25,19 @@ TEST(EmPreparation, EachMissingLookupIsNamed) {
   const Case cases[] = {
       {"TriggerAndRulesToHrg.csv", "Header\nED,Combination,I 01+T 01,Always,VB05Z,,Always,\n",
        "EM: no trigger table EM"},
-      {"TriggerAndRulesToHrg.csv", LinesWithout(kEmTriggers, "EM,Combination,"),
+      {"TriggerAndRulesToHrg.csv", WithoutLines(kEmTriggers, "EM,Combination,"),
        "EM: the trigger table EM has no field Combination"},
-      {"TriggerAndRulesToHrg.csv", LinesWithout(kEmTriggers, "EM,AEPatGroup,"),
+      {"TriggerAndRulesToHrg.csv", WithoutLines(kEmTriggers, "EM,AEPatGroup,"),
        "EM: the trigger table EM has no field AEPatGroup"},
-      {"Lists.csv", LinesWithout(kEmLists, "Approach,"), "EM: no list Approach"},
-      {"Lists.csv", LinesWithout(kEmLists, "Site,"), "EM: no list Site"},
-      {"ValidationLists.csv", LinesWithout(kEmValidationLists, "Invest,"),
+      {"Lists.csv", WithoutLines(kEmLists, "Approach,"), "EM: no list Approach"},
+      {"Lists.csv", WithoutLines(kEmLists, "Site,"), "EM: no list Site"},
+      {"ValidationLists.csv", WithoutLines(kEmValidationLists, "Invest,"),
        "EM: no validation list Invest for the field Invest"},
-      {"ValidationLists.csv", LinesWithout(kEmValidationLists, "Treat,"),
+      {"ValidationLists.csv", WithoutLines(kEmValidationLists, "Treat,"),
        "EM: no validation list Treat for the field Treat"},
-      {"ValidationLists.csv", LinesWithout(kEmValidationLists, "Age,"),
+      {"ValidationLists.csv", WithoutLines(kEmValidationLists, "Age,"),
        "EM: no validation list Age for the field Age"},
-      {"ValidationLists.csv", LinesWithout(kEmValidationLists, "AEPatGroup,"),
+      {"ValidationLists.csv", WithoutLines(kEmValidationLists, "AEPatGroup,"),
        "EM: no validation list AEPatGroup for the field AEPatGroup"},
   };
   PluginLibrary plugin;
@@ -50,12 +50,13 @@ TEST(EmPreparation, EachMissingLookupIsNamed) {
     ASSERT_EQ(plugin.Process(EmRequest(kEpisode)), kGrouped);
     FixtureData broken(EmFiles({{c.file, c.text}}));
     EXPECT_FALSE(plugin.prepare(broken.folder().c_str()));
-    EXPECT_EQ(ProblemsOf("EM", plugin.lastPrepareError()), c.problems) << plugin.lastPrepareError();
+    EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "EM"), c.problems)
+        << plugin.lastPrepareError();
     EXPECT_EQ(plugin.Process(EmRequest(kEpisode)), kEmNotInitialised);
   }
   // Other modes may find too little in this small data; this mode has all it needs.
   plugin.prepare(good.folder().c_str());
-  EXPECT_EQ(ProblemsOf("EM", plugin.lastPrepareError()), "");
+  EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "EM"), "");
   EXPECT_EQ(plugin.Process(EmRequest(kEpisode)), kGrouped);
 }
 
@@ -64,7 +65,7 @@ TEST(EmPreparation, EmptyDataNamesEveryLookupOnce) {
   ASSERT_NE(plugin.prepare, nullptr);
   FixtureData empty(CompleteFiles({}));
   EXPECT_FALSE(plugin.prepare(empty.folder().c_str()));
-  EXPECT_EQ(ProblemsOf("EM", plugin.lastPrepareError()),
+  EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "EM"),
             "EM: no trigger table EM; EM: no list Approach; EM: no list Site; "
             "EM: no validation list Invest for the field Invest; "
             "EM: no validation list Treat for the field Treat; "

@@ -9,26 +9,18 @@
 #include "pcc_fixture.h"
 #include "support/PluginLibrary.h"
 #include "support/PreparationProblems.h"
+#include "support/SampleModeTest.h"
 
 namespace grouper::testing {
 namespace {
 
-class NACSample : public ::testing::Test {
+class NACSample : public SampleModeTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(plugin_.prepare, nullptr);
-    ASSERT_TRUE(std::filesystem::exists(SampleDataFolder() + "Lists.csv.enc"))
-        << "the sample data is enciphered by the sample_data target";
-    // Only this mode's own problems matter here.
-    plugin_.prepare(SampleDataFolder().c_str());
-    ASSERT_EQ(ModeProblems(plugin_.lastPrepareError(), "NAC"), "");
-  }
+  NACSample() : SampleModeTest("NAC") {}
 
   std::string Group(std::string_view attendances, std::string_view extras = "") const {
     return plugin_.Process(DayRequest("NAC", "A1", attendances, extras));
   }
-
-  PluginLibrary plugin_;
 };
 
 // An attendance of a woman of 54 with `members` added.

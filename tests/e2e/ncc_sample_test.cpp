@@ -11,6 +11,7 @@
 #include "support/DecimalCommaLocale.h"
 #include "support/PluginLibrary.h"
 #include "support/PreparationProblems.h"
+#include "support/SampleModeTest.h"
 
 namespace grouper::testing {
 namespace {
@@ -19,22 +20,13 @@ namespace {
 constexpr std::string_view kShowDerived =
     R"("ExtraEpisodeItems":["CCAC","PerWtBand","GroupingMethodFlag"],)";
 
-class NCCSample : public ::testing::Test {
+class NCCSample : public SampleModeTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(plugin_.prepare, nullptr);
-    ASSERT_TRUE(std::filesystem::exists(SampleDataFolder() + "Lists.csv.enc"))
-        << "the sample data is enciphered by the sample_data target";
-    // Only this mode's own problems matter here.
-    plugin_.prepare(SampleDataFolder().c_str());
-    ASSERT_EQ(ModeProblems(plugin_.lastPrepareError(), "NCC"), "");
-  }
+  NCCSample() : SampleModeTest("NCC") {}
 
   std::string Group(std::string_view days, std::string_view extras = kShowDerived) const {
     return plugin_.Process(DayRequest("NCC", "N1", days, extras));
   }
-
-  PluginLibrary plugin_;
 };
 
 // A day on unit 13 before the discharge day, with `members` added.

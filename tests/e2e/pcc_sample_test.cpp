@@ -11,6 +11,7 @@
 #include "pcc_fixture.h"
 #include "support/PluginLibrary.h"
 #include "support/PreparationProblems.h"
+#include "support/SampleModeTest.h"
 
 namespace grouper::testing {
 namespace {
@@ -18,22 +19,13 @@ namespace {
 // Shows the activity codes as the mode leaves them.
 constexpr std::string_view kShowCodes = R"("ExtraEpisodeItems":["CCAC"],)";
 
-class PCCSample : public ::testing::Test {
+class PCCSample : public SampleModeTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(plugin_.prepare, nullptr);
-    ASSERT_TRUE(std::filesystem::exists(SampleDataFolder() + "Lists.csv.enc"))
-        << "the sample data is enciphered by the sample_data target";
-    // Only this mode's own problems matter here.
-    plugin_.prepare(SampleDataFolder().c_str());
-    ASSERT_EQ(ModeProblems(plugin_.lastPrepareError(), "PCC"), "");
-  }
+  PCCSample() : SampleModeTest("PCC") {}
 
   std::string Group(std::string_view days, std::string_view extras = "") const {
     return plugin_.Process(DayRequest("PCC", "P1", days, extras));
   }
-
-  PluginLibrary plugin_;
 };
 
 // One request of a single day and the answer worked out for it.

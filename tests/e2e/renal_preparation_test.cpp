@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 
 #include "renal_fixture.h"
 #include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
+#include "support/PreparationProblems.h"
 
 namespace grouper::testing {
 namespace {
@@ -119,20 +119,6 @@ TEST(RenalPreparation, ModeMissingItsTablesDoesNotGroupWithEarlierOnes) {
   }
   plugin.prepare(good.folder().c_str());
   EXPECT_EQ(plugin.Process(RenalRequest(kEpisode)), kGrouped);
-}
-
-// `text` without the lines that begin with `prefix`.
-std::string WithoutLines(std::string_view text, std::string_view prefix) {
-  std::string kept;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t next = text.find('\n', at);
-    next = next == std::string_view::npos ? text.size() : next + 1;
-    const std::string_view line = text.substr(at, next - at);
-    if (!line.starts_with(prefix)) kept.append(line);
-    at = next;
-  }
-  return kept;
 }
 
 // Each table, field, list and validation list that the renal mode looks up, taken out of

@@ -15,6 +15,7 @@
 #include "steps/PalliativeCareStep.h"
 #include "steps/UnbundledHrgStep.h"
 #include "support/PluginLibrary.h"
+#include "support/PreparedStepTest.h"
 
 namespace grouper::testing {
 namespace {
@@ -57,11 +58,6 @@ class SampleProcedureStepsTest : public ::testing::Test {
     const StepOutcome unbundled = unbundled_.Run(record);
     palliative_.Run(record);
     return unbundled;
-  }
-
-  static std::optional<ItemList> Unbundled(const DataRecord& record) {
-    const ItemList* list = record.FindList("UnbundledHRG");
-    return list ? std::optional<ItemList>(*list) : std::nullopt;
   }
 
   ReferenceData data_;
@@ -127,7 +123,7 @@ TEST_F(SampleProcedureStepsTest, AdmittedEpisodesGetTheirUnbundledAndPalliativeH
     SCOPED_TRACE(c.name);
     DataRecord record = c.record;
     EXPECT_TRUE(UnbundledAllowsGrouping(RunAdmitted(record)));
-    EXPECT_EQ(Unbundled(record), c.unbundled);
+    EXPECT_EQ(ItemListOf(record, "UnbundledHRG"), c.unbundled);
     EXPECT_EQ(record.List("Procedure"), c.procedures);
     EXPECT_TRUE(record.errors().empty());
   }
@@ -136,7 +132,7 @@ TEST_F(SampleProcedureStepsTest, AdmittedEpisodesGetTheirUnbundledAndPalliativeH
 TEST_F(SampleProcedureStepsTest, AnUnspecifiedChemotherapyBandMakesTheEpisodeUngroupable) {
   DataRecord record = Episode({"X709"}, "800");
   EXPECT_EQ(RunAdmitted(record), StepOutcome::kErrorHrg);
-  EXPECT_EQ(Unbundled(record), ItemList{"UZ01Z"});
+  EXPECT_EQ(ItemListOf(record, "UnbundledHRG"), ItemList{"UZ01Z"});
   ASSERT_EQ(record.errors().size(), 1u);
   EXPECT_EQ(MessageText(record.errors().front().code),
             "UZ06 - Poorly coded procedure for Casemix grouping purposes");
@@ -145,11 +141,11 @@ TEST_F(SampleProcedureStepsTest, AnUnspecifiedChemotherapyBandMakesTheEpisodeUng
 TEST_F(SampleProcedureStepsTest, OutpatientPalliativeCareHasNoHrgForNursing) {
   DataRecord medicine = Episode({}, "315");
   EXPECT_EQ(outpatientPalliative_.Run(medicine), StepOutcome::kMatched);
-  EXPECT_EQ(Unbundled(medicine), ItemList{"SD04A*1"});
+  EXPECT_EQ(ItemListOf(medicine, "UnbundledHRG"), ItemList{"SD04A*1"});
   DataRecord nursing = Episode({}, "950");
   nursing.SetItem("SPCDAYS", "2");
   EXPECT_EQ(outpatientPalliative_.Run(nursing), StepOutcome::kNoMatch);
-  EXPECT_EQ(Unbundled(nursing), std::nullopt);
+  EXPECT_EQ(ItemListOf(nursing, "UnbundledHRG"), std::nullopt);
 }
 
 }  // namespace

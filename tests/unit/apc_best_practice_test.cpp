@@ -8,6 +8,7 @@
 #include "records/DataRecord.h"
 #include "rules/RuleEvaluator.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 #include "support/RefusedInitialise.h"
 
 namespace grouper {
@@ -36,14 +37,12 @@ constexpr const char* kTriggers =
     "ABP1,HRG7,ED21A,EmergencyAdmission,BPPCI,,Always,\n"
     "Core1,ICD,I210,Always,EB10A,,Always,\n";
 
-class BestPracticeStepTest : public ::testing::Test {
+class BestPracticeStepTest : public testing::PreparedStepTest {
  protected:
   BestPracticeStepTest()
-      : loaded_({{"Lists.csv", kLists},
-                 {"RuleDefs.csv", kRules},
-                 {"TriggerAndRulesToHrg.csv", kTriggers}}) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
+      : PreparedStepTest({{"Lists.csv", kLists},
+                          {"RuleDefs.csv", kRules},
+                          {"TriggerAndRulesToHrg.csv", kTriggers}}) {
     EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
 
@@ -58,9 +57,6 @@ class BestPracticeStepTest : public ::testing::Test {
     return record;
   }
 
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   BestPracticeStep step_;
 };
 

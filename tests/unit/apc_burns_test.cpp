@@ -9,11 +9,13 @@
 #include "records/MessageTable.h"
 #include "rules/RuleEvaluator.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 #include "support/RefusedInitialise.h"
 
 namespace grouper {
 namespace {
 
+using testing::ItemText;
 using testing::LoadedFixture;
 using Text = std::optional<std::string>;  // nullopt: the item is absent
 
@@ -61,11 +63,9 @@ constexpr const char* kBurnsMessage =
     "UZ15 - Burns primary diagnosis code of unspecified body region or with no subsequent total "
     "body surface area(TBSA) code";
 
-class BurnsStepTest : public ::testing::Test {
+class BurnsStepTest : public testing::PreparedStepTest {
  protected:
-  BurnsStepTest() : loaded_(Files(kLists, kTriggers)) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
+  BurnsStepTest() : PreparedStepTest(Files(kLists, kTriggers)) {
     EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
 
@@ -83,14 +83,6 @@ class BurnsStepTest : public ::testing::Test {
     return record;
   }
 
-  static Text ItemOf(const DataRecord& record, const char* name) {
-    const std::string* text = record.FindItem(name);
-    return text ? Text(*text) : std::nullopt;
-  }
-
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   BurnsStep step_;
 };
 
@@ -124,7 +116,7 @@ TEST_F(BurnsStepTest, BurnsEntryThenRefinementByTheHrgStem) {
     SCOPED_TRACE(c.name);
     DataRecord record = c.record;
     EXPECT_EQ(step_.Run(record), c.outcome);
-    EXPECT_EQ(ItemOf(record, "BurnHRG"), c.burnHrg);
+    EXPECT_EQ(ItemText(record, "BurnHRG"), c.burnHrg);
     ASSERT_EQ(record.errors().size(), c.burnsError ? 1u : 0u);
     if (!c.burnsError) continue;
     const GroupingError& error = record.errors().front();
@@ -141,8 +133,8 @@ TEST_F(BurnsStepTest, LeavesTheGateItemsAsTheyAre) {
   record.SetItem("GateTriggerField", "Procedure");
   record.SetItem("GateTriggerPos", "1");
   EXPECT_EQ(step_.Run(record), StepOutcome::kMatched);
-  EXPECT_EQ(ItemOf(record, "GateTriggerField"), "Procedure");
-  EXPECT_EQ(ItemOf(record, "GateTriggerPos"), "1");
+  EXPECT_EQ(ItemText(record, "GateTriggerField"), "Procedure");
+  EXPECT_EQ(ItemText(record, "GateTriggerPos"), "1");
 
   DataRecord bare = Episode({"T20"});
   EXPECT_EQ(step_.Run(bare), StepOutcome::kMatched);
@@ -153,7 +145,7 @@ TEST_F(BurnsStepTest, ReplacesAnEarlierBurnHrg) {
   DataRecord record = Episode({"T20"});
   record.SetItem("BurnHRG", "XX01A");
   EXPECT_EQ(step_.Run(record), StepOutcome::kMatched);
-  EXPECT_EQ(ItemOf(record, "BurnHRG"), "JB12C");
+  EXPECT_EQ(ItemText(record, "BurnHRG"), "JB12C");
 }
 
 TEST_F(BurnsStepTest, InitialiseNeedsTheBurnsEntryAndTheRefinementTable) {

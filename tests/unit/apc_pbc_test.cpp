@@ -9,10 +9,12 @@
 #include "records/DataRecord.h"
 #include "rules/RuleEvaluator.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 
 namespace grouper {
 namespace {
 
+using testing::ItemText;
 using testing::LoadedFixture;
 using Text = std::optional<std::string>;  // nullopt: the item is absent
 
@@ -38,11 +40,9 @@ testing::FixtureFiles Files(const std::string& triggers) {
   return {{"Lists.csv", kLists}, {"RuleDefs.csv", kRules}, {"TriggerAndRulesToHrg.csv", triggers}};
 }
 
-class PbcStepTest : public ::testing::Test {
+class PbcStepTest : public testing::PreparedStepTest {
  protected:
-  PbcStepTest() : loaded_(Files(kTriggers)), spell_(PbcSource::kSpell) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
+  PbcStepTest() : PreparedStepTest(Files(kTriggers)), spell_(PbcSource::kSpell) {
     EXPECT_TRUE(episode_.Initialise(&evaluator_, loaded_.data(), status_));
     EXPECT_TRUE(spell_.Initialise(&evaluator_, loaded_.data(), status_));
   }
@@ -55,14 +55,6 @@ class PbcStepTest : public ::testing::Test {
     return record;
   }
 
-  static Text ItemOf(const DataRecord& record, const char* name) {
-    const std::string* text = record.FindItem(name);
-    return text ? Text(*text) : std::nullopt;
-  }
-
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   PbcStep episode_;  // the default source: the episode's first diagnosis
   PbcStep spell_;
 };
@@ -91,7 +83,7 @@ TEST_F(PbcStepTest, EpisodeCategoryFromTheFirstDiagnosis) {
     SCOPED_TRACE(c.name);
     DataRecord record = c.record;
     EXPECT_EQ(episode_.Run(record), c.outcome);
-    EXPECT_EQ(ItemOf(record, "PBC"), c.pbc);
+    EXPECT_EQ(ItemText(record, "PBC"), c.pbc);
     EXPECT_EQ(record.FindItem("GateTriggerField"), nullptr);
     EXPECT_TRUE(record.errors().empty());
   }
@@ -109,8 +101,8 @@ TEST_F(PbcStepTest, SpellCategoryFromThePrimaryDiagnosisItem) {
     SCOPED_TRACE(c.name);
     DataRecord record = c.record;
     EXPECT_EQ(spell_.Run(record), c.outcome);
-    EXPECT_EQ(ItemOf(record, "PBC"), c.pbc);
-    EXPECT_EQ(ItemOf(record, "PDiag").has_value(), true);  // read through the creating access
+    EXPECT_EQ(ItemText(record, "PBC"), c.pbc);
+    EXPECT_EQ(ItemText(record, "PDiag").has_value(), true);  // read through the creating access
   }
 }
 
@@ -121,13 +113,13 @@ TEST_F(PbcStepTest, AnExistingCategoryIsKept) {
     found.SetItem("PBC", earlier);
     EXPECT_EQ(episode_.Run(found), StepOutcome::kMatched);
     EXPECT_EQ(spell_.Run(found), StepOutcome::kMatched);
-    EXPECT_EQ(ItemOf(found, "PBC"), earlier);
+    EXPECT_EQ(ItemText(found, "PBC"), earlier);
 
     DataRecord none = Record({}, "");
     none.SetItem("PBC", earlier);
     EXPECT_EQ(episode_.Run(none), StepOutcome::kNotRun);
     EXPECT_EQ(spell_.Run(none), StepOutcome::kNotRun);
-    EXPECT_EQ(ItemOf(none, "PBC"), earlier);
+    EXPECT_EQ(ItemText(none, "PBC"), earlier);
   }
 }
 
@@ -155,13 +147,13 @@ TEST_F(PbcStepTest, AStepThatIsNotInitialisedGivesTheDefault) {
       EXPECT_EQ(status.Text(), refused.problem);
       DataRecord record = Record({"I210"}, "I210");
       EXPECT_EQ(step.Run(record), StepOutcome::kNotRun);
-      EXPECT_EQ(ItemOf(record, "PBC"), "PBC02U1");
+      EXPECT_EQ(ItemText(record, "PBC"), "PBC02U1");
     }
   }
   PbcStep never;
   DataRecord record = Record({"I210"}, {});
   EXPECT_EQ(never.Run(record), StepOutcome::kNotRun);
-  EXPECT_EQ(ItemOf(record, "PBC"), "PBC02U1");
+  EXPECT_EQ(ItemText(record, "PBC"), "PBC02U1");
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include "records/DataRecord.h"
 #include "rules/RuleEvaluator.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 #include "support/RefusedInitialise.h"
 
 namespace grouper {
 namespace {
 
+using testing::ItemText;
 using testing::LoadedFixture;
 using Text = std::optional<std::string>;  // nullopt: the item is absent
 
@@ -50,11 +52,9 @@ constexpr const char* kTriggers =
     "Core4,OPCS,PU,Always,UZ05Z,,Always,UZ05\n"
     "Core1,ICD,S9,Always,AA01A,,Always,\n";
 
-class TraumaStepTest : public ::testing::Test {
+class TraumaStepTest : public testing::PreparedStepTest {
  protected:
-  TraumaStepTest() : loaded_(Files(kLists, kTriggers)) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
+  TraumaStepTest() : PreparedStepTest(Files(kLists, kTriggers)) {
     EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
 
@@ -73,14 +73,6 @@ class TraumaStepTest : public ::testing::Test {
     return record;
   }
 
-  static Text ItemOf(const DataRecord& record, const char* name) {
-    const std::string* text = record.FindItem(name);
-    return text ? Text(*text) : std::nullopt;
-  }
-
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   TraumaStep step_;
 };
 
@@ -229,10 +221,10 @@ TEST_F(TraumaStepTest, FirstDiagnosisThenDominantTraumaProcedure) {
     SCOPED_TRACE(c.name);
     DataRecord record = Episode(c.diagnoses, c.procedures, c.sex);
     EXPECT_EQ(step_.Run(record), c.outcome);
-    EXPECT_EQ(ItemOf(record, "TraumaHRG"), c.traumaHrg);
-    EXPECT_EQ(ItemOf(record, "DomTraumaProcedure"), c.dominant);
-    EXPECT_EQ(ItemOf(record, "GateTriggerPos"), c.gatePos);
-    EXPECT_EQ(ItemOf(record, "GateTriggerField"), c.gateField);
+    EXPECT_EQ(ItemText(record, "TraumaHRG"), c.traumaHrg);
+    EXPECT_EQ(ItemText(record, "DomTraumaProcedure"), c.dominant);
+    EXPECT_EQ(ItemText(record, "GateTriggerPos"), c.gatePos);
+    EXPECT_EQ(ItemText(record, "GateTriggerField"), c.gateField);
     // The step reports nothing itself; the HRG selection refuses an error HRG.
     EXPECT_TRUE(record.errors().empty());
   }
@@ -242,12 +234,12 @@ TEST_F(TraumaStepTest, ReplacesAnEarlierTraumaHrg) {
   DataRecord record = Episode({"S1", "S2"}, {});
   record.SetItem("TraumaHRG", "XX01A");
   EXPECT_EQ(step_.Run(record), StepOutcome::kMatched);
-  EXPECT_EQ(ItemOf(record, "TraumaHRG"), "VA06Z");
+  EXPECT_EQ(ItemText(record, "TraumaHRG"), "VA06Z");
 
   DataRecord unmatched = Episode({"S9"}, {});
   unmatched.SetItem("TraumaHRG", "XX01A");
   EXPECT_EQ(step_.Run(unmatched), StepOutcome::kNoMatch);
-  EXPECT_EQ(ItemOf(unmatched, "TraumaHRG"), "XX01A");
+  EXPECT_EQ(ItemText(unmatched, "TraumaHRG"), "XX01A");
 }
 
 TEST_F(TraumaStepTest, RecordWithoutDiagnosesGetsNothing) {

@@ -11,10 +11,12 @@
 #include "records/DataRecord.h"
 #include "rules/RuleEvaluator.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 
 namespace grouper {
 namespace {
 
+using testing::ItemText;
 using testing::LoadedFixture;
 
 // Ranks: A01 9, X62B and X62C 5, X6221 4, X62A 3, X62E 1.
@@ -49,14 +51,12 @@ constexpr const char* kTriggers =
     "Core6,MAINSPEF,100,Always,WF11B,,Always,\n"
     "Core6,MAINSPEF,560,Always,UZ01Z,,Always,\n";
 
-class OutpatientHrgTest : public ::testing::Test {
+class OutpatientHrgTest : public testing::PreparedStepTest {
  protected:
   OutpatientHrgTest()
-      : loaded_({{"Lists.csv", kLists},
-                 {"RuleDefs.csv", kRules},
-                 {"TriggerAndRulesToHrg.csv", kTriggers}}) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
+      : PreparedStepTest({{"Lists.csv", kLists},
+                          {"RuleDefs.csv", kRules},
+                          {"TriggerAndRulesToHrg.csv", kTriggers}}) {
     EXPECT_TRUE(selection_.Initialise(&evaluator_, loaded_.data(), status_)) << status_.Text();
     EXPECT_TRUE(alternative_.Initialise(&evaluator_, loaded_.data(), status_)) << status_.Text();
   }
@@ -70,14 +70,6 @@ class OutpatientHrgTest : public ::testing::Test {
     return record;
   }
 
-  static std::optional<std::string> Text(const DataRecord& record, const char* name) {
-    const std::string* text = record.FindItem(name);
-    return text ? std::optional<std::string>(*text) : std::nullopt;
-  }
-
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   NACHrgSelection selection_;
   AlternativeHrgStep alternative_;
 };
@@ -108,18 +100,18 @@ TEST_F(OutpatientHrgTest, FirstHrgThatAppliesDecides) {
     SCOPED_TRACE(c.name);
     DataRecord record = c.record;
     selection_.Run(record);
-    EXPECT_EQ(Text(record, "HRG"), c.hrg);
-    EXPECT_EQ(Text(record, "GroupingMethodFlag"), c.method);
-    EXPECT_EQ(Text(record, "HRG_ERROR"), std::nullopt);
+    EXPECT_EQ(ItemText(record, "HRG"), c.hrg);
+    EXPECT_EQ(ItemText(record, "GroupingMethodFlag"), c.method);
+    EXPECT_EQ(ItemText(record, "HRG_ERROR"), std::nullopt);
   }
 }
 
 TEST_F(OutpatientHrgTest, AssessmentCandidateKeepsItsErrorCode) {
   DataRecord record = Attendance({"X62E"});
   selection_.Run(record);
-  EXPECT_EQ(Text(record, "HRG"), "WF55A");
-  EXPECT_EQ(Text(record, "GroupingMethodFlag"), "P");
-  EXPECT_EQ(Text(record, "HRG_ERROR"), "UZ09");
+  EXPECT_EQ(ItemText(record, "HRG"), "WF55A");
+  EXPECT_EQ(ItemText(record, "GroupingMethodFlag"), "P");
+  EXPECT_EQ(ItemText(record, "HRG_ERROR"), "UZ09");
 }
 
 TEST_F(OutpatientHrgTest, AttendanceHrgByFirstAttendanceAndProfessionals) {
@@ -138,8 +130,8 @@ TEST_F(OutpatientHrgTest, AttendanceHrgByFirstAttendanceAndProfessionals) {
     SCOPED_TRACE(std::string(c.firstAttendance) + " " + std::to_string(c.procedures.size()));
     DataRecord record = Attendance(c.procedures, c.firstAttendance);
     selection_.Run(record);
-    EXPECT_EQ(Text(record, "HRG"), c.hrg);
-    EXPECT_EQ(Text(record, "GroupingMethodFlag"), "O");
+    EXPECT_EQ(ItemText(record, "HRG"), c.hrg);
+    EXPECT_EQ(ItemText(record, "GroupingMethodFlag"), "O");
   }
 }
 
@@ -165,7 +157,7 @@ TEST_F(OutpatientHrgTest, AlternativeHrgReadsTheProceduresAsReceived) {
       record.AddError(GroupingError("SEX", "3", MessageCode::kInvalid, Section::kEpisode));
     }
     alternative_.Run(record);
-    EXPECT_EQ(Text(record, "ALT_HRG"), c.alternative);
+    EXPECT_EQ(ItemText(record, "ALT_HRG"), c.alternative);
     EXPECT_EQ(record.List("Procedure"), (ItemList{"A", "X62A"}));
   }
 }

@@ -10,10 +10,12 @@
 #include "records/MessageTable.h"
 #include "rules/RuleEvaluator.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 
 namespace grouper {
 namespace {
 
+using testing::ItemText;
 using testing::LoadedFixture;
 
 // Ranks: 01 and 02 5, E1, E2 and E3 4, 99 0, NG -1.
@@ -40,14 +42,12 @@ constexpr const char* kTriggers =
     "NCC1,CCAC,E3,Always,UZ09Z,,Always,UZ09\n"
     "NCC1,CCAC,99,Always,XA05Z,,Always,\n";
 
-class NCCHrgStepTest : public ::testing::Test {
+class NCCHrgStepTest : public testing::PreparedStepTest {
  protected:
   NCCHrgStepTest()
-      : loaded_({{"Lists.csv", kLists},
-                 {"RuleDefs.csv", kRules},
-                 {"TriggerAndRulesToHrg.csv", kTriggers}}) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
+      : PreparedStepTest({{"Lists.csv", kLists},
+                          {"RuleDefs.csv", kRules},
+                          {"TriggerAndRulesToHrg.csv", kTriggers}}) {
     EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_)) << status_.Text();
   }
 
@@ -57,14 +57,6 @@ class NCCHrgStepTest : public ::testing::Test {
     return record;
   }
 
-  static std::optional<std::string> Text(const DataRecord& record, const char* name) {
-    const std::string* text = record.FindItem(name);
-    return text ? std::optional<std::string>(*text) : std::nullopt;
-  }
-
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   NCCHrgStep step_;
 };
 
@@ -86,11 +78,11 @@ TEST_F(NCCHrgStepTest, FirstCodeOfTheHighestRankDominatesAndRankZeroCounts) {
     SCOPED_TRACE(c.name);
     DataRecord day = Day(c.codes);
     EXPECT_EQ(step_.Run(day) == StepOutcome::kNotRun, !c.dominant.has_value());
-    EXPECT_EQ(Text(day, "DomCC"), c.dominant);
-    EXPECT_EQ(Text(day, "GateTriggerPos"), c.position);
-    EXPECT_EQ(Text(day, "GateTriggerField"),
+    EXPECT_EQ(ItemText(day, "DomCC"), c.dominant);
+    EXPECT_EQ(ItemText(day, "GateTriggerPos"), c.position);
+    EXPECT_EQ(ItemText(day, "GateTriggerField"),
               c.dominant ? std::optional<std::string>("CCAC") : std::nullopt);
-    EXPECT_EQ(Text(day, "HRG"), c.hrg);
+    EXPECT_EQ(ItemText(day, "HRG"), c.hrg);
     EXPECT_TRUE(day.errors().empty());
   }
 }
@@ -112,8 +104,8 @@ TEST_F(NCCHrgStepTest, TwoErrorCodesBecomeErrorsOnTheDominantCode) {
     SCOPED_TRACE(c.code);
     DataRecord day = Day({"99", c.code});
     step_.Run(day);
-    EXPECT_EQ(Text(day, "HRG"), c.hrg);
-    EXPECT_EQ(Text(day, "HRG_ERROR"), c.hrgError);
+    EXPECT_EQ(ItemText(day, "HRG"), c.hrg);
+    EXPECT_EQ(ItemText(day, "HRG_ERROR"), c.hrgError);
     ASSERT_EQ(day.errors().size(), c.error ? 1u : 0u);
     if (!c.error) continue;
     const GroupingError& error = day.errors().front();

@@ -9,10 +9,12 @@
 #include "records/DataRecord.h"
 #include "rules/RuleEvaluator.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 
 namespace grouper {
 namespace {
 
+using testing::ItemText;
 using testing::LoadedFixture;
 
 // Ranks: 07 and 10 5, 20 3, ER 2, 52 1, 00 0, NG -1.
@@ -46,14 +48,12 @@ constexpr const char* kTriggers =
     "PCC2,HRG6,XB04,Always,XB04B,,Always,\n"
     "PCC2,HRG6,XB02,Never,XB02A,,Always,\n";
 
-class PCCHrgStepTest : public ::testing::Test {
+class PCCHrgStepTest : public testing::PreparedStepTest {
  protected:
   PCCHrgStepTest()
-      : loaded_({{"Lists.csv", kLists},
-                 {"RuleDefs.csv", kRules},
-                 {"TriggerAndRulesToHrg.csv", kTriggers}}) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
+      : PreparedStepTest({{"Lists.csv", kLists},
+                          {"RuleDefs.csv", kRules},
+                          {"TriggerAndRulesToHrg.csv", kTriggers}}) {
     EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_)) << status_.Text();
   }
 
@@ -64,14 +64,6 @@ class PCCHrgStepTest : public ::testing::Test {
     return record;
   }
 
-  static std::optional<std::string> Text(const DataRecord& record, const char* name) {
-    const std::string* text = record.FindItem(name);
-    return text ? std::optional<std::string>(*text) : std::nullopt;
-  }
-
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   PCCHrgStep step_;
 };
 
@@ -97,9 +89,9 @@ TEST_F(PCCHrgStepTest, FirstCodeOfTheHighestRankAboveZeroDominates) {
     LongTermRuns runs{3, 4};
     const StepOutcome outcome = step_.Run(day, runs);
     EXPECT_EQ(outcome == StepOutcome::kNotRun, !c.dominant.has_value());
-    EXPECT_EQ(Text(day, "DomCC"), c.dominant);
-    EXPECT_EQ(Text(day, "GateTriggerPos"), c.position);
-    EXPECT_EQ(Text(day, "HRG"), c.hrg);
+    EXPECT_EQ(ItemText(day, "DomCC"), c.dominant);
+    EXPECT_EQ(ItemText(day, "GateTriggerPos"), c.position);
+    EXPECT_EQ(ItemText(day, "HRG"), c.hrg);
     if (!c.dominant) {
       // A day without a dominant code leaves the runs as they were.
       EXPECT_EQ(runs.code52, 3);
@@ -114,27 +106,27 @@ TEST_F(PCCHrgStepTest, GateNamesTheProceduresWithThePositionOfTheActivityCode) {
   DataRecord after = Day({"20", "07"}, {"A01", "B01", "E851"});
   LongTermRuns runs;
   EXPECT_EQ(step_.Run(after, runs), StepOutcome::kMatched);
-  EXPECT_EQ(Text(after, "GateTriggerField"), "Procedure");
-  EXPECT_EQ(Text(after, "GateTriggerPos"), "1");
-  EXPECT_EQ(Text(after, "HRG"), "XB03A");
+  EXPECT_EQ(ItemText(after, "GateTriggerField"), "Procedure");
+  EXPECT_EQ(ItemText(after, "GateTriggerPos"), "1");
+  EXPECT_EQ(ItemText(after, "HRG"), "XB03A");
 
   DataRecord before = Day({"20", "07"}, {"A01", "E851", "B01"});
   step_.Run(before, runs);
-  EXPECT_EQ(Text(before, "HRG"), "XB03Z");
+  EXPECT_EQ(ItemText(before, "HRG"), "XB03Z");
 }
 
 TEST_F(PCCHrgStepTest, CandidateErrorCodeIsKeptAndTheHrgStays) {
   DataRecord day = Day({"ER"});
   LongTermRuns runs;
   step_.Run(day, runs);
-  EXPECT_EQ(Text(day, "HRG"), "XB09Z");
-  EXPECT_EQ(Text(day, "HRG_ERROR"), "UZ09");
+  EXPECT_EQ(ItemText(day, "HRG"), "XB09Z");
+  EXPECT_EQ(ItemText(day, "HRG_ERROR"), "UZ09");
   EXPECT_TRUE(day.errors().empty());
   // A refinement entry whose rule does not hold leaves the first HRG.
   DataRecord refined = Day({"20"});
   step_.Run(refined, runs);
-  EXPECT_EQ(Text(refined, "HRG"), "XB02Z");
-  EXPECT_EQ(Text(refined, "HRG_ERROR"), std::nullopt);
+  EXPECT_EQ(ItemText(refined, "HRG"), "XB02Z");
+  EXPECT_EQ(ItemText(refined, "HRG_ERROR"), std::nullopt);
 }
 
 TEST_F(PCCHrgStepTest, RecodedCodeWithoutAnEntryKeepsTheLongTermHrg) {
@@ -145,8 +137,8 @@ TEST_F(PCCHrgStepTest, RecodedCodeWithoutAnEntryKeepsTheLongTermHrg) {
   step_.Run(day, runs);
   EXPECT_EQ(runs.code52, 91);
   EXPECT_EQ(day.List("CCAC"), (ItemList{"57"}));
-  EXPECT_EQ(Text(day, "HRG"), "XB06Z");
-  EXPECT_EQ(Text(day, "DomCC"), "52");
+  EXPECT_EQ(ItemText(day, "HRG"), "XB06Z");
+  EXPECT_EQ(ItemText(day, "DomCC"), "52");
   // The next long-term day counts on; another day ends both runs.
   DataRecord next = Day({"52"});
   step_.Run(next, runs);

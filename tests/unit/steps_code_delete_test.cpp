@@ -9,11 +9,13 @@
 #include "rules/RuleEvaluator.h"
 #include "steps/CodeDeleteLogic.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 #include "support/RefusedInitialise.h"
 
 namespace grouper {
 namespace {
 
+using testing::ItemText;
 using testing::LoadedFixture;
 
 constexpr const char* kLists =
@@ -46,11 +48,9 @@ constexpr const char* kCombinations =
     "T,Always,T1\n"
     "D,DrainDiagnosed,D1\n";
 
-class CodeDeleteLogicTest : public ::testing::Test {
+class CodeDeleteLogicTest : public testing::PreparedStepTest {
  protected:
-  CodeDeleteLogicTest() : loaded_(Files(kLists)) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
+  CodeDeleteLogicTest() : PreparedStepTest(Files(kLists)) {
     EXPECT_TRUE(logic_.Initialise(&evaluator_, loaded_.data(), status_)) << status_.Text();
   }
 
@@ -66,14 +66,6 @@ class CodeDeleteLogicTest : public ::testing::Test {
     return record;
   }
 
-  static std::optional<std::string> Text(const DataRecord& record, const char* name) {
-    const std::string* text = record.FindItem(name);
-    return text ? std::optional<std::string>(*text) : std::nullopt;
-  }
-
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   CodeDeleteLogic logic_;
 };
 
@@ -142,8 +134,8 @@ TEST_F(CodeDeleteLogicTest, RewritesListedCodesAndBlanksWhatTheirRuleRefersTo) {
     DataRecord record = Episode(c.before, c.diagnoses);
     EXPECT_EQ(logic_.Run(record), c.outcome);
     EXPECT_EQ(record.List("Procedure"), c.after);
-    EXPECT_EQ(Text(record, "GateTriggerField"), "Procedure");
-    EXPECT_EQ(Text(record, "GateTriggerPos"), c.gatePosition);
+    EXPECT_EQ(ItemText(record, "GateTriggerField"), "Procedure");
+    EXPECT_EQ(ItemText(record, "GateTriggerPos"), c.gatePosition);
     EXPECT_EQ(record.List("Diagnosis"), c.diagnoses);
   }
 }
@@ -153,7 +145,7 @@ TEST_F(CodeDeleteLogicTest, ARecordWithoutProceduresGetsAnEmptyList) {
   EXPECT_EQ(logic_.Run(record), StepOutcome::kNoMatch);
   ASSERT_NE(record.FindList("Procedure"), nullptr);
   EXPECT_TRUE(record.FindList("Procedure")->empty());
-  EXPECT_EQ(Text(record, "GateTriggerField"), "Procedure");
+  EXPECT_EQ(ItemText(record, "GateTriggerField"), "Procedure");
 }
 
 TEST_F(CodeDeleteLogicTest, UninitialisedLogicChangesNothing) {

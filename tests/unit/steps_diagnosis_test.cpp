@@ -9,6 +9,7 @@
 #include "rules/RuleEvaluator.h"
 #include "steps/DiagnosisHrgStep.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 #include "support/RefusedInitialise.h"
 
 namespace grouper {
@@ -42,14 +43,12 @@ constexpr const char* kTriggers =
     "Core1,ICD,DN,Always,AA09A,,IsMale,\n"
     "Core1,OPCS,P1,Always,HA01A,,Always,\n";
 
-class DiagnosisHrgStepTest : public ::testing::Test {
+class DiagnosisHrgStepTest : public testing::PreparedStepTest {
  protected:
   DiagnosisHrgStepTest()
-      : loaded_({{"Lists.csv", kLists},
-                 {"RuleDefs.csv", kRules},
-                 {"TriggerAndRulesToHrg.csv", kTriggers}}) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().lastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
+      : PreparedStepTest({{"Lists.csv", kLists},
+                          {"RuleDefs.csv", kRules},
+                          {"TriggerAndRulesToHrg.csv", kTriggers}}) {
     EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
 
@@ -60,9 +59,6 @@ class DiagnosisHrgStepTest : public ::testing::Test {
     return record;
   }
 
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   DiagnosisHrgStep step_;
 };
 

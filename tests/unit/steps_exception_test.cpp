@@ -10,6 +10,7 @@
 #include "rules/RuleEvaluator.h"
 #include "steps/ExceptionHrgStep.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 #include "support/RefusedInitialise.h"
 
 namespace grouper {
@@ -39,11 +40,9 @@ testing::FixtureFiles Files(const std::string& triggers) {
   return {{"Lists.csv", kLists}, {"RuleDefs.csv", kRules}, {"TriggerAndRulesToHrg.csv", triggers}};
 }
 
-class ExceptionHrgStepTest : public ::testing::Test {
+class ExceptionHrgStepTest : public testing::PreparedStepTest {
  protected:
-  ExceptionHrgStepTest() : loaded_(Files(kTriggers)) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().lastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
+  ExceptionHrgStepTest() : PreparedStepTest(Files(kTriggers)) {
     EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
 
@@ -54,9 +53,6 @@ class ExceptionHrgStepTest : public ::testing::Test {
     return record;
   }
 
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   ExceptionHrgStep step_;
 };
 

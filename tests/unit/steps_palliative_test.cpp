@@ -10,10 +10,12 @@
 #include "rules/RuleEvaluator.h"
 #include "steps/PalliativeCareStep.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 
 namespace grouper {
 namespace {
 
+using testing::ItemListOf;
 using testing::LoadedFixture;
 
 constexpr const char* kLists =
@@ -52,26 +54,16 @@ DataRecord Episode(std::optional<std::string> specialty, const char* days = null
   return record;
 }
 
-std::optional<ItemList> Unbundled(const DataRecord& record) {
-  const ItemList* list = record.FindList("UnbundledHRG");
-  return list ? std::optional<ItemList>(*list) : std::nullopt;
-}
-
-class PalliativeCareStepTest : public ::testing::Test {
+class PalliativeCareStepTest : public testing::PreparedStepTest {
  protected:
   PalliativeCareStepTest()
-      : loaded_(Files(std::string(kSpecialtyTriggers) + kFallbackTriggers)),
+      : PreparedStepTest(Files(std::string(kSpecialtyTriggers) + kFallbackTriggers)),
         admitted_(kAdmittedCarePalliative),
         outpatient_(kOutpatientPalliative) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
     EXPECT_TRUE(admitted_.Initialise(&evaluator_, loaded_.data(), status_)) << status_.Text();
     EXPECT_TRUE(outpatient_.Initialise(&evaluator_, loaded_.data(), status_)) << status_.Text();
   }
 
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   PalliativeCareStep admitted_;
   PalliativeCareStep outpatient_;
 };
@@ -88,7 +80,7 @@ void ExpectOutcomes(const PalliativeCareStep& step, std::initializer_list<Case> 
     SCOPED_TRACE(c.name);
     DataRecord record = c.record;
     EXPECT_EQ(step.Run(record), c.outcome);
-    EXPECT_EQ(Unbundled(record), c.unbundled);
+    EXPECT_EQ(ItemListOf(record, "UnbundledHRG"), c.unbundled);
     EXPECT_TRUE(record.errors().empty());
   }
 }
@@ -113,7 +105,7 @@ TEST_F(PalliativeCareStepTest, WithoutItsDaysTheHrgCountsOneDay) {
     SCOPED_TRACE(days ? days : "absent");
     DataRecord record = Episode("315", days);
     EXPECT_EQ(admitted_.Run(record), StepOutcome::kMatched);
-    EXPECT_EQ(Unbundled(record), ItemList{"SD01A*1"});
+    EXPECT_EQ(ItemListOf(record, "UnbundledHRG"), ItemList{"SD01A*1"});
   }
 }
 
@@ -121,7 +113,7 @@ TEST_F(PalliativeCareStepTest, TheHrgIsAppendedAfterTheUnbundledHrgsFoundBefore)
   DataRecord record = Episode("315", "12");
   record.List("UnbundledHRG") = {"SB21Z"};
   admitted_.Run(record);
-  EXPECT_EQ(Unbundled(record), (ItemList{"SB21Z", "SD01A*12"}));
+  EXPECT_EQ(ItemListOf(record, "UnbundledHRG"), (ItemList{"SB21Z", "SD01A*12"}));
 }
 
 TEST_F(PalliativeCareStepTest, AnAbsentSpecialtyIsCreatedEmpty) {
@@ -150,7 +142,7 @@ TEST_F(PalliativeCareStepTest, AFallbackWithoutItsEntryFindsNothing) {
   ASSERT_TRUE(step.Initialise(&evaluator_, otherEntry.data(), status)) << status.Text();
   DataRecord record = Episode("300", "3");
   EXPECT_EQ(step.Run(record), StepOutcome::kNoMatch);
-  EXPECT_EQ(Unbundled(record), std::nullopt);
+  EXPECT_EQ(ItemListOf(record, "UnbundledHRG"), std::nullopt);
 }
 
 TEST_F(PalliativeCareStepTest, InitialiseNeedsTheTablesOfItsSetupAndForgetsAnEarlierOne) {
@@ -188,7 +180,7 @@ TEST_F(PalliativeCareStepTest, InitialiseNeedsTheTablesOfItsSetupAndForgetsAnEar
     EXPECT_EQ(status.Text(), refusal.problem);
     DataRecord record = Episode("315", "5");
     EXPECT_EQ(step.Run(record), StepOutcome::kNotRun);
-    EXPECT_EQ(Unbundled(record), std::nullopt);
+    EXPECT_EQ(ItemListOf(record, "UnbundledHRG"), std::nullopt);
   }
   // The outpatient setup needs no fallback table.
   PalliativeCareStep outpatient(kOutpatientPalliative);

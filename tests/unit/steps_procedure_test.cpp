@@ -10,11 +10,13 @@
 #include "rules/RuleEvaluator.h"
 #include "steps/ProcedureHrgStep.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 #include "support/RefusedInitialise.h"
 
 namespace grouper {
 namespace {
 
+using testing::ItemText;
 using testing::LoadedFixture;
 
 constexpr const char* kQualifiers =
@@ -63,11 +65,9 @@ constexpr const char* kTriggers =
     "Core1,OPCS,F,Always,HF01A,,IsMale,\n"
     "Core1,ICD,D1,Always,AA01A,,Always,\n";
 
-class ProcedureHrgStepTest : public ::testing::Test {
+class ProcedureHrgStepTest : public testing::PreparedStepTest {
  protected:
-  ProcedureHrgStepTest() : loaded_(Files(kLists, kTriggers)) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().lastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
+  ProcedureHrgStepTest() : PreparedStepTest(Files(kLists, kTriggers)) {
     EXPECT_TRUE(step_.Initialise(&evaluator_, loaded_.data(), status_));
   }
 
@@ -84,14 +84,6 @@ class ProcedureHrgStepTest : public ::testing::Test {
     return record;
   }
 
-  static std::optional<std::string> Text(const DataRecord& record, const char* name) {
-    const std::string* text = record.FindItem(name);
-    return text ? std::optional<std::string>(*text) : std::nullopt;
-  }
-
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   ProcedureHrgStep step_;
 };
 
@@ -114,10 +106,10 @@ TEST_F(ProcedureHrgStepTest, DominantProcedureIsTheFirstOfTheHighestRank) {
     SCOPED_TRACE(c.name);
     DataRecord record = Episode(c.procedures);
     EXPECT_EQ(Matched(step_.Run(record)), c.dgvp.has_value());
-    EXPECT_EQ(Text(record, "DGVP"), c.dgvp);
+    EXPECT_EQ(ItemText(record, "DGVP"), c.dgvp);
     if (c.dgvp) {
-      EXPECT_EQ(Text(record, "GateTriggerPos"), c.position);
-      EXPECT_EQ(Text(record, "GateTriggerField"), "Procedure");
+      EXPECT_EQ(ItemText(record, "GateTriggerPos"), c.position);
+      EXPECT_EQ(ItemText(record, "GateTriggerField"), "Procedure");
     } else {
       EXPECT_EQ(record.ItemCount(), 1u);  // only "SEX": nothing is written
     }
@@ -140,7 +132,7 @@ TEST_F(ProcedureHrgStepTest, RulesSeeTheDominantProcedureAndItsPosition) {
     SCOPED_TRACE(c.name);
     DataRecord record = Episode(c.procedures);
     EXPECT_TRUE(Matched(step_.Run(record)));
-    EXPECT_EQ(Text(record, "ProcHRG"), c.procHrg);
+    EXPECT_EQ(ItemText(record, "ProcHRG"), c.procHrg);
   }
 }
 
@@ -168,7 +160,7 @@ TEST_F(ProcedureHrgStepTest, ErrorCodesAddTheirErrorsAtTheDominantPosition) {
     SCOPED_TRACE(c.name);
     DataRecord record = Episode(c.procedures);
     EXPECT_TRUE(Matched(step_.Run(record)));
-    EXPECT_EQ(Text(record, "ProcHRG"), c.procHrg);
+    EXPECT_EQ(ItemText(record, "ProcHRG"), c.procHrg);
     EXPECT_EQ(record.FindItem("HRG_ERROR"), nullptr);
     ASSERT_EQ(record.errors().size(), c.message ? 1u : 0u);
     if (!c.message) continue;
@@ -187,9 +179,9 @@ TEST_F(ProcedureHrgStepTest, WithoutACandidateOnlyTheDominantProcedureIsWritten)
     DataRecord record = Episode(procedures);
     record.SetItem("ProcHRG", "HZ99Z");
     EXPECT_EQ(step_.Run(record), StepOutcome::kNoMatch);
-    EXPECT_EQ(Text(record, "DGVP"), procedures.back());
-    EXPECT_EQ(Text(record, "GateTriggerPos"), "1");
-    EXPECT_EQ(Text(record, "ProcHRG"), "HZ99Z");
+    EXPECT_EQ(ItemText(record, "DGVP"), procedures.back());
+    EXPECT_EQ(ItemText(record, "GateTriggerPos"), "1");
+    EXPECT_EQ(ItemText(record, "ProcHRG"), "HZ99Z");
   }
 }
 
@@ -197,7 +189,7 @@ TEST_F(ProcedureHrgStepTest, ProcHrgIsAlwaysReplaced) {
   DataRecord record = Episode({"A"});
   record.SetItem("ProcHRG", "HZ99Z");
   EXPECT_TRUE(Matched(step_.Run(record)));
-  EXPECT_EQ(Text(record, "ProcHRG"), "HA01A");
+  EXPECT_EQ(ItemText(record, "ProcHRG"), "HA01A");
 }
 
 TEST_F(ProcedureHrgStepTest, RecordWithoutProceduresGetsNothing) {

@@ -12,10 +12,12 @@
 #include "rules/RuleEvaluator.h"
 #include "steps/UnbundledHrgStep.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 
 namespace grouper {
 namespace {
 
+using testing::ItemListOf;
 using testing::LoadedFixture;
 
 constexpr const char* kLists =
@@ -73,26 +75,16 @@ DataRecord Episode(const ItemList& procedures, const char* specialty = "300") {
   return record;
 }
 
-std::optional<ItemList> ListOf(const DataRecord& record, const char* name) {
-  const ItemList* list = record.FindList(name);
-  return list ? std::optional<ItemList>(*list) : std::nullopt;
-}
-
-class UnbundledHrgStepTest : public ::testing::Test {
+class UnbundledHrgStepTest : public testing::PreparedStepTest {
  protected:
   UnbundledHrgStepTest()
-      : loaded_(Files(std::string(kTriggers) + kSpecialtyTriggers)),
+      : PreparedStepTest(Files(std::string(kTriggers) + kSpecialtyTriggers)),
         admitted_(kAdmittedCareUnbundled),
         outpatient_(kOutpatientUnbundled) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
-    EXPECT_TRUE(evaluator_.Prepare(loaded_.data()));
     EXPECT_TRUE(admitted_.Initialise(&evaluator_, loaded_.data(), status_)) << status_.Text();
     EXPECT_TRUE(outpatient_.Initialise(&evaluator_, loaded_.data(), status_)) << status_.Text();
   }
 
-  LoadedFixture loaded_;
-  RuleEvaluator evaluator_;
-  PrepareStatus status_;
   UnbundledHrgStep admitted_;
   UnbundledHrgStep outpatient_;
 };
@@ -110,7 +102,7 @@ void ExpectOutcomes(const UnbundledHrgStep& step, std::initializer_list<OutcomeC
     SCOPED_TRACE(c.name);
     DataRecord record = c.record;
     EXPECT_EQ(step.Run(record), c.outcome);
-    EXPECT_EQ(ListOf(record, "UnbundledHRG"), c.unbundled);
+    EXPECT_EQ(ItemListOf(record, "UnbundledHRG"), c.unbundled);
     EXPECT_EQ(record.List("Procedure"), c.procedures);
     EXPECT_TRUE(record.errors().empty());
   }
@@ -151,7 +143,7 @@ TEST_F(UnbundledHrgStepTest, RehabilitationWithoutItsDaysCountsOneDay) {
     DataRecord record = Episode({"RH"});
     if (days) record.SetItem("REHABILITATIONDAYS", days);
     EXPECT_EQ(admitted_.Run(record), StepOutcome::kMatched);
-    EXPECT_EQ(ListOf(record, "UnbundledHRG"), ItemList{"VC05Z*1"});
+    EXPECT_EQ(ItemListOf(record, "UnbundledHRG"), ItemList{"VC05Z*1"});
   }
 }
 
@@ -215,7 +207,7 @@ TEST_F(UnbundledHrgStepTest, UngroupableHrgsReportTheirErrorsOnlyFromTheFirstTab
     DataRecord record = Episode(c.procedures);
     EXPECT_EQ(admitted_.Run(record), StepOutcome::kErrorHrg);
     EXPECT_FALSE(UnbundledAllowsGrouping(StepOutcome::kErrorHrg));
-    EXPECT_EQ(ListOf(record, "UnbundledHRG"), ItemList{"UZ01Z"});
+    EXPECT_EQ(ItemListOf(record, "UnbundledHRG"), ItemList{"UZ01Z"});
     ASSERT_EQ(record.errors().size(), c.message ? 1u : 0u);
     if (!c.message) continue;
     const GroupingError& error = record.errors().front();
@@ -258,7 +250,7 @@ TEST_F(UnbundledHrgStepTest, ACombinedCodeIsKeptAsReceivedOncePerMatch) {
     const ItemList unbundled = admitted ? ItemList{"RD20A", "SC40Z"} : ItemList{"RD20A"};
     const ItemList received =
         admitted ? ItemList{"A+B", "Q", "A+B", "A+B"} : ItemList{"A+B", "Q", "A+B"};
-    EXPECT_EQ(ListOf(record, "UnbundledHRG"), unbundled);
+    EXPECT_EQ(ItemListOf(record, "UnbundledHRG"), unbundled);
     EXPECT_EQ(record.List("ProcedureOld"), received);
   }
 }
@@ -314,7 +306,7 @@ TEST_F(UnbundledHrgStepTest, TheSpecialtyTableIsOptionalButMustBeKeyedBySpecialt
   EXPECT_TRUE(step.Initialise(&evaluator_, withoutSpecialty.data(), status)) << status.Text();
   DataRecord record = Episode({"C1"}, "194");
   EXPECT_EQ(step.Run(record), StepOutcome::kMatched);
-  EXPECT_EQ(ListOf(record, "UnbundledHRG"), (ItemList{"SB21Z", "SC22Z"}));
+  EXPECT_EQ(ItemListOf(record, "UnbundledHRG"), (ItemList{"SB21Z", "SC22Z"}));
 
   EXPECT_FALSE(step.Initialise(&evaluator_, wrongField.data(), status));
   EXPECT_EQ(status.Text(), "the trigger table UNPCC has no field TRETSPEF");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "modes/GroupEachRecord.h"
 #include "modes/acc/ACCFields.h"
 #include "modes/acc/ACCValidationRules.h"
 #include "modes/acc/CriticalCareDays.h"
@@ -54,19 +55,9 @@ bool ACCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& stat
 }
 
 bool ACCProcessor::Process(GroupingRequest& request) const {
-  request.spell.set_grouped(false);
-  if (accTriggers_ == nullptr) {
-    // Without its checks and its table the mode would call unchecked records grouped.
-    request.spell.AddError(GroupingError(fields::kPlugin, kNotInitialised));
-    return false;
-  }
-  bool allGrouped = true;
-  for (DataRecord& record : request.episodes) {
-    if (!GroupRecord(record)) allGrouped = false;
-  }
-  // A request without records has nothing that failed: it succeeds.
-  request.spell.set_grouped(allGrouped);
-  return true;
+  // Without its checks and its table the mode would call unchecked records grouped.
+  return GroupEachRecord(request, accTriggers_ != nullptr, kNotInitialised,
+                         [this](DataRecord& record) { return GroupRecord(record); });
 }
 
 bool ACCProcessor::GroupRecord(DataRecord& record) const {

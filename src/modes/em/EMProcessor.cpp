@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "modes/GroupEachRecord.h"
 #include "modes/em/EMFields.h"
 #include "modes/em/EMValidationRules.h"
 #include "records/ItemNames.h"
@@ -65,19 +66,9 @@ bool EMProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& statu
 }
 
 bool EMProcessor::Process(GroupingRequest& request) const {
-  request.spell.set_grouped(false);
-  if (pairTriggers_ == nullptr) {
-    // Without its checks and its tables the mode would call unchecked records grouped.
-    request.spell.AddError(GroupingError(fields::kPlugin, kNotInitialised));
-    return false;
-  }
-  bool allGrouped = true;
-  for (DataRecord& record : request.episodes) {
-    if (!GroupRecord(record)) allGrouped = false;
-  }
-  // A request without records has nothing that failed: it succeeds.
-  request.spell.set_grouped(allGrouped);
-  return true;
+  // Without its checks and its tables the mode would call unchecked records grouped.
+  return GroupEachRecord(request, pairTriggers_ != nullptr, kNotInitialised,
+                         [this](DataRecord& record) { return GroupRecord(record); });
 }
 
 bool EMProcessor::GroupRecord(DataRecord& record) const {

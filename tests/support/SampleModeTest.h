@@ -1,0 +1,39 @@
+// A test fixture for one mode over the project's sample data, as the build enciphers it:
+// the library loaded and prepared on that data, the mode having reported no problem of
+// its own (other modes may find too little in the same data).
+#ifndef GROUPER_TESTS_SUPPORT_SAMPLEMODETEST_H_
+#define GROUPER_TESTS_SUPPORT_SAMPLEMODETEST_H_
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string_view>
+
+#include "support/PluginLibrary.h"
+#include "support/PreparationProblems.h"
+
+namespace grouper::testing {
+
+class SampleModeTest : public ::testing::Test {
+ protected:
+  // `mode` is the mode's short name as the preparation error names it ("NAC", ...).
+  explicit SampleModeTest(std::string_view mode) : mode_(mode) {}
+
+  void SetUp() override {
+    ASSERT_NE(plugin_.prepare, nullptr);
+    ASSERT_TRUE(std::filesystem::exists(SampleDataFolder() + "Lists.csv.enc"))
+        << "the sample data is enciphered by the sample_data target";
+    // Only this mode's own problems matter here.
+    plugin_.prepare(SampleDataFolder().c_str());
+    ASSERT_EQ(ModeProblems(plugin_.lastPrepareError(), mode_), "");
+  }
+
+  PluginLibrary plugin_;
+
+ private:
+  std::string_view mode_;  // refers to a literal
+};
+
+}  // namespace grouper::testing
+
+#endif  // GROUPER_TESTS_SUPPORT_SAMPLEMODETEST_H_
