@@ -55,16 +55,6 @@ class ReferenceData {
   const TextMap<TextMap<TriggerTable>>& triggers() const { return triggers_; }
   const TextMap<std::string>& codeTexts() const { return codeTexts_; }
 
-  // The names these accessors had before every accessor was named in lower case; kept so
-  // that code written against them still builds, and to be dropped once none is left.
-  const std::string& LastFailure() const { return lastFailure(); }
-  const TextMap<ValidationList>& ValidationLists() const { return validationLists(); }
-  const CombinationTable& Combinations() const { return combinations(); }
-  const TextMap<CodeList>& Lists() const { return lists(); }
-  const TextMap<Rule>& Rules() const { return rules(); }
-  const TextMap<TextMap<TriggerTable>>& Triggers() const { return triggers(); }
-  const TextMap<std::string>& CodeTexts() const { return codeTexts(); }
-
  private:
   void ClearTables();
   bool LoadFiles(std::string_view folder);

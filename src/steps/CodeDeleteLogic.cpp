@@ -25,7 +25,7 @@ bool CodeDeleteLogic::Initialise(const RuleEvaluator* evaluator, const Reference
   }
   if (!marking) return false;
   evaluator_ = evaluator;
-  combinations_ = &data.Combinations();
+  combinations_ = &data.combinations();
   return true;
 }
 

@@ -67,7 +67,7 @@ bool UnbundledHrgStep::FindTables(std::span<const std::string_view> names,
 // data has it, it must be keyed by the treatment specialty.
 bool UnbundledHrgStep::FindSpecialtyTable(const ReferenceData& data, PrepareStatus& status) {
   if (!setup_.specialtyTable) return true;
-  if (!data.Triggers().contains(*setup_.specialtyTable)) return true;
+  if (!data.triggers().contains(*setup_.specialtyTable)) return true;
   specialty_ = RequireTriggerTable(data, *setup_.specialtyTable, items::kTretspef, status);
   return specialty_ != nullptr;
 }

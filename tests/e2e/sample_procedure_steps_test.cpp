@@ -28,7 +28,7 @@ class SampleProcedureStepsTest : public ::testing::Test {
         outpatientPalliative_(kOutpatientPalliative) {
     EXPECT_TRUE(std::filesystem::exists(SampleDataFolder() + "Combination.csv.enc"))
         << "the sample data is enciphered by the sample_data target";
-    EXPECT_TRUE(data_.Load(SampleDataFolder())) << data_.LastFailure();
+    EXPECT_TRUE(data_.Load(SampleDataFolder())) << data_.lastFailure();
     PrepareStatus status;
     EXPECT_TRUE(evaluator_.Prepare(data_, status));
     EXPECT_TRUE(codeDelete_.Initialise(&evaluator_, data_, status));

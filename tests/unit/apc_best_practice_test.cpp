@@ -110,7 +110,7 @@ TEST_F(BestPracticeStepTest, InitialiseNeedsTheEvaluatorAndTheTable) {
       {{"Lists.csv", kLists},
        {"RuleDefs.csv", kRules},
        {"TriggerAndRulesToHrg.csv", "Header\nABP1,HRG6,FF10A,Always,B,,Always,\n"}});
-  ASSERT_TRUE(noField.loaded()) << noField.data().LastFailure();
+  ASSERT_TRUE(noField.loaded()) << noField.data().lastFailure();
   DataRecord record;
   record.SetItem("HRG", "ED21A");
   record.SetItem("ADMIMETH", "21");

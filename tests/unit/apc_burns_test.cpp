@@ -156,7 +156,7 @@ TEST_F(BurnsStepTest, InitialiseNeedsTheBurnsEntryAndTheRefinementTable) {
   LoadedFixture noRefinement(Files(kLists, "Header\nCore7,Default,0,Always,JB13Z,,Always,\n"));
   LoadedFixture neither(Files(kLists, "Header\nCore1,ICD,T20,Always,AA01A,,Always,\n"));
   for (const LoadedFixture* fixture : {&noValue, &noBurns, &noRefinement, &neither}) {
-    ASSERT_TRUE(fixture->loaded()) << fixture->data().LastFailure();
+    ASSERT_TRUE(fixture->loaded()) << fixture->data().lastFailure();
   }
   testing::ExpectRefusedAndForgotten<BurnsStep>(
       evaluator_, loaded_.data(),

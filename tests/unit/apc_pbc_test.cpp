@@ -125,7 +125,7 @@ TEST_F(PbcStepTest, AnExistingCategoryIsKept) {
 
 TEST_F(PbcStepTest, AStepThatIsNotInitialisedGivesTheDefault) {
   LoadedFixture noCategories(Files("Header\nCore1,ICD,I210,Always,AA01A,,Always,\n"));
-  ASSERT_TRUE(noCategories.loaded()) << noCategories.data().LastFailure();
+  ASSERT_TRUE(noCategories.loaded()) << noCategories.data().lastFailure();
   struct Refused {
     const char* name;
     const RuleEvaluator* evaluator;

@@ -107,7 +107,7 @@ Text ItemOf(const DataRecord& record, const char* name) {
 
 TEST(SampleEpisodeStepsTest, ReachTheDocumentedOutcomes) {
   const LoadedFixture loaded(SampleFiles());
-  ASSERT_TRUE(loaded.loaded()) << loaded.data().LastFailure();
+  ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
   const SampleEpisodeSteps steps(loaded.data());
   ASSERT_TRUE(steps.prepared()) << steps.problems();
 

@@ -258,9 +258,9 @@ TEST_F(TraumaStepTest, InitialiseNeedsBothTablesAndTheTraumaRanks) {
   LoadedFixture noProcedures(Files(
       kLists, "Header\nCore4,ICD,S1,Always,VA06Z,,Always,\nCore1,ICD,S9,Always,A,,Always,\n"));
   LoadedFixture noTrauma(Files(kLists, "Header\nCore1,ICD,S9,Always,AA01A,,Always,\n"));
-  ASSERT_TRUE(noRanks.loaded()) << noRanks.data().LastFailure();
-  ASSERT_TRUE(noProcedures.loaded()) << noProcedures.data().LastFailure();
-  ASSERT_TRUE(noTrauma.loaded()) << noTrauma.data().LastFailure();
+  ASSERT_TRUE(noRanks.loaded()) << noRanks.data().lastFailure();
+  ASSERT_TRUE(noProcedures.loaded()) << noProcedures.data().lastFailure();
+  ASSERT_TRUE(noTrauma.loaded()) << noTrauma.data().lastFailure();
   testing::ExpectRefusedAndForgotten<TraumaStep>(
       evaluator_, loaded_.data(),
       {{"no evaluator", nullptr, loaded_.data(), "the trauma step has no rule evaluator"},

@@ -179,7 +179,7 @@ TEST(LoadReportTest, SaysWhereAndWhyEachFileEnded) {
     SCOPED_TRACE(c.name);
     FixtureData fixture(c.files);
     ReferenceData data;
-    EXPECT_TRUE(data.Load(fixture.folder())) << data.LastFailure();
+    EXPECT_TRUE(data.Load(fixture.folder())) << data.lastFailure();
     const FileReport& report = data.report().files[c.file];
     EXPECT_EQ(report.end, c.end);
     EXPECT_EQ(report.rows, c.rows);

@@ -139,10 +139,10 @@ TEST(ReferenceDataLoadTest, ALoadErrorStopsTheLoadAndNamesWhatIsMissing) {
     FixtureData fixture(With(FullFiles(), test.file, test.text));
     ReferenceData data;
     EXPECT_FALSE(data.Load(fixture.folder()));
-    EXPECT_EQ(data.LastFailure(),
+    EXPECT_EQ(data.lastFailure(),
               test.failure + fixture.folder() + test.stoppedIn + "; " + test.cause);
-    EXPECT_FALSE(data.Lists().empty());
-    EXPECT_TRUE(data.CodeTexts().empty()) << "the code file comes after the error";
+    EXPECT_FALSE(data.lists().empty());
+    EXPECT_TRUE(data.codeTexts().empty()) << "the code file comes after the error";
   }
 }
 

@@ -158,7 +158,7 @@ TEST_F(CodeDeleteLogicTest, UninitialisedLogicChangesNothing) {
 
 TEST_F(CodeDeleteLogicTest, InitialiseNeedsTheEvaluatorAndTheQualifierLists) {
   LoadedFixture noSite(Files("Approach,Y1,1\nDrain,T,1\nDrain,T2,1\nQuals,Z2,1\nMale,1,1\n"));
-  ASSERT_TRUE(noSite.loaded()) << noSite.data().LastFailure();
+  ASSERT_TRUE(noSite.loaded()) << noSite.data().lastFailure();
   testing::ExpectRefusedAndForgotten<CodeDeleteLogic>(
       evaluator_, loaded_.data(),
       {{"no evaluator", nullptr, loaded_.data(), "the code-delete logic has no rule evaluator"},

@@ -63,7 +63,7 @@ struct MarkCase {
 class CodeDeletionMarkerTest : public ::testing::Test {
  protected:
   CodeDeletionMarkerTest() : loaded_({{"Lists.csv", kLists}}) {
-    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().LastFailure();
+    EXPECT_TRUE(loaded_.loaded()) << loaded_.data().lastFailure();
     EXPECT_TRUE(marker_.Initialise(loaded_.data(), status_)) << status_.Text();
   }
 

@@ -136,7 +136,7 @@ TEST_F(PalliativeCareStepTest, OutpatientCareHasOnlyTheSpecialtyTable) {
 TEST_F(PalliativeCareStepTest, AFallbackWithoutItsEntryFindsNothing) {
   LoadedFixture otherEntry(
       Files(std::string(kSpecialtyTriggers) + "USPC3,SPC,SPC2,Always,SD03A,,Always,\n"));
-  ASSERT_TRUE(otherEntry.loaded()) << otherEntry.data().LastFailure();
+  ASSERT_TRUE(otherEntry.loaded()) << otherEntry.data().lastFailure();
   PalliativeCareStep step(kAdmittedCarePalliative);
   PrepareStatus status;
   ASSERT_TRUE(step.Initialise(&evaluator_, otherEntry.data(), status)) << status.Text();

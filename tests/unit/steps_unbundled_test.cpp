@@ -298,8 +298,8 @@ TEST_F(UnbundledHrgStepTest, UninitialisedStepLeavesTheRecordUngroupable) {
 TEST_F(UnbundledHrgStepTest, TheSpecialtyTableIsOptionalButMustBeKeyedBySpecialty) {
   LoadedFixture withoutSpecialty(Files(kTriggers));
   LoadedFixture wrongField(Files(std::string(kTriggers) + "UNPCC,OPCS,Q,Always,XC90Z,,Always,\n"));
-  ASSERT_TRUE(withoutSpecialty.loaded()) << withoutSpecialty.data().LastFailure();
-  ASSERT_TRUE(wrongField.loaded()) << wrongField.data().LastFailure();
+  ASSERT_TRUE(withoutSpecialty.loaded()) << withoutSpecialty.data().lastFailure();
+  ASSERT_TRUE(wrongField.loaded()) << wrongField.data().lastFailure();
 
   UnbundledHrgStep step(kAdmittedCareUnbundled);
   PrepareStatus status;
@@ -328,8 +328,8 @@ TEST_F(UnbundledHrgStepTest, InitialiseNamesEveryMissingTableAndForgetsAnEarlier
   LoadedFixture noQualifiers({{"Lists.csv", "Male,1,1\nNextB,B,1\nDrugCodes,D,1\n"},
                               {"RuleDefs.csv", kRules},
                               {"TriggerAndRulesToHrg.csv", std::string(kHeader) + kTriggers}});
-  ASSERT_TRUE(missing.loaded()) << missing.data().LastFailure();
-  ASSERT_TRUE(noQualifiers.loaded()) << noQualifiers.data().LastFailure();
+  ASSERT_TRUE(missing.loaded()) << missing.data().lastFailure();
+  ASSERT_TRUE(noQualifiers.loaded()) << noQualifiers.data().lastFailure();
   struct Case {
     const char* name;
     const RuleEvaluator* evaluator;

@@ -72,7 +72,7 @@ bool CheckFolder(const std::string& folder, std::ostream& out) {
     good = false;
   }
   if (!loaded) {
-    out << "loading: " << data->LastFailure() << "\n";
+    out << "loading: " << data->lastFailure() << "\n";
     good = false;
   }
   data.reset();

@@ -44,7 +44,7 @@ ACCProcessor::ACCProcessor() : ModeProcessorBase(acc_fields::kDefinition) {}
 bool ACCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   // Nothing of an earlier Initialise survives: its tables may be gone with the last load.
   accTriggers_ = nullptr;
-  validator_ = std::make_unique<EpisodeValidator>(data.ValidationLists());
+  validator_ = std::make_unique<EpisodeValidator>(data.validationLists());
   // Every check is registered, so that each missing validation list is named.
   bool found = validator_->AddRules(acc_rules::kInputRules, status);
   if (!evaluator_.Prepare(data, status)) found = false;

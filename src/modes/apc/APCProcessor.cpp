@@ -62,8 +62,8 @@ APCProcessor::APCProcessor() : ModeProcessorBase(apc_fields::kDefinition) {}
 
 bool APCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   // Nothing of an earlier Initialise survives: its tables may be gone with the last load.
-  episodeValidator_ = std::make_unique<EpisodeValidator>(data.ValidationLists());
-  spellValidator_ = std::make_unique<SpellValidator>(data.ValidationLists());
+  episodeValidator_ = std::make_unique<EpisodeValidator>(data.validationLists());
+  spellValidator_ = std::make_unique<SpellValidator>(data.validationLists());
   bool found = episodeValidator_->AddRules(apc_rules::kEpisodeRules, status);
   if (!spellValidator_->AddRules(apc_rules::kSpellRules, status)) found = false;
   for (std::string_view field : apc_rules::kConsistencyFields) {

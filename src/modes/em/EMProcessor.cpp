@@ -53,10 +53,10 @@ bool EMProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& statu
   const TriggerTable* pairs = RequireTriggerTable(data, kEmGrouping, kPairField, status);
   bool found = evaluator_.Prepare(data, status);
   // A missing grouping is named once, by the lookup of the pair table.
-  const bool groupingFound = data.Triggers().find(kEmGrouping) != data.Triggers().end();
+  const bool groupingFound = data.triggers().find(kEmGrouping) != data.triggers().end();
   const TriggerTable* patients =
       groupingFound ? RequireTriggerTable(data, kEmGrouping, items::kAEPatGroup, status) : nullptr;
-  validator_ = std::make_unique<EpisodeValidator>(data.ValidationLists());
+  validator_ = std::make_unique<EpisodeValidator>(data.validationLists());
   // Every check is registered, so that each missing validation list is named.
   if (!validator_->AddRules(em_rules::kInputRules, status)) found = false;
   if (!found || pairs == nullptr || patients == nullptr) return false;

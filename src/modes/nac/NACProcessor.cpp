@@ -23,7 +23,7 @@ constexpr std::string_view kAttendanceDuration = "0";
 NACProcessor::NACProcessor() : ModeProcessorBase(nac_fields::kDefinition) {}
 
 bool NACProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
-  validator_ = std::make_unique<EpisodeValidator>(data.ValidationLists());
+  validator_ = std::make_unique<EpisodeValidator>(data.validationLists());
   // Every lookup is made, so that each missing piece is named.
   bool found = validator_->AddRules(nac_rules::kInputRules, status);
   if (!evaluator_.Prepare(data, status)) found = false;

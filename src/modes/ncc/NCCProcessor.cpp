@@ -86,7 +86,7 @@ void CompleteActivityCodes(DataRecord& day) {
 NCCProcessor::NCCProcessor() : ModeProcessorBase(ncc_fields::kDefinition) {}
 
 bool NCCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
-  validator_ = std::make_unique<EpisodeValidator>(data.ValidationLists());
+  validator_ = std::make_unique<EpisodeValidator>(data.validationLists());
   // Every lookup is made, so that each missing piece is named.
   bool found = validator_->AddRules(ncc_rules::kInputRules, status);
   if (!evaluator_.Prepare(data, status)) found = false;

@@ -62,7 +62,7 @@ void CorrectDischargeMethod(DataRecord& day) {
 PCCProcessor::PCCProcessor() : ModeProcessorBase(pcc_fields::kDefinition) {}
 
 bool PCCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
-  validator_ = std::make_unique<EpisodeValidator>(data.ValidationLists());
+  validator_ = std::make_unique<EpisodeValidator>(data.validationLists());
   // Every lookup is made, so that each missing piece is named.
   bool found = validator_->AddRules(pcc_rules::kInputRules, status);
   if (!evaluator_.Prepare(data, status)) found = false;
