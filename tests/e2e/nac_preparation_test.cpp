@@ -30,8 +30,9 @@ const std::string kNotInitialised =
 // Each case named, then the whole sample data groups again.
 void ExpectEachNamed(std::span<const MissingLookup> cases) {
   const Exchange notInitialised[] = {{DayRequest("NAC", "A1", kAttendance), kNotInitialised}};
-  ExpectEachMissingLookupNamed("NAC", cases, notInitialised,
-                               {DayRequest("NAC", "A1", kAttendance), kGrouped});
+  ExpectEachMissingLookupNamed(
+      "NAC", cases, [](const FixtureFiles& file) { return SampleFiles(file); }, SampleFiles(),
+      notInitialised, {DayRequest("NAC", "A1", kAttendance), kGrouped});
 }
 
 TEST(NACPreparation, EachMissingValidationListAndListIsNamed) {

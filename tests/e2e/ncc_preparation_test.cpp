@@ -52,8 +52,9 @@ TEST(NCCPreparation, EachMissingLookupIsNamed) {
       {DayRequest("NCC", "N1", ""),
        NotInitialisedAnswer("NCC Processor has not been initalised", "")},
   };
-  ExpectEachMissingLookupNamed("NCC", cases, notInitialised,
-                               {DayRequest("NCC", "N1", kDay), kGrouped});
+  ExpectEachMissingLookupNamed(
+      "NCC", cases, [](const FixtureFiles& file) { return SampleFiles(file); }, SampleFiles(),
+      notInitialised, {DayRequest("NCC", "N1", kDay), kGrouped});
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ TEST(PCCPreparation, EachMissingLookupIsNamed) {
        "PCC: the trigger table PCC2 has no field HRG6"},
   };
   const Exchange notInitialised[] = {{DayRequest("PCC", "P1", kDay), kNotInitialised}};
-  ExpectEachMissingLookupNamed("PCC", cases, notInitialised,
-                               {DayRequest("PCC", "P1", kDay), kGrouped});
+  ExpectEachMissingLookupNamed(
+      "PCC", cases, [](const FixtureFiles& file) { return SampleFiles(file); }, SampleFiles(),
+      notInitialised, {DayRequest("PCC", "P1", kDay), kGrouped});
 }
 
 TEST(PCCPreparation, ModeThatDidNotInitialiseGroupsNothing) {
