@@ -7,6 +7,7 @@
 
 #include "acc_fixture.h"
 #include "support/FixtureData.h"
+#include "support/MissingLookups.h"
 #include "support/PluginLibrary.h"
 #include "support/PreparationProblems.h"
 
@@ -20,12 +21,7 @@ const std::string kGrouped =
     AccAnswer(true, R"({"Id":"E1","Success":true,"HRG":"XC13Z","Calc_CC_Days":"2"})");
 
 TEST(AccPreparation, EachMissingLookupIsNamed) {
-  struct Case {
-    const char* file;
-    std::string text;
-    const char* problems;
-  };
-  const Case cases[] = {
+  const MissingLookup cases[] = {
       {"ValidationLists.csv", WithoutLines(kAccValidationLists, "ACC_CCUF,"),
        "ACC: no validation list ACC_CCUF for the field ACC_CCUF"},
       {"ValidationLists.csv", WithoutLines(kAccValidationLists, "ACCDays,"),
@@ -47,24 +43,9 @@ TEST(AccPreparation, EachMissingLookupIsNamed) {
        "ACC: the trigger table ACC1 has no field ACC_CCUF"},
       {"TriggerAndRulesToHrg.csv", "Header\n", "ACC: no trigger table ACC1"},
   };
-  PluginLibrary plugin;
-  ASSERT_NE(plugin.prepare, nullptr);
-  FixtureData good(AccFiles());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.problems);
-    // What a successful preparation kept is dropped by the one that fails.
-    plugin.prepare(good.folder().c_str());
-    ASSERT_EQ(plugin.Process(AccRequest(kEpisode)), kGrouped);
-    FixtureData broken(AccFiles({{c.file, c.text}}));
-    EXPECT_FALSE(plugin.prepare(broken.folder().c_str()));
-    EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "ACC"), c.problems)
-        << plugin.lastPrepareError();
-    EXPECT_EQ(plugin.Process(AccRequest(kEpisode)), kAccNotInitialised);
-  }
-  // Other modes may find too little in this small data; this mode has all it needs.
-  plugin.prepare(good.folder().c_str());
-  EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "ACC"), "");
-  EXPECT_EQ(plugin.Process(AccRequest(kEpisode)), kGrouped);
+  ExpectEachMissingLookupNamedAfterAGoodOne(
+      "ACC", cases, [](const FixtureFiles& file) { return AccFiles(file); }, AccFiles(),
+      {AccRequest(kEpisode), kAccNotInitialised}, {AccRequest(kEpisode), kGrouped});
 }
 
 TEST(AccPreparation, NotInitialisedModeGroupsNothingEvenWithoutRecords) {

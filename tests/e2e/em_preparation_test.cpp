@@ -7,6 +7,7 @@
 
 #include "em_fixture.h"
 #include "support/FixtureData.h"
+#include "support/MissingLookups.h"
 #include "support/PluginLibrary.h"
 #include "support/PreparationProblems.h"
 
@@ -17,12 +18,7 @@ const std::string kEpisode = R"({"Id":"E1","Age":"40","Invest":["01"],"Treat":["
 const std::string kGrouped = EmAnswer(true, R"({"Id":"E1","Success":true,"HRG":"VB05Z"})");
 
 TEST(EmPreparation, EachMissingLookupIsNamed) {
-  struct Case {
-    const char* file;
-    std::string text;
-    const char* problems;
-  };
-  const Case cases[] = {
+  const MissingLookup cases[] = {
       {"TriggerAndRulesToHrg.csv", "Header\nED,Combination,I 01+T 01,Always,VB05Z,,Always,\n",
        "EM: no trigger table EM"},
       {"TriggerAndRulesToHrg.csv", WithoutLines(kEmTriggers, "EM,Combination,"),
@@ -40,24 +36,9 @@ TEST(EmPreparation, EachMissingLookupIsNamed) {
       {"ValidationLists.csv", WithoutLines(kEmValidationLists, "AEPatGroup,"),
        "EM: no validation list AEPatGroup for the field AEPatGroup"},
   };
-  PluginLibrary plugin;
-  ASSERT_NE(plugin.prepare, nullptr);
-  FixtureData good(EmFiles());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.problems);
-    // What a successful preparation kept is dropped by the one that fails.
-    plugin.prepare(good.folder().c_str());
-    ASSERT_EQ(plugin.Process(EmRequest(kEpisode)), kGrouped);
-    FixtureData broken(EmFiles({{c.file, c.text}}));
-    EXPECT_FALSE(plugin.prepare(broken.folder().c_str()));
-    EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "EM"), c.problems)
-        << plugin.lastPrepareError();
-    EXPECT_EQ(plugin.Process(EmRequest(kEpisode)), kEmNotInitialised);
-  }
-  // Other modes may find too little in this small data; this mode has all it needs.
-  plugin.prepare(good.folder().c_str());
-  EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "EM"), "");
-  EXPECT_EQ(plugin.Process(EmRequest(kEpisode)), kGrouped);
+  ExpectEachMissingLookupNamedAfterAGoodOne(
+      "EM", cases, [](const FixtureFiles& file) { return EmFiles(file); }, EmFiles(),
+      {EmRequest(kEpisode), kEmNotInitialised}, {EmRequest(kEpisode), kGrouped});
 }
 
 TEST(EmPreparation, EmptyDataNamesEveryLookupOnce) {

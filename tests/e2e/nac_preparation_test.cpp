@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pcc_fixture.h"
 #include "support/FixtureData.h"
+#include "support/MissingLookups.h"
 #include "support/PluginLibrary.h"
 #include "support/PreparationProblems.h"
 
@@ -25,43 +27,18 @@ const std::string kGrouped = DayAnswer(
 const std::string kNotInitialised =
     NotInitialisedAnswer("NAC Processor has not been initalised", R"({"Id":"1","Success":false})");
 
-// `text` with every `from` replaced by `to`.
-std::string Replaced(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-  return text;
-}
-
-struct Case {
-  const char* file;
-  std::string text;
-  std::string problems;
-};
-
-void ExpectEachNamed(const Case* begin, const Case* end) {
-  PluginLibrary plugin;
-  ASSERT_NE(plugin.prepare, nullptr);
-  for (const Case* c = begin; c != end; ++c) {
-    SCOPED_TRACE(c->problems);
-    FixtureData data(SampleFiles({{c->file, c->text}}));
-    EXPECT_FALSE(plugin.prepare(data.folder().c_str()));
-    EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "NAC"), c->problems)
-        << plugin.lastPrepareError();
-    EXPECT_EQ(plugin.Process(DayRequest("NAC", "A1", kAttendance)), kNotInitialised);
-  }
-  // The whole sample data afterwards groups again.
-  FixtureData good(SampleFiles());
-  plugin.prepare(good.folder().c_str());
-  ASSERT_EQ(ModeProblems(plugin.lastPrepareError(), "NAC"), "");
-  EXPECT_EQ(plugin.Process(DayRequest("NAC", "A1", kAttendance)), kGrouped);
+// Each case named, then the whole sample data groups again.
+void ExpectEachNamed(std::span<const MissingLookup> cases) {
+  const Exchange notInitialised[] = {{DayRequest("NAC", "A1", kAttendance), kNotInitialised}};
+  ExpectEachMissingLookupNamed(
+      "NAC", cases, [](const FixtureFiles& file) { return SampleFiles(file); }, SampleFiles(),
+      notInitialised, {DayRequest("NAC", "A1", kAttendance), kGrouped});
 }
 
 TEST(NACPreparation, EachMissingValidationListAndListIsNamed) {
   const std::string validation = SampleFile("ValidationLists.csv");
   const std::string lists = SampleFile("Lists.csv");
-  const Case cases[] = {
+  const MissingLookup cases[] = {
       {"ValidationLists.csv", WithoutLines(validation, "Age,"),
        "NAC: no validation list Age for the field Age"},
       {"ValidationLists.csv", WithoutLines(validation, "SEX,"),
@@ -84,12 +61,12 @@ TEST(NACPreparation, EachMissingValidationListAndListIsNamed) {
       {"Lists.csv", WithoutLines(lists, "ProcHier,"),
        "NAC: no list ProcHier; NAC: no list ProcHier"},
   };
-  ExpectEachNamed(std::begin(cases), std::end(cases));
+  ExpectEachNamed(cases);
 }
 
 TEST(NACPreparation, EachMissingTriggerTableAndFieldIsNamed) {
   const std::string triggers = SampleFile("TriggerAndRulesToHrg.csv");
-  std::vector<Case> cases;
+  std::vector<MissingLookup> cases;
   for (const char* table : {"Uassess", "UChem1", "UChem2", "UDrugs", "URad", "URadiot1", "URadiot2",
                             "Urehab", "URenal"}) {
     cases.push_back({"TriggerAndRulesToHrg.csv", WithoutLines(triggers, std::string(table) + ","),
@@ -97,7 +74,7 @@ TEST(NACPreparation, EachMissingTriggerTableAndFieldIsNamed) {
   }
   const std::string core1WithoutProcedures =
       WithoutLines(WithoutLines(triggers, "Core1,OPCS,"), "Core1,Combination,");
-  const Case more[] = {
+  const MissingLookup more[] = {
       {"TriggerAndRulesToHrg.csv", Replaced(triggers, "Uassess,OPCS,", "Uassess,ICD,"),
        "NAC: the trigger table Uassess has no field OPCS"},
       {"TriggerAndRulesToHrg.csv", WithoutLines(triggers, "USPC2,"), "NAC: no trigger table USPC2"},
@@ -117,7 +94,7 @@ TEST(NACPreparation, EachMissingTriggerTableAndFieldIsNamed) {
        "NAC: the trigger table Core6 has no field MAINSPEF"},
   };
   cases.insert(cases.end(), std::begin(more), std::end(more));
-  ExpectEachNamed(cases.data(), cases.data() + cases.size());
+  ExpectEachNamed(cases);
 }
 
 TEST(NACPreparation, ModeThatDidNotInitialiseGroupsNothing) {

@@ -7,6 +7,7 @@
 
 #include "pcc_fixture.h"
 #include "support/FixtureData.h"
+#include "support/MissingLookups.h"
 #include "support/PluginLibrary.h"
 #include "support/PreparationProblems.h"
 
@@ -24,12 +25,7 @@ TEST(NCCPreparation, EachMissingLookupIsNamed) {
   const std::string validation = SampleFile("ValidationLists.csv");
   const std::string lists = SampleFile("Lists.csv");
   const std::string triggers = SampleFile("TriggerAndRulesToHrg.csv");
-  struct Case {
-    const char* file;
-    std::string text;
-    const char* problems;
-  };
-  const Case cases[] = {
+  const MissingLookup cases[] = {
       {"ValidationLists.csv", WithoutLines(validation, "DISMETH,"),
        "NCC: no validation list DISMETH for the field DISMETH"},
       {"ValidationLists.csv", WithoutLines(validation, "Age_days,"),
@@ -50,24 +46,15 @@ TEST(NCCPreparation, EachMissingLookupIsNamed) {
        WithoutLines(triggers, "NCC1,") + "NCC1,NCC_CCUF,13,Always,XA01Z,,Always,\n",
        "NCC: the trigger table NCC1 has no field CCAC"},
   };
-  PluginLibrary plugin;
-  ASSERT_NE(plugin.prepare, nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.problems);
-    FixtureData data(SampleFiles({{c.file, c.text}}));
-    EXPECT_FALSE(plugin.prepare(data.folder().c_str()));
-    EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "NCC"), c.problems)
-        << plugin.lastPrepareError();
-    EXPECT_EQ(plugin.Process(DayRequest("NCC", "N1", kDay)), kNotInitialised);
-    // Not "Success": true for a request without days either.
-    EXPECT_EQ(plugin.Process(DayRequest("NCC", "N1", "")),
-              NotInitialisedAnswer("NCC Processor has not been initalised", ""));
-  }
-  // The whole sample data afterwards groups again.
-  FixtureData good(SampleFiles());
-  plugin.prepare(good.folder().c_str());
-  ASSERT_EQ(ModeProblems(plugin.lastPrepareError(), "NCC"), "");
-  EXPECT_EQ(plugin.Process(DayRequest("NCC", "N1", kDay)), kGrouped);
+  const Exchange notInitialised[] = {
+      {DayRequest("NCC", "N1", kDay), kNotInitialised},
+      // Not "Success": true for a request without days either.
+      {DayRequest("NCC", "N1", ""),
+       NotInitialisedAnswer("NCC Processor has not been initalised", "")},
+  };
+  ExpectEachMissingLookupNamed(
+      "NCC", cases, [](const FixtureFiles& file) { return SampleFiles(file); }, SampleFiles(),
+      notInitialised, {DayRequest("NCC", "N1", kDay), kGrouped});
 }
 
 }  // namespace

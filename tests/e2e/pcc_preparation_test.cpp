@@ -8,6 +8,7 @@
 
 #include "pcc_fixture.h"
 #include "support/FixtureData.h"
+#include "support/MissingLookups.h"
 #include "support/PluginLibrary.h"
 #include "support/PreparationProblems.h"
 
@@ -21,25 +22,11 @@ const std::string kGrouped = DayAnswer(true, "P1", R"({"Id":"1","Success":true,"
 const std::string kNotInitialised =
     NotInitialisedAnswer("PCC Processor has not been initalised", R"({"Id":"1","Success":false})");
 
-// `text` with every `from` replaced by `to`.
-std::string Replaced(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-  return text;
-}
-
 TEST(PCCPreparation, EachMissingLookupIsNamed) {
   const std::string validation = SampleFile("ValidationLists.csv");
   const std::string lists = SampleFile("Lists.csv");
   const std::string triggers = SampleFile("TriggerAndRulesToHrg.csv");
-  struct Case {
-    const char* file;
-    std::string text;
-    const char* problems;
-  };
-  const Case cases[] = {
+  const MissingLookup cases[] = {
       {"ValidationLists.csv", WithoutLines(validation, "PCC_CCUF,"),
        "PCC: no validation list PCC_CCUF for the field PCC_CCUF"},
       {"ValidationLists.csv", WithoutLines(validation, "CCAC,"),
@@ -60,21 +47,10 @@ TEST(PCCPreparation, EachMissingLookupIsNamed) {
       {"TriggerAndRulesToHrg.csv", Replaced(triggers, "PCC2,HRG6,", "PCC2,ICD,"),
        "PCC: the trigger table PCC2 has no field HRG6"},
   };
-  PluginLibrary plugin;
-  ASSERT_NE(plugin.prepare, nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.problems);
-    FixtureData data(SampleFiles({{c.file, c.text}}));
-    EXPECT_FALSE(plugin.prepare(data.folder().c_str()));
-    EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "PCC"), c.problems)
-        << plugin.lastPrepareError();
-    EXPECT_EQ(plugin.Process(DayRequest("PCC", "P1", kDay)), kNotInitialised);
-  }
-  // The whole sample data afterwards groups again.
-  FixtureData good(SampleFiles());
-  plugin.prepare(good.folder().c_str());
-  ASSERT_EQ(ModeProblems(plugin.lastPrepareError(), "PCC"), "");
-  EXPECT_EQ(plugin.Process(DayRequest("PCC", "P1", kDay)), kGrouped);
+  const Exchange notInitialised[] = {{DayRequest("PCC", "P1", kDay), kNotInitialised}};
+  ExpectEachMissingLookupNamed(
+      "PCC", cases, [](const FixtureFiles& file) { return SampleFiles(file); }, SampleFiles(),
+      notInitialised, {DayRequest("PCC", "P1", kDay), kGrouped});
 }
 
 TEST(PCCPreparation, ModeThatDidNotInitialiseGroupsNothing) {

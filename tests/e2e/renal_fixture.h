@@ -81,23 +81,6 @@ struct RenalCase {
   std::string Answer() const { return RenalAnswer(success, answer); }
 };
 
-// The problems of the preparation error that the renal mode reported.
-inline std::string RenalProblems(std::string_view error) {
-  std::string renal;
-  std::size_t at = 0;
-  while (at <= error.size()) {
-    std::size_t next = error.find("; ", at);
-    if (next == std::string_view::npos) next = error.size();
-    const std::string_view problem = error.substr(at, next - at);
-    if (problem.starts_with("NRD: ")) {
-      if (!renal.empty()) renal += "; ";
-      renal.append(problem);
-    }
-    at = next + 2;
-  }
-  return renal;
-}
-
 }  // namespace grouper::testing
 
 #endif  // GROUPER_TESTS_E2E_RENAL_FIXTURE_H_

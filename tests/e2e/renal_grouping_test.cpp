@@ -7,6 +7,7 @@
 #include "renal_fixture.h"
 #include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
+#include "support/PreparationProblems.h"
 
 namespace grouper::testing {
 namespace {
@@ -108,7 +109,7 @@ TEST(RenalData, MissingValidationListStopsThePreparationAndIsNamed) {
   FixtureData data(
       RenalFiles({{"ValidationLists.csv", "Age,45\nRenalMod,HD\nRenalSite,HOSP\nRenalBBV,NEG\n"}}));
   EXPECT_FALSE(plugin.prepare(data.folder().c_str()));
-  EXPECT_EQ(RenalProblems(plugin.lastPrepareError()),
+  EXPECT_EQ(ModeProblems(plugin.lastPrepareError(), "NRD"),
             "NRD: no validation list RenalAccess for the field RenalAccess");
   EXPECT_EQ(
       plugin.Process(RenalRequest(R"({"Id":"E1","RenalMod":"HD","RenalSite":"HOSP","Age":"45",)"

@@ -6,6 +6,7 @@
 
 #include "renal_fixture.h"
 #include "support/FixtureData.h"
+#include "support/MissingLookups.h"
 #include "support/PluginLibrary.h"
 #include "support/PreparationProblems.h"
 
@@ -124,12 +125,7 @@ TEST(RenalPreparation, ModeMissingItsTablesDoesNotGroupWithEarlierOnes) {
 // Each table, field, list and validation list that the renal mode looks up, taken out of
 // the fixture in turn: the preparation fails and names what is missing.
 TEST(RenalPreparation, EachMissingLookupIsNamed) {
-  struct Case {
-    const char* file;
-    std::string text;
-    const char* problems;
-  };
-  const Case cases[] = {
+  const MissingLookup cases[] = {
       {"ValidationLists.csv", WithoutLines(kRenalValidationLists, "Age,"),
        "NRD: no validation list Age for the field Age"},
       {"ValidationLists.csv", WithoutLines(kRenalValidationLists, "RenalMod,"),
@@ -149,21 +145,10 @@ TEST(RenalPreparation, EachMissingLookupIsNamed) {
       {"TriggerAndRulesToHrg.csv", std::string("Header\nOther,RenalMod,HD,Always,LE01A,,Always,\n"),
        "NRD: no trigger table Renal"},
   };
-  PluginLibrary plugin;
-  ASSERT_NE(plugin.prepare, nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.problems);
-    FixtureData data(RenalFiles({{c.file, c.text}}));
-    EXPECT_FALSE(plugin.prepare(data.folder().c_str()));
-    EXPECT_EQ(RenalProblems(plugin.lastPrepareError()), c.problems) << plugin.lastPrepareError();
-    EXPECT_EQ(plugin.Process(RenalRequest(kEpisode)), kNotInitialised);
-  }
-  // A complete data set afterwards groups again.
-  FixtureData good(RenalFiles());
-  // Other modes may find too little in this small data; the renal mode has all it needs.
-  plugin.prepare(good.folder().c_str());
-  ASSERT_EQ(RenalProblems(plugin.lastPrepareError()), "") << plugin.lastPrepareError();
-  EXPECT_EQ(plugin.Process(RenalRequest(kEpisode)), kGrouped);
+  const Exchange notInitialised[] = {{RenalRequest(kEpisode), kNotInitialised}};
+  ExpectEachMissingLookupNamed("NRD", cases,
+                               [](const FixtureFiles& file) { return RenalFiles(file); },
+                               RenalFiles(), notInitialised, {RenalRequest(kEpisode), kGrouped});
 }
 
 }  // namespace

@@ -49,6 +49,15 @@ inline std::string WithoutLines(std::string_view text, std::string_view prefix) 
   return kept;
 }
 
+// `text` with every `from` replaced by `to`.
+inline std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
+
 // The plain sample file `name` ("Lists.csv", ...) as the repository holds it.
 inline std::string SampleFile(const std::string& name) {
   std::ifstream in(std::string(GROUPER_SOURCE_DIR) + "/data/sample/" + name, std::ios::binary);

@@ -6,16 +6,13 @@
 
 #include "modes/apc/AdmissionClassification.h"
 #include "records/DataRecord.h"
+#include "support/PreparedStepTest.h"
 
 namespace grouper {
 namespace {
 
+using testing::ItemText;
 using Text = std::optional<std::string>;  // nullopt: the item is absent
-
-Text ItemOf(const DataRecord& record, const char* name) {
-  const std::string* text = record.FindItem(name);
-  return text ? Text(*text) : std::nullopt;
-}
 
 TEST(AdmissionClassification, AgeBandFromAStrict32BitReading) {
   struct Case {
@@ -49,7 +46,7 @@ TEST(AdmissionClassification, AgeBandFromAStrict32BitReading) {
     DataRecord record;
     if (c.age) record.SetItem("PSSAge", *c.age);
     DeriveAdmissionClassification(record);
-    EXPECT_EQ(ItemOf(record, "AgeType"), c.ageType);
+    EXPECT_EQ(ItemText(record, "AgeType"), c.ageType);
   }
 }
 
@@ -86,9 +83,9 @@ TEST(AdmissionClassification, AdmissionTypesByMethodAndClassification) {
     if (c.classpat) record.SetItem("PSSCLASSPAT", *c.classpat);
     if (c.admimeth) record.SetItem("ADMIMETH", *c.admimeth);
     DeriveAdmissionClassification(record);
-    EXPECT_EQ(ItemOf(record, "AdmiType"), c.admiType);
-    EXPECT_EQ(ItemOf(record, "AdmiTypeNE"), c.admiTypeNE);
-    EXPECT_EQ(ItemOf(record, "AgeType"), std::nullopt);
+    EXPECT_EQ(ItemText(record, "AdmiType"), c.admiType);
+    EXPECT_EQ(ItemText(record, "AdmiTypeNE"), c.admiTypeNE);
+    EXPECT_EQ(ItemText(record, "AgeType"), std::nullopt);
   }
 }
 

@@ -2,9 +2,7 @@
 // reference data: the outcomes that data/sample/README.md promises for these steps.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "modes/apc/BestPracticeStep.h"
@@ -20,26 +18,15 @@
 #include "steps/ExceptionHrgStep.h"
 #include "steps/ProcedureHrgStep.h"
 #include "support/FixtureData.h"
+#include "support/PreparedStepTest.h"
 
 namespace grouper {
 namespace {
 
-using testing::FixtureFiles;
+using testing::ItemText;
 using testing::LoadedFixture;
+using testing::SampleFiles;
 using Text = std::optional<std::string>;  // nullopt: the item is absent
-
-// The six plain sample files, enciphered afresh by the fixture.
-FixtureFiles SampleFiles() {
-  FixtureFiles files;
-  for (const char* name : {"ValidationLists.csv", "Lists.csv", "RuleDefs.csv",
-                           "TriggerAndRulesToHrg.csv", "Combination.csv", "Code.csv"}) {
-    std::ifstream in(std::string(GROUPER_SOURCE_DIR) + "/data/sample/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    files[name] = text.str();
-  }
-  return files;
-}
 
 // The episode steps of this mode that the sample outcomes depend on, prepared once.
 class SampleEpisodeSteps {
@@ -100,11 +87,6 @@ DataRecord Episode(const ItemList& diagnoses, const ItemList& procedures,
   return episode;
 }
 
-Text ItemOf(const DataRecord& record, const char* name) {
-  const std::string* text = record.FindItem(name);
-  return text ? Text(*text) : std::nullopt;
-}
-
 TEST(SampleEpisodeStepsTest, ReachTheDocumentedOutcomes) {
   const LoadedFixture loaded(SampleFiles());
   ASSERT_TRUE(loaded.loaded()) << loaded.data().lastFailure();
@@ -160,10 +142,10 @@ TEST(SampleEpisodeStepsTest, ReachTheDocumentedOutcomes) {
     SCOPED_TRACE(c.name);
     DataRecord episode = c.episode;
     steps.Group(episode);
-    EXPECT_EQ(ItemOf(episode, "HRG"), c.hrg);
-    EXPECT_EQ(ItemOf(episode, "GroupingMethodFlag"), c.method);
-    EXPECT_EQ(ItemOf(episode, "DomTraumaProcedure"), c.dominantTrauma);
-    EXPECT_EQ(ItemOf(episode, "PBC"), c.pbc);
+    EXPECT_EQ(ItemText(episode, "HRG"), c.hrg);
+    EXPECT_EQ(ItemText(episode, "GroupingMethodFlag"), c.method);
+    EXPECT_EQ(ItemText(episode, "DomTraumaProcedure"), c.dominantTrauma);
+    EXPECT_EQ(ItemText(episode, "PBC"), c.pbc);
     const ItemList* bp = episode.FindList("BP");
     EXPECT_EQ(bp ? std::optional<ItemList>(*bp) : std::nullopt, c.bp);
   }
