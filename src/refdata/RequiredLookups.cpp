@@ -61,4 +61,11 @@ const TriggerEntry* RequireTriggerEntry(const ReferenceData& data, std::string_v
   return nullptr;
 }
 
+bool RequireEvaluator(const RuleEvaluator* evaluator, std::string_view step,
+                      PrepareStatus& status) {
+  if (evaluator != nullptr) return true;
+  status.Missing(std::string(step) + " has no rule evaluator");
+  return false;
+}
+
 }  // namespace grouper

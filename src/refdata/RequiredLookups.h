@@ -10,6 +10,8 @@
 
 namespace grouper {
 
+class RuleEvaluator;
+
 // The list `name`, or null after reporting "no list NAME".
 const CodeList* RequireList(const ReferenceData& data, std::string_view name,
                             PrepareStatus& status);
@@ -31,6 +33,10 @@ const TriggerTable* RequireTriggerTable(const ReferenceData& data, std::string_v
 const TriggerEntry* RequireTriggerEntry(const ReferenceData& data, std::string_view grouping,
                                         std::string_view field, std::string_view value,
                                         PrepareStatus& status);
+
+// True when a step was given its rule evaluator; otherwise reports "<step> has no rule
+// evaluator" (`step` names it, as in "the burns step").
+bool RequireEvaluator(const RuleEvaluator* evaluator, std::string_view step, PrepareStatus& status);
 
 }  // namespace grouper
 

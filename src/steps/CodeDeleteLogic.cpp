@@ -5,6 +5,7 @@
 #include <string>
 
 #include "records/ItemNames.h"
+#include "refdata/RequiredLookups.h"
 
 namespace grouper {
 namespace {
@@ -19,10 +20,7 @@ bool CodeDeleteLogic::Initialise(const RuleEvaluator* evaluator, const Reference
   evaluator_ = nullptr;
   combinations_ = nullptr;
   const bool marking = marker_.Initialise(data, status);
-  if (evaluator == nullptr) {
-    status.Missing("the code-delete logic has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the code-delete logic", status)) return false;
   if (!marking) return false;
   evaluator_ = evaluator;
   combinations_ = &data.combinations();

@@ -19,10 +19,7 @@ bool DiagnosisHrgStep::Initialise(const RuleEvaluator* evaluator, const Referenc
                                   PrepareStatus& status) {
   evaluator_ = nullptr;
   core1Diagnoses_ = nullptr;
-  if (evaluator == nullptr) {
-    status.Missing("the diagnosis step has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the diagnosis step", status)) return false;
   const TriggerTable* table = RequireTriggerTable(data, triggers::kCore1, triggers::kIcd, status);
   if (table == nullptr) return false;
   evaluator_ = evaluator;

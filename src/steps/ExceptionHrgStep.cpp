@@ -17,10 +17,7 @@ bool ExceptionHrgStep::Initialise(const RuleEvaluator* evaluator, const Referenc
                                   PrepareStatus& status) {
   evaluator_ = nullptr;
   globalExceptions_ = nullptr;
-  if (evaluator == nullptr) {
-    status.Missing("the exception step has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the exception step", status)) return false;
   const TriggerEntry* entry = RequireTriggerEntry(data, triggers::kCore5, triggers::kDefault,
                                                   triggers::kDefaultValue, status);
   if (entry == nullptr) return false;

@@ -24,10 +24,7 @@ bool PalliativeCareStep::Initialise(const RuleEvaluator* evaluator, const Refere
   evaluator_ = nullptr;
   specialty_ = nullptr;
   fallback_ = nullptr;
-  if (evaluator == nullptr) {
-    status.Missing("the palliative care step has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the palliative care step", status)) return false;
   const TriggerTable* specialty =
       RequireTriggerTable(data, setup_.specialtyTable, items::kTretspef, status);
   const TriggerTable* fallback = nullptr;

@@ -36,10 +36,7 @@ bool ProcedureHrgStep::Initialise(const RuleEvaluator* evaluator, const Referenc
   procHier_ = nullptr;
   core1Procedures_ = nullptr;
   prepared_ = false;
-  if (evaluator == nullptr) {
-    status.Missing("the procedure step has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the procedure step", status)) return false;
   evaluator_ = evaluator;
   core1Procedures_ = RequireTriggerTable(data, triggers::kCore1, triggers::kOpcs, status);
   procHier_ = RequireList(data, lists::kProcHier, status);

@@ -28,10 +28,7 @@ bool UnbundledHrgStep::Initialise(const RuleEvaluator* evaluator, const Referenc
   secondTables_.clear();
   specialty_ = nullptr;
   ready_ = false;
-  if (evaluator == nullptr) {
-    status.Missing("the unbundled HRG step has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the unbundled HRG step", status)) return false;
   // Every lookup is made, so that each missing table is named.
   bool found = marker_.Initialise(data, status);
   if (!FindTables(setup_.firstTables, data, firstTables_, status)) found = false;

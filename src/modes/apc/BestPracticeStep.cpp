@@ -13,10 +13,7 @@ bool BestPracticeStep::Initialise(const RuleEvaluator* evaluator, const Referenc
                                   PrepareStatus& status) {
   evaluator_ = nullptr;
   bestPractices_ = nullptr;
-  if (evaluator == nullptr) {
-    status.Missing("the best-practice step has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the best-practice step", status)) return false;
   const TriggerTable* table = RequireTriggerTable(data, triggers::kAbp1, triggers::kHrg7, status);
   if (table == nullptr) return false;
   evaluator_ = evaluator;

@@ -22,10 +22,7 @@ bool BurnsStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& 
   core7Burns_ = nullptr;
   core3Refined_ = nullptr;
   prepared_ = false;
-  if (evaluator == nullptr) {
-    status.Missing("the burns step has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the burns step", status)) return false;
   evaluator_ = evaluator;
   core7Burns_ = RequireTriggerEntry(data, triggers::kCore7, triggers::kDefault,
                                     triggers::kDefaultValue, status);

@@ -19,10 +19,7 @@ bool PbcStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& da
                          PrepareStatus& status) {
   evaluator_ = nullptr;
   pbcDiagnoses_ = nullptr;
-  if (evaluator == nullptr) {
-    status.Missing("the PBC step has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the PBC step", status)) return false;
   const TriggerTable* table = RequireTriggerTable(data, triggers::kPbc1, triggers::kIcd, status);
   if (table == nullptr) return false;
   evaluator_ = evaluator;

@@ -17,10 +17,7 @@ bool TraumaStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData&
   core4Procedures_ = nullptr;
   mtph_ = nullptr;
   prepared_ = false;
-  if (evaluator == nullptr) {
-    status.Missing("the trauma step has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the trauma step", status)) return false;
   evaluator_ = evaluator;
   core4Diagnoses_ = RequireTriggerTable(data, triggers::kCore4, triggers::kIcd, status);
   core4Procedures_ = RequireTriggerTable(data, triggers::kCore4, triggers::kOpcs, status);

@@ -20,10 +20,7 @@ bool AlternativeHrgStep::Initialise(const RuleEvaluator* evaluator, const Refere
                                     PrepareStatus& status) {
   evaluator_ = nullptr;
   specialties_ = nullptr;
-  if (evaluator == nullptr) {
-    status.Missing("the alternative HRG step has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the alternative HRG step", status)) return false;
   const TriggerTable* specialties =
       RequireTriggerTable(data, kSpecialtyGrouping, items::kMainspef, status);
   if (specialties == nullptr) return false;

@@ -67,10 +67,7 @@ bool NACHrgSelection::Initialise(const RuleEvaluator* evaluator, const Reference
   procedures_ = nullptr;
   defaults_ = nullptr;
   prepared_ = false;
-  if (evaluator == nullptr) {
-    status.Missing("the outpatient HRG selection has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the outpatient HRG selection", status)) return false;
   evaluator_ = evaluator;
   procHier_ = RequireList(data, lists::kProcHier, status);
   procedures_ = RequireTriggerTable(data, triggers::kCore1, triggers::kOpcs, status);

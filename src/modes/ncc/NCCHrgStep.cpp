@@ -26,10 +26,7 @@ bool NCCHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData&
   hierarchy_ = nullptr;
   activities_ = nullptr;
   prepared_ = false;
-  if (evaluator == nullptr) {
-    status.Missing("the neonatal critical care step has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the neonatal critical care step", status)) return false;
   evaluator_ = evaluator;
   hierarchy_ = RequireList(data, kHierarchy, status);
   activities_ = RequireTriggerTable(data, kActivityGrouping, items::kCcac, status);

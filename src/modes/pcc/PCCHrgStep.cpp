@@ -51,10 +51,7 @@ bool PCCHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData&
   activities_ = nullptr;
   refinements_ = nullptr;
   prepared_ = false;
-  if (evaluator == nullptr) {
-    status.Missing("the paediatric critical care step has no rule evaluator");
-    return false;
-  }
+  if (!RequireEvaluator(evaluator, "the paediatric critical care step", status)) return false;
   evaluator_ = evaluator;
   hierarchy_ = RequireList(data, kHierarchy, status);
   activities_ = RequireTriggerTable(data, kActivityGrouping, items::kCcac, status);
