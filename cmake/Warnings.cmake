@@ -21,6 +21,9 @@ endif()
 # offset to a null pointer when it first grows, which clang's pointer-overflow check reports;
 # that check is left out there.
 option(GROUPER_LIBFUZZER "Build the fuzz targets for libFuzzer (clang only)" OFF)
+# Every program links the coverage callbacks, so that the tools built beside the fuzz targets
+# link without a sanitizer runtime too.
 if(GROUPER_LIBFUZZER)
   add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=pointer-overflow)
+  add_link_options(-fsanitize=fuzzer-no-link)
 endif()

@@ -30,13 +30,14 @@ inline std::optional<uint64_t> PackCode(std::string_view code) {
   return word;
 }
 
-// As PackCode for a code held in a std::string, whose storage always has room for at least
+// As PackCode for a code held in a std::string, whose storage usually has room for at least
 // fifteen bytes and the terminator: its first eight bytes are read at once and those beyond
-// its size masked off, instead of being gathered one by one.
+// its size masked off, instead of being gathered one by one. A string with less room
+// (no library we build with has one) is gathered byte by byte.
 inline std::optional<uint64_t> PackStoredCode(const std::string& code) {
-  static_assert(std::string().capacity() >= 8, "a string's own room holds eight bytes");
   if constexpr (std::endian::native == std::endian::little) {
     if (code.size() > kPackedCodeBytes) return std::nullopt;
+    if (code.capacity() < sizeof(uint64_t)) return PackCode(code);
     uint64_t bytes = 0;
     std::memcpy(&bytes, code.data(), sizeof bytes);
     const uint64_t kept = (uint64_t{1} << (8 * code.size())) - 1;
