@@ -1,12 +1,14 @@
 // Feeds arbitrary plain text to the reference data loader as one of its six files: the
-// first byte chooses the file (its value modulo 6) and the depth (the value divided by 6,
-// modulo 2), the rest is enciphered with the data key and written in place of that file
-// in a folder that otherwise holds the sample data. At depth 0 the processor prepares
-// every mode from that folder; at depth 1 only the fuzzed file is read, through the same
-// enciphered reader and the importer of its table, against the tables that the sample
-// data gives the files it depends on — many times faster, so that the fuzzer explores the
-// reader and the importers far more often. The fuzzer so explores the files' CSV
-// structure, not their ciphertext.
+// first byte chooses the file (its value modulo 6), the rest is enciphered with the data
+// key and written in place of that file in a folder that otherwise holds the sample data.
+// Mostly only the fuzzed file is then read, through the same enciphered reader and the
+// importer of its table, against the tables that the sample data gives the files it
+// depends on. One input in 64 (the first byte's value divided by 6 a multiple of 8, and
+// the input's length one past a multiple of 8) instead has the processor prepare every
+// mode from that folder: a full preparation reads all six files and costs some fifty
+// imports of one, so that the fuzzer explores the reader and the importers far more often. The
+// fuzzer so explores the files' CSV structure, not their ciphertext. The cipher is set up once for
+// the whole run.
 //
 // Each of the six files has a scratch folder of its own in which the other five hold the
 // enciphered sample data, written once at start: an input then writes one file, and no
@@ -81,7 +83,7 @@ class ScratchFolders {
   // Writes `plain`, enciphered, as `file` of its own folder.
   void Write(std::size_t file, std::string_view plain) const {
     std::string error;
-    const std::string enciphered = grouper::datatool::EncipherText(plain, grouper::kDataKey);
+    const std::string enciphered = grouper::datatool::EncipherText(plain, cipher_);
     if (!grouper::datatool::WriteWholeFile(Path(file, file), enciphered, error)) std::abort();
   }
 
@@ -91,6 +93,7 @@ class ScratchFolders {
   }
 
   std::filesystem::path root_;
+  grouper::Blowfish cipher_{grouper::kDataKey};
 };
 
 // The sample data's tables, loaded once: what the importers of the dependent files look
@@ -106,7 +109,7 @@ const grouper::ReferenceData& SampleTables() {
 // table of its own, as a load does, with the sample data's tables for what it names.
 void ImportOne(std::size_t file, const std::string& path) {
   const grouper::ReferenceData& sample = SampleTables();
-  grouper::EncryptedCsvReader reader;
+  static grouper::EncryptedCsvReader reader;  // one for the run, as a load keeps one
   if (!reader.Open(path, grouper::kDataKey, kReferenceFiles[file].format)) return;
   grouper::TableRows rows(reader, kReferenceFiles[file]);
   grouper::ImportOutcome outcome;
@@ -144,6 +147,7 @@ void ImportOne(std::size_t file, const std::string& path) {
   }
   grouper::FileReport report;
   rows.Conclude(outcome.has_value(), report);
+  reader.Close();
 }
 
 }  // namespace
@@ -153,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static grouper::Processor processor;
   if (size == 0) return 0;
   const std::size_t file = data[0] % kReferenceFiles.size();
-  const bool everyMode = (data[0] / kReferenceFiles.size()) % 2 == 0;
+  const bool everyMode = (data[0] / kReferenceFiles.size()) % 8 == 0 && size % 8 == 1;
   scratch.Write(file, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   if (everyMode) {
     processor.Prepare(scratch.Folder(file).c_str());

@@ -60,7 +60,11 @@ bool EncryptedCsvReader::Open(const std::string& path, std::string_view key, Csv
   lineFeedWord_ = Repeated(kLineFeed);
   delimiterWord_ = Repeated(static_cast<uint8_t>(format.delimiter));
   quoteWord_ = Repeated(static_cast<uint8_t>(format.quote));
-  cipher_ = std::make_unique<Blowfish>(key);
+  // A reader that opens one file after another under the same key sets its cipher up once.
+  if (cipher_ == nullptr || key != cipherKey_) {
+    cipher_ = std::make_unique<Blowfish>(key);
+    cipherKey_.assign(key);
+  }
   buffer_ = std::make_unique<uint8_t[]>(kChunkSize);
   file_.reset(std::fopen(path.c_str(), "rb"));
   if (file_ == nullptr) {
@@ -84,8 +88,7 @@ bool EncryptedCsvReader::Open(const std::string& path, std::string_view key, Csv
 }
 
 void EncryptedCsvReader::Close() {
-  file_.reset();
-  cipher_.reset();
+  file_.reset();  // the cipher stays set up for the next Open under the same key
   buffer_.reset();
   fields_.clear();
   fields_.shrink_to_fit();

@@ -106,6 +106,7 @@ class EncryptedCsvReader {
                        bool inQuotes) const;
 
   std::unique_ptr<Blowfish> cipher_;             // set up from the key by Open
+  std::string cipherKey_;                        // the key cipher_ was set up from
   std::unique_ptr<std::FILE, FileCloser> file_;  // the open data file, raw bytes
   std::unique_ptr<uint8_t[]> buffer_;            // one deciphered chunk
   std::size_t valid_ = 0;                        // bytes of the chunk that hold data

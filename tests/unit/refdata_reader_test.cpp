@@ -210,5 +210,25 @@ TEST(EncryptedCsvReaderTest, ReusesOneReaderForAnotherFile) {
   EXPECT_EQ(reader.Fields()[0], "d");
 }
 
+// A reader keeps its cipher from one Open to the next only while the key stays the same:
+// a file enciphered under another key, opened next, must be read under that key.
+TEST(EncryptedCsvReaderTest, SetsItsCipherUpAgainForAnotherKey) {
+  constexpr std::string_view kOtherKey = "another key";
+  std::string other = "x,y\n";
+  other.resize(8, '\0');
+  Blowfish(kOtherKey).EncipherBlocks(reinterpret_cast<uint8_t*>(other.data()), 1);
+  FixtureData fixture({{"One.csv", "a,b,c\n"}});
+  fixture.WriteRaw("Other.csv.enc", other);
+  EncryptedCsvReader reader;
+  for (int round = 0; round < 2; ++round) {  // and back to the first key
+    ASSERT_TRUE(reader.Open(fixture.folder() + "One.csv.enc", kDataKey, kPlainCsv));
+    ASSERT_EQ(reader.NextRow(), 3u);
+    EXPECT_EQ(reader.Fields()[2], "c");
+    ASSERT_TRUE(reader.Open(fixture.folder() + "Other.csv.enc", kOtherKey, kPlainCsv));
+    ASSERT_EQ(reader.NextRow(), 2u);
+    EXPECT_EQ(reader.Fields()[1], "y");
+  }
+}
+
 }  // namespace
 }  // namespace grouper

@@ -48,10 +48,14 @@ bool ConvertFolder(const std::string& fromFolder, const std::string& toFolder, s
 }  // namespace
 
 std::string EncipherText(std::string_view plain, std::string_view key) {
+  return EncipherText(plain, Blowfish(key));
+}
+
+std::string EncipherText(std::string_view plain, const Blowfish& cipher) {
   std::string text(plain);
   if (!text.empty() && text.back() != '\n') text.push_back('\n');
   text.resize((text.size() + kBlock - 1) / kBlock * kBlock, '\0');
-  Blowfish(key).EncipherBlocks(Bytes(text), text.size() / kBlock);
+  cipher.EncipherBlocks(Bytes(text), text.size() / kBlock);
   return text;
 }
 

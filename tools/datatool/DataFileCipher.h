@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "refdata/Blowfish.h"
+
 namespace grouper::datatool {
 
 // The enciphered form of `plain`: a text that does not end with a line feed gets one
@@ -13,6 +15,8 @@ namespace grouper::datatool {
 // lies after the last line feed, so the reader takes it for one short row that ends the
 // file and it never joins a value.
 std::string EncipherText(std::string_view plain, std::string_view key);
+// The same with a cipher already set up from the key, for callers that encipher often.
+std::string EncipherText(std::string_view plain, const Blowfish& cipher);
 
 // The plain text of an enciphered file: every block deciphered (a last partial block with
 // zero fill, as the plug-in does), and the zero fill after the last line feed removed.
