@@ -6,6 +6,10 @@ import threading
 import weakref
 from concurrent.futures import ThreadPoolExecutor
 
+from ._batch import BatchCall as _BatchCall
+from ._batch import BlockWriter
+from ._batch import decoded_answers as _decoded_answers
+from ._batch import text_answers as _text_answers
 from ._plugin import GrouperError, find_data, find_plugin, load_plugin
 from .schema import Schema
 
@@ -63,8 +67,13 @@ def _encode_traced(request):
     return _with_trace(_encode(request))
 
 
+# Writes a block of requests for the batch call, each as _encode and _encode_traced would.
 def _encode_request(request, trace):
     return _encode_traced(request) if trace else _encode(request)
+
+
+# Writes a block of requests for the batch call, each as _encode or _encode_traced would.
+_WRITE_BLOCK = BlockWriter(_ENCODER, _encode, _encode_traced)
 
 
 def _decode_all(answers):
@@ -139,6 +148,8 @@ class Grouper:
         self._plugin.acquire(self.data)
         self._release = weakref.finalize(self, self._plugin.release)
         self._process = self._plugin.raw_process
+        self._batch = self._plugin.raw_batch  # None for a plug-in without the batch call
+        self._batch_room = 0  # the answer buffer the batches needed so far
         self._buffers = _Buffers()
         self._schema = None
 
@@ -150,6 +161,7 @@ class Grouper:
         """Lets the process prepare the plug-in with another data folder; this Grouper
         groups no more, since the plug-in under it may then hold other data."""
         self._process = _closed
+        self._batch = self._batch and _closed
         self._release()
 
     def __enter__(self):
@@ -192,25 +204,52 @@ class Grouper:
         evaluated, what it decided and wrote and the errors it added."""
         return _decode(self._call(_encode_request(request, trace)))
 
+    def group_many(self, requests, threads=None, decode=True, trace=False):
+        """Groups many requests (dicts or JSON texts) on `threads` native threads (one by
+        default) and returns the answers in the order of the requests: as dicts, or as
+        JSON texts with decode=False (which saves reading them). trace=True asks for every
+        request's grouping trace, as group() does.
+
+        The requests go in blocks, each grouped in one call of the plug-in, which groups
+        it on its own native threads with the GIL released for the whole call. Meanwhile
+        this thread writes the next block's requests as JSON and reads the previous
+        block's answers, each in one pass. A plug-in without the batch call is called
+        request by request instead, from `threads` Python threads."""
+        requests = requests if isinstance(requests, list) else list(requests)
+        threads = threads or 1
+        if self._batch is None:
+            return self._group_singly(requests, threads, decode, trace)
+        batch = _BatchCall(self._batch, threads, self._call, self._batch_room, trace)
+        answers = []
+        with ThreadPoolExecutor(max_workers=1) as native:
+            pending = None
+            for first in range(0, len(requests), _BLOCK):
+                block = requests[first:first + _BLOCK]
+                grouped = native.submit(batch, _WRITE_BLOCK(block, trace), len(block))
+                if pending is not None:
+                    answers += self._read_block(pending, decode)
+                pending = (grouped, len(block))
+            if pending is not None:
+                answers += self._read_block(pending, decode)
+        self._batch_room = max(self._batch_room, batch.room)
+        return answers
+
+    @staticmethod
+    def _read_block(pending, decode):
+        grouped, count = pending
+        if decode:
+            return _decoded_answers(grouped.result(), count, _decode)
+        return _text_answers(grouped.result(), count)
+
     def _answers(self, encoded):
         call = self._call
         return [call(request) for request in encoded]
 
-    def group_many(self, requests, threads=None, decode=True, trace=False):
-        """Groups many requests (dicts or JSON texts) on `threads` native threads and
-        returns the answers in the order of the requests: as dicts, or as JSON texts with
-        decode=False (which saves reading them). trace=True asks for every request's
-        grouping trace, as group() does. By default one thread: only the plug-in's
-        own work runs outside the GIL, so more threads pay only where a request's grouping
-        takes much longer than its JSON work; on the usual requests they contend for the
-        GIL and lose (python/README.md has the figures).
-
-        The requests go in blocks: this thread writes a block's requests as JSON, the
-        native threads call the plug-in on parts of it (the GIL is released for the length
-        of each call, and little else happens on them that needs it), and this thread reads
-        the block's answers in one pass."""
-        requests = requests if isinstance(requests, list) else list(requests)
-        threads = threads or 1
+    def _group_singly(self, requests, threads, decode, trace):
+        """group_many for a plug-in without the batch call: this thread writes a block's
+        requests as JSON, Python threads call the plug-in on parts of it (the GIL is
+        released for the length of each call), and this thread reads the block's answers
+        in one pass."""
         encode = _encode_traced if trace else _encode
         pool = ThreadPoolExecutor(max_workers=threads) if threads > 1 else None
         answers = []

@@ -1,5 +1,7 @@
 #include "plugin/BatchProcess.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -8,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "plugin/GuardedProcess.h"
@@ -19,11 +20,11 @@ namespace {
 
 // A chunk ends after this many requests, or after the request that passes kChunkBytes:
 // enough work to make claiming it cheap, little enough to spread a batch evenly.
-constexpr uint32_t kChunkRequests = 32;
-constexpr std::ptrdiff_t kChunkBytes = 32 * 1024;
+constexpr uint32_t kChunkRequests = 64;
+constexpr std::ptrdiff_t kChunkBytes = 64 * 1024;
 constexpr uint32_t kBytesPerThread = 4 * 1024;
 // Chunks that may be grouped ahead of the first one not yet written, per thread.
-constexpr std::size_t kChunksAheadPerThread = 4;
+constexpr std::size_t kChunksAheadPerThread = 16;
 // Large enough for the answer to almost every request; a cut answer grows it.
 constexpr uint32_t kFirstAnswerRoom = 64 * 1024;
 constexpr uint32_t kLargestCount = std::numeric_limits<uint32_t>::max();
@@ -188,6 +189,37 @@ class BatchRun {
   std::atomic<bool> failed_{false};   // a thread could not group its chunk
 };
 
+void* WorkOn(void* run) {
+  static_cast<BatchRun*>(run)->Work();
+  return nullptr;
+}
+
+// The threads that help the caller's own with a batch. They are started through the POSIX
+// thread interface, which the Linux and the MinGW builds both have, rather than as
+// std::thread: MinGW's std::thread would make the DLL export the type information of its
+// thread state beside the plug-in's own names.
+class HelperThreads {
+ public:
+  // Starts `count` threads working on `run`, or as many as the system gives.
+  HelperThreads(BatchRun& run, int32_t count) {
+    threads_.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int32_t started = 0; started < count; ++started) {
+      pthread_t thread;
+      if (pthread_create(&thread, nullptr, WorkOn, &run) != 0) break;
+      threads_.push_back(thread);
+    }
+  }
+  HelperThreads(const HelperThreads&) = delete;
+  HelperThreads& operator=(const HelperThreads&) = delete;
+  // Waits for every thread to end.
+  ~HelperThreads() {
+    for (pthread_t thread : threads_) pthread_join(thread, nullptr);
+  }
+
+ private:
+  std::vector<pthread_t> threads_;  // the threads started
+};
+
 }  // namespace
 
 int32_t BatchThreads(int32_t requested, uint32_t length) {
@@ -205,17 +237,11 @@ uint32_t ProcessBatch(IProcessor* processor, const char* requests, uint32_t leng
     const int32_t count = BatchThreads(threads, length);
     BatchRun run(processor, requests, length, buffer, size,
                  static_cast<std::size_t>(count) * kChunksAheadPerThread);
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<std::size_t>(count - 1));
-    for (int32_t started = 1; started < count; ++started) {
-      try {
-        helpers.emplace_back([&run] { run.Work(); });
-      } catch (...) {
-        break;  // the threads that did start, and this one, group the batch
-      }
+    {
+      // The threads that do start, and this one, group the batch.
+      HelperThreads helpers(run, count - 1);
+      run.Work();
     }
-    run.Work();
-    for (std::thread& helper : helpers) helper.join();
     return run.Finish();
   } catch (...) {
     return 0;
