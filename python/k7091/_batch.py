@@ -42,10 +42,16 @@ def _truncated_at_nul(texts):
 
 def _objects_block(block, encoder, mark):
     """The block's requests written by one encoder pass, or None when a request holds the
-    mark itself."""
+    mark itself or cannot be written this way."""
     listed = [_MARK] * (2 * len(block) - 1)
     listed[::2] = block
-    body = encoder.encode(listed)[1:-1].replace(mark, "\0")
+    try:
+        body = encoder.encode(listed)[1:-1].replace(mark, "\0")
+    except RecursionError:
+        # The fast encoder does not look for circular references, and so meets one as
+        # endless nesting: the requests are then written one by one, by the encoder that
+        # names it, as group() does.
+        return None
     if body.count("\0") != len(block) - 1:
         return None
     return (body + "\0").encode()
@@ -58,7 +64,12 @@ class BlockWriter:
     `encode` writes objects with."""
 
     def __init__(self, encoder, encode, encode_traced):
-        self._encoder = encoder
+        # The same writing without the look for circular references, which costs a fifth
+        # of the time on the usual requests.
+        self._encoder = json.JSONEncoder(
+            skipkeys=encoder.skipkeys, ensure_ascii=encoder.ensure_ascii, check_circular=False,
+            allow_nan=encoder.allow_nan, sort_keys=encoder.sort_keys, indent=encoder.indent,
+            separators=(encoder.item_separator, encoder.key_separator), default=encoder.default)
         self._encodes = (encode, encode_traced)
         self._mark = _mark_text(encoder)
 

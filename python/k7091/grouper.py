@@ -15,10 +15,14 @@ from .schema import Schema
 
 # Large enough for the answer to almost every request; a cut answer grows it.
 _FIRST_BUFFER_SIZE = 64 * 1024
-# group_many works in blocks of this many requests, and each native thread takes this many
-# of a block at a time: enough to keep the pool's own cost small, few enough to spread the
-# work evenly.
+# group_many works in blocks of this many requests, and (for a plug-in without the batch
+# call) each Python thread takes _CHUNK of a block at a time: enough to keep the pool's own
+# cost small, few enough to spread the work evenly. With the batch call a block holds
+# _BLOCK requests for each native thread, up to _BLOCK_THREADS of them: the threads start
+# once a block, and the block's last chunks leave some of them idle, which counts less in
+# longer blocks; shorter ones let this thread's JSON work overlap more of the grouping.
 _BLOCK = 4096
+_BLOCK_THREADS = 8
 _CHUNK = 256
 # The grouping loop passes the buffer size as a C int, so buffers stay below 2 GiB.
 _LARGEST_BUFFER = 0x7FFFFFFF
@@ -220,11 +224,12 @@ class Grouper:
         if self._batch is None:
             return self._group_singly(requests, threads, decode, trace)
         batch = _BatchCall(self._batch, threads, self._call, self._batch_room, trace)
+        length = _BLOCK * max(1, min(threads, _BLOCK_THREADS))
         answers = []
         with ThreadPoolExecutor(max_workers=1) as native:
             pending = None
-            for first in range(0, len(requests), _BLOCK):
-                block = requests[first:first + _BLOCK]
+            for first in range(0, len(requests), length):
+                block = requests[first:first + length]
                 grouped = native.submit(batch, _WRITE_BLOCK(block, trace), len(block))
                 if pending is not None:
                     answers += self._read_block(pending, decode)

@@ -195,6 +195,12 @@ class TestGroupManyInBatches:
     def test_requests_that_json_cannot_write_raise_as_group_does(self, grouper):
         with pytest.raises(TypeError):
             grouper.group_many([{"Group": "NRD"}, {"Group": object()}])
+        circular = {"Group": "NRD", "Spell": {"Episodes": []}}
+        circular["Spell"]["Episodes"].append(circular)
+        with pytest.raises(ValueError, match="Circular reference detected"):
+            grouper.group(circular)
+        with pytest.raises(ValueError, match="Circular reference detected"):
+            grouper.group_many([{"Group": "NRD"}, circular])
 
     def test_a_cut_block_is_grouped_again_with_the_room_it_asked_for(
             self, grouper, examples, monkeypatch):
