@@ -99,6 +99,13 @@ def _decode(answer):
         raise GrouperError(f"the plug-in's answer is not JSON: {answer[:200]!r}") from None
 
 
+def _read_answers(answers, count, decode):
+    """The answers of a block from the batch call, as dicts or as JSON texts."""
+    if decode:
+        return _decoded_answers(answers, count, _decode)
+    return _text_answers(answers, count)
+
+
 def _grown_size(count):
     """The buffer for the repeat of a cut answer of `count` bytes."""
     if count > _LARGEST_BUFFER - 2:
@@ -225,6 +232,13 @@ class Grouper:
             return self._group_singly(requests, threads, decode, trace)
         batch = _BatchCall(self._batch, threads, self._call, self._batch_room, trace)
         length = _BLOCK * max(1, min(threads, _BLOCK_THREADS))
+        if not requests:
+            return []
+        if len(requests) <= length:  # one block: nothing to overlap, no thread to start
+            answers = _read_answers(batch(_WRITE_BLOCK(requests, trace), len(requests)),
+                                    len(requests), decode)
+            self._batch_room = max(self._batch_room, batch.room)
+            return answers
         answers = []
         with ThreadPoolExecutor(max_workers=1) as native:
             pending = None
@@ -242,9 +256,7 @@ class Grouper:
     @staticmethod
     def _read_block(pending, decode):
         grouped, count = pending
-        if decode:
-            return _decoded_answers(grouped.result(), count, _decode)
-        return _text_answers(grouped.result(), count)
+        return _read_answers(grouped.result(), count, decode)
 
     def _answers(self, encoded):
         call = self._call
