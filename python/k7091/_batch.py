@@ -6,8 +6,12 @@ native threads of its own with the GIL released for the whole call, so the Pytho
 spends one call, one JSON encoding and one JSON decoding per block.
 """
 
+import contextlib
 import ctypes
+import gc
 import json
+import queue
+import threading
 
 from ._plugin import GrouperError
 
@@ -22,17 +26,6 @@ _ROOM_PER_BYTE = 2
 _TRACED_ROOM_PER_BYTE = 32
 _SPARE_ROOM = 64 * 1024
 
-# Dicts are written in one pass of the JSON encoder as a list with this string between
-# them; the string's own JSON text, between the list's commas, then marks where each
-# request ends. A request holding the same string as an element of one of its lists would
-# add a mark too many, which the count of marks shows: that block is written request by
-# request instead.
-_MARK = "\x00k7091 request end\x00"
-
-
-def _mark_text(encoder):
-    return "," + encoder.encode(_MARK) + ","
-
 
 def _truncated_at_nul(texts):
     # CS_Process reads a request up to its first NUL; in a batch the rest would be taken
@@ -40,21 +33,29 @@ def _truncated_at_nul(texts):
     return b"\0".join(text.split(b"\0", 1)[0] for text in texts) + b"\0"
 
 
-def _objects_block(block, encoder, mark):
-    """The block's requests written by one encoder pass, or None when a request holds the
-    mark itself or cannot be written this way."""
-    listed = [_MARK] * (2 * len(block) - 1)
-    listed[::2] = block
+def _fast_encoder(encoder):
+    """The C function behind `encoder`, called without the Python layers around it and
+    without the look for circular references (together a third of the writing time on
+    the usual requests); None where Python has no C encoder."""
+    make = getattr(json.encoder, "c_make_encoder", None)
+    if make is None or encoder.indent is not None:
+        return None
+    strings = (json.encoder.encode_basestring_ascii if encoder.ensure_ascii else
+               json.encoder.encode_basestring)
+    return make(None, encoder.default, strings, None, encoder.key_separator,
+                encoder.item_separator, encoder.sort_keys, encoder.skipkeys, encoder.allow_nan)
+
+
+def _objects_block(block, fast):
+    """The block's requests (none of them a str or bytes) written by the fast encoder, or
+    None when one cannot be written this way."""
     try:
-        body = encoder.encode(listed)[1:-1].replace(mark, "\0")
+        return ("\0".join(["".join(fast(request, 0)) for request in block]) + "\0").encode()
     except RecursionError:
-        # The fast encoder does not look for circular references, and so meets one as
-        # endless nesting: the requests are then written one by one, by the encoder that
-        # names it, as group() does.
+        # Without the look for circular references, one is met as endless nesting: the
+        # requests are then written one by one, by the encoder that names it, as group()
+        # does.
         return None
-    if body.count("\0") != len(block) - 1:
-        return None
-    return (body + "\0").encode()
 
 
 class BlockWriter:
@@ -64,26 +65,21 @@ class BlockWriter:
     `encode` writes objects with."""
 
     def __init__(self, encoder, encode, encode_traced):
-        # The same writing without the look for circular references, which costs a fifth
-        # of the time on the usual requests.
-        self._encoder = json.JSONEncoder(
-            skipkeys=encoder.skipkeys, ensure_ascii=encoder.ensure_ascii, check_circular=False,
-            allow_nan=encoder.allow_nan, sort_keys=encoder.sort_keys, indent=encoder.indent,
-            separators=(encoder.item_separator, encoder.key_separator), default=encoder.default)
+        self._fast = _fast_encoder(encoder)
         self._encodes = (encode, encode_traced)
-        self._mark = _mark_text(encoder)
 
     def __call__(self, block, trace):
         encode = self._encodes[1 if trace else 0]
-        kinds = {type(request) for request in block}
+        kinds = set(map(type, block))
         written = None
         if not trace:
             if kinds == {str}:
                 written = ("\0".join(block) + "\0").encode()
             elif kinds == {bytes}:
                 written = b"\0".join(block) + b"\0"
-            elif not any(issubclass(kind, (str, bytes)) for kind in kinds):
-                written = _objects_block(block, self._encoder, self._mark)
+            elif self._fast is not None and not any(issubclass(kind, (str, bytes))
+                                                    for kind in kinds):
+                written = _objects_block(block, self._fast)
         if written is None:
             texts = [encode(request) for request in block]
             written = b"\0".join(texts) + b"\0"
@@ -103,11 +99,29 @@ def answer_texts(answers, count):
     return texts
 
 
+@contextlib.contextmanager
+def collection_paused():
+    """Pauses Python's cyclic garbage collector, when it runs, for the length of the block:
+    reading a block's answers makes tens of thousands of dicts and lists, which would start
+    collections that go over every object of the process again and again (they took as
+    long as the reading itself), and none of them is part of a cycle. The collector runs
+    as usual again after the block; another thread's garbage waits that long."""
+    paused = gc.isenabled()
+    if paused:
+        gc.disable()
+    try:
+        yield
+    finally:
+        if paused:
+            gc.enable()
+
+
 def decoded_answers(answers, count, decode):
     """The answers of a block as dicts, read in one pass over them as a JSON array; one by
     one with `decode` when some answer is not one JSON value, to name it."""
     try:
-        decoded = json.loads(b"[" + answers[:-1].replace(b"\0", b",") + b"]")
+        with collection_paused():
+            decoded = json.loads(b"[" + answers[:-1].replace(b"\0", b",") + b"]")
         if len(decoded) == count:
             return decoded
     except ValueError:
@@ -138,8 +152,11 @@ class BatchCall:
         self._buffer = None
         self._size = 0
 
-    def __call__(self, written, count):
-        """The answers to a block's `count` requests, each ended by a NUL."""
+    def __call__(self, written, count, entering=None):
+        """The answers to a block's `count` requests, each ended by a NUL. `entering` is
+        called just before the plug-in is."""
+        if entering is not None:
+            entering()
         if len(written) > _LARGEST_BUFFER:
             return self._singly(written)
         size = min(max(self.room, self._per_byte * len(written) + _SPARE_ROOM), _LARGEST_BUFFER)
@@ -161,3 +178,63 @@ class BatchCall:
     def _singly(self, written):
         single = self._single
         return b"".join(single(text) + b"\0" for text in written.split(b"\0")[:-1])
+
+
+class _Job:
+    """One block handed to the helper thread."""
+
+    def __init__(self, written, count):
+        self.written = written
+        self.count = count
+        self.entered = threading.Event()  # set when the helper is about to call the plug-in
+        self.done = threading.Event()
+        self.answers = None
+        self.failure = None
+
+    def result(self):
+        self.done.wait()
+        if self.failure is not None:
+            raise self.failure
+        return self.answers
+
+
+class BlockPipeline:
+    """Groups blocks with a BatchCall on one helper thread, one block at a time, so that the
+    calling thread can write and read blocks meanwhile.
+
+    start() returns only once the helper is calling the plug-in, which releases the GIL:
+    a helper that had to wait for the GIL would wait for the whole of the caller's next
+    JSON step, which never stops to let another thread in. Use it as a context manager;
+    leaving it waits for the block under way."""
+
+    def __init__(self, call):
+        self._call = call
+        self._jobs = queue.SimpleQueue()
+        self._thread = threading.Thread(target=self._run, name="k7091-batch", daemon=True)
+        self._thread.start()
+
+    def start(self, written, count):
+        job = _Job(written, count)
+        self._jobs.put(job)
+        job.entered.wait()
+        return job
+
+    def _run(self):
+        while True:
+            job = self._jobs.get()
+            if job is None:
+                return
+            try:
+                job.answers = self._call(job.written, job.count, job.entered.set)
+            except BaseException as failure:  # handed to the caller, who raises it
+                job.failure = failure
+            finally:
+                job.entered.set()
+                job.done.set()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self._jobs.put(None)
+        self._thread.join()

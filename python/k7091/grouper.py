@@ -7,7 +7,9 @@ import weakref
 from concurrent.futures import ThreadPoolExecutor
 
 from ._batch import BatchCall as _BatchCall
+from ._batch import BlockPipeline as _BlockPipeline
 from ._batch import BlockWriter
+from ._batch import collection_paused as _collection_paused
 from ._batch import decoded_answers as _decoded_answers
 from ._batch import text_answers as _text_answers
 from ._plugin import GrouperError, find_data, find_plugin, load_plugin
@@ -83,7 +85,8 @@ _WRITE_BLOCK = BlockWriter(_ENCODER, _encode, _encode_traced)
 def _decode_all(answers):
     """The answers of a chunk as dicts, read in one pass over them joined as a JSON array."""
     try:
-        decoded = json.loads(b"[" + b",".join(answers) + b"]")
+        with _collection_paused():
+            decoded = json.loads(b"[" + b",".join(answers) + b"]")
         if len(decoded) == len(answers):
             return decoded
     except ValueError:
@@ -240,23 +243,19 @@ class Grouper:
             self._batch_room = max(self._batch_room, batch.room)
             return answers
         answers = []
-        with ThreadPoolExecutor(max_workers=1) as native:
+        with _BlockPipeline(batch) as pipeline:
             pending = None
             for first in range(0, len(requests), length):
                 block = requests[first:first + length]
-                grouped = native.submit(batch, _WRITE_BLOCK(block, trace), len(block))
+                written = _WRITE_BLOCK(block, trace)
+                grouped = pending.result() if pending is not None else None
+                job = pipeline.start(written, len(block))
                 if pending is not None:
-                    answers += self._read_block(pending, decode)
-                pending = (grouped, len(block))
-            if pending is not None:
-                answers += self._read_block(pending, decode)
+                    answers += _read_answers(grouped, pending.count, decode)
+                pending = job
+            answers += _read_answers(pending.result(), pending.count, decode)
         self._batch_room = max(self._batch_room, batch.room)
         return answers
-
-    @staticmethod
-    def _read_block(pending, decode):
-        grouped, count = pending
-        return _read_answers(grouped.result(), count, decode)
 
     def _answers(self, encoded):
         call = self._call

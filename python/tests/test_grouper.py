@@ -185,11 +185,11 @@ class TestGroupManyInBatches:
         assert grouper.group_many(requests, trace=True) == \
             [grouper.group(request, trace=True) for request in requests]
 
-    def test_a_request_holding_the_block_mark_is_written_whole(self, grouper, examples):
-        from k7091 import _batch
+    def test_nuls_and_other_text_inside_a_dict_travel_whole(self, grouper, examples):
         request = examples("nrd")[0]
-        marked = dict(request, Notes=["a", _batch._MARK, "b"], Other=_batch._MARK)
-        requests = [request, marked, request]
+        odd = dict(request, Notes=["a", "\0", "b\0c", ",\"\0\",", "Zoë"], Other="\0")
+        odd["Spell"] = dict(request["Spell"], Id="S\0one")
+        requests = [request, odd, request]
         assert grouper.group_many(requests) == [grouper.group(r) for r in requests]
 
     def test_requests_that_json_cannot_write_raise_as_group_does(self, grouper):
