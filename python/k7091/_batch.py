@@ -155,8 +155,6 @@ class BatchCall:
     def __call__(self, written, count, entering=None):
         """The answers to a block's `count` requests, each ended by a NUL. `entering` is
         called just before the plug-in is."""
-        if entering is not None:
-            entering()
         if len(written) > _LARGEST_BUFFER:
             return self._singly(written)
         size = min(max(self.room, self._per_byte * len(written) + _SPARE_ROOM), _LARGEST_BUFFER)
@@ -165,6 +163,8 @@ class BatchCall:
                 self._buffer = ctypes.create_string_buffer(size)
                 self._size = size
                 self.room = max(self.room, size)
+            if entering is not None:
+                entering()
             got = self._batch(written, len(written), self._threads, self._buffer, self._size)
             if got == 0:  # the plug-in could not group the batch at all (memory ran out)
                 return self._singly(written)
