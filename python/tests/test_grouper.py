@@ -152,6 +152,11 @@ class TestGroupManyInBatches:
     def test_the_plugin_offers_the_batch_call(self, grouper):
         assert grouper._batch is not None
 
+    def test_a_library_without_the_batch_call_is_called_request_by_request(self):
+        from k7091 import _plugin
+        # The interpreter itself exports no CS_ProcessBatch (the plug-in is loaded locally).
+        assert _plugin._raw_batch(ctypes.CDLL(None)) is None
+
     @pytest.mark.parametrize("threads", [1, 4])
     def test_without_the_batch_call_the_answers_are_the_same(self, grouper, examples,
                                                             monkeypatch, threads):
