@@ -5,12 +5,18 @@ all on the same requests in one run.
         [--host build/bin/grouper] [--records 50000] [--threads 1,2,4,8] [--modes nrd,acc,em]
 
 Prints records a second for:
-  bare C      CS_Process called through ctypes on requests already encoded, answers not read
-  group_many  dicts in, dicts out (JSON encoding and decoding included), on N native threads
-  ... text    JSON texts in, JSON texts out (decode=False): the binding's own cost
-  host        `grouper group --threads N -q` on the same requests as JSON Lines, its fixed cost
-              (start and data preparation, timed on a one-record input) taken off
-and the ratios: host (1 thread) over group_many (1 thread), and group_many's scaling.
+  bare C        CS_Process called through ctypes on requests already encoded, answers not read
+  bare batch    CS_ProcessBatch on the requests already written as blocks, answers not read
+  group_many    dicts in, dicts out (JSON encoding and decoding included), N native threads
+  ... text      JSON texts in, JSON texts out (decode=False): the binding's own cost
+  ... singly    the same through the path for a plug-in without the batch call (1 thread)
+  JSON alone    group_many's writing of the dict blocks and reading of their answers, without
+                the grouping: the floor of the dicts' rate, which the GIL keeps to one core
+  host          `grouper group --threads N -q` on the same requests as JSON Lines, its fixed cost
+                (start and data preparation, timed on a one-record input) taken off
+and the ratios: the host's one-thread rate over group_many's at each thread count (the
+target: at most 1.5), the host's N-thread rate over group_many's, and the scaling of each
+from one thread to N.
 """
 
 import argparse
@@ -56,12 +62,18 @@ def bare_calls(grouper, encoded):
         process(0, request, buffer, size)
 
 
-def host_seconds(host, data, path, threads):
+def bare_batches(grouper, blocks, threads):
+    batch = grouper._plugin.raw_batch
+    size = max(4 * len(block) for block in blocks) + (1 << 16)
+    buffer = ctypes.create_string_buffer(size)
+    for block in blocks:
+        batch(block, len(block), threads, buffer, size)
+
+
+def host_run(host, data, path, threads):
     command = [host, "group", "--data", data, "--threads", str(threads), "-q", str(path),
                "-o", os.devnull]
-    start = time.perf_counter()
     subprocess.run(command, check=True)
-    return time.perf_counter() - start
 
 
 def main():
@@ -71,54 +83,101 @@ def main():
     parser.add_argument("--threads", default="1,2,4,8")
     parser.add_argument("--modes", default="nrd,acc,em",
                         help="the example files to take requests from, e.g. apc")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5,
+                        help="rounds of measurements; the best of each counts")
     arguments = parser.parse_args()
     threads = [int(n) for n in arguments.threads.split(",")]
 
     grouper = k7091.Grouper()
+    if grouper._batch is None:
+        sys.exit("this plug-in has no CS_ProcessBatch; build the current one")
     lines = read_requests(arguments.modes.split(","), arguments.records)
     requests = [json.loads(line) for line in lines]
     encoded = [line.encode() for line in lines]
+    block = k7091.grouper._BLOCK
+    blocks = [b"\0".join(encoded[i:i + block]) + b"\0" for i in range(0, len(encoded), block)]
     count = len(requests)
-    rates = {}
+    works = {"bare C, 1": lambda: bare_calls(grouper, encoded)}
+    for n in threads:
+        works[f"bare batch, {n}"] = lambda n=n: bare_batches(grouper, blocks, n)
+    for n in threads:
+        works[f"text, {n}"] = lambda n=n: grouper.group_many(lines, threads=n, decode=False)
+    for n in threads:
+        works[f"dicts, {n}"] = lambda n=n: grouper.group_many(requests, threads=n)
+    batch = grouper._batch
+    # The Python side's JSON work alone: writing each block of dicts and reading its
+    # answers, as group_many does, without grouping; the floor of the dicts' rate.
+    from k7091 import _batch as batches
+    from k7091 import grouper as grouping
+    dict_blocks = [requests[i:i + block] for i in range(0, count, block)]
+    caller = batches.BatchCall(batch, 1, grouper._call)
+    answer_blocks = [caller(grouping._WRITE_BLOCK(part, False), len(part)) for part in dict_blocks]
 
-    rates["bare C, 1 thread"] = count / best_of(arguments.runs, lambda: bare_calls(grouper,
-                                                                                  encoded))
-    for n in threads:
-        rates[f"group_many, {n} threads"] = count / best_of(
-            arguments.runs, lambda: grouper.group_many(requests, threads=n))
-    for n in threads:
-        rates[f"group_many text, {n} threads"] = count / best_of(
-            arguments.runs, lambda: grouper.group_many(lines, threads=n, decode=False))
+    def json_alone():
+        for part, answers in zip(dict_blocks, answer_blocks):
+            grouping._WRITE_BLOCK(part, False)
+            batches.decoded_answers(answers, len(part), grouping._decode)
+
+    works["json alone, 1"] = json_alone
+
+    def singly(work):
+        grouper._batch = None  # as a plug-in without the batch call
+        try:
+            work()
+        finally:
+            grouper._batch = batch
+
+    works["text singly, 1"] = lambda: singly(
+        lambda: grouper.group_many(lines, threads=1, decode=False))
+    works["dicts singly, 1"] = lambda: singly(lambda: grouper.group_many(requests, threads=1))
 
     with tempfile.TemporaryDirectory() as folder:
         whole = Path(folder) / "requests.jsonl"
         whole.write_text("\n".join(lines) + "\n")
         one = Path(folder) / "one.jsonl"
         one.write_text(lines[0] + "\n")
-        fixed = min(host_seconds(arguments.host, grouper.data, one, 1)
-                    for _ in range(arguments.runs))
+        works["host fixed"] = lambda: host_run(arguments.host, grouper.data, one, 1)
         for n in threads:
-            seconds = min(host_seconds(arguments.host, grouper.data, whole, n)
-                          for _ in range(arguments.runs))
-            rates[f"host, {n} threads"] = count / max(seconds - fixed, 1e-9)
+            works[f"host, {n}"] = lambda n=n: host_run(arguments.host, grouper.data, whole, n)
+        # Round by round, every measurement once, so that a busy spell of the machine
+        # falls on all of them alike; the shortest time of each counts.
+        seconds = {name: float("inf") for name in works}
+        for _ in range(arguments.runs):
+            for name, work in works.items():
+                seconds[name] = min(seconds[name], best_of(1, work))
+    fixed = seconds.pop("host fixed")
+    rates = {name: count / max(taken - fixed if name.startswith("host") else taken, 1e-9)
+             for name, taken in seconds.items()}
 
-    print(f"{count} requests of {arguments.modes}, best of {arguments.runs} runs, "
-          f"{os.cpu_count()} processors")
-    for name, rate in rates.items():
-        print(f"  {name:24} {rate:12,.0f} records/s")
-    single = rates["group_many, 1 threads"]
-    print(f"host 1 thread / group_many 1 thread: {rates['host, 1 threads'] / single:.2f} "
-          f"(target at most 1.5)")
-    text = rates["group_many text, 1 threads"]
-    print(f"host 1 thread / group_many text 1 thread: {rates['host, 1 threads'] / text:.2f}")
-    print(f"bare C / group_many, 1 thread: {rates['bare C, 1 thread'] / single:.2f}; "
-          f"text: {rates['bare C, 1 thread'] / text:.2f}")
-    for n in threads[1:]:
-        print(f"scaling at {n} threads: group_many "
-              f"{rates[f'group_many, {n} threads'] / single:.2f}x; text "
-              f"{rates[f'group_many text, {n} threads'] / text:.2f}x; host "
-              f"{rates[f'host, {n} threads'] / rates['host, 1 threads']:.2f}x")
+    print(f"{count} requests of {arguments.modes}, best of {arguments.runs} rounds, "
+          f"{os.cpu_count()} processors; records a second")
+    rows = [("bare CS_Process calls", "bare C"), ("bare CS_ProcessBatch calls", "bare batch"),
+            ("grouper group --threads N", "host"), ("group_many, JSON texts", "text"),
+            ("group_many, dicts", "dicts"), ("JSON work of the dicts alone", "json alone"),
+            ("group_many texts, per request", "text singly"),
+            ("group_many dicts, per request", "dicts singly")]
+    print(f"  {'threads':32}" + "".join(f"{n:>11}" for n in threads))
+    for title, key in rows:
+        cells = [f"{rates[f'{key}, {n}']:11,.0f}" if f"{key}, {n}" in rates else " " * 11
+                 for n in threads]
+        print(f"  {title:32}" + "".join(cells))
+    host_one = rates[f"host, {threads[0]}"]
+    for key, title in (("text", "JSON texts"), ("dicts", "dicts")):
+        over_one = " ".join(f"{host_one / rates[f'{key}, {n}']:.2f}" for n in threads)
+        over_same = " ".join(f"{rates[f'host, {n}'] / rates[f'{key}, {n}']:.2f}" for n in threads)
+        scaling = " ".join(f"{rates[f'{key}, {n}'] / rates[f'{key}, {threads[0]}']:.2f}"
+                           for n in threads)
+        print(f"{title}: host 1 thread / group_many N threads: {over_one} (target at most 1.5)")
+        print(f"{title}: host N threads / group_many N threads: {over_same}")
+        print(f"{title}: group_many scaling from 1 thread: {scaling}")
+    print(f"dicts, 1 thread: the JSON work alone / group_many: "
+          f"{rates['json alone, 1'] / rates['dicts, 1']:.2f}; host 1 thread / the JSON work "
+          f"alone: {host_one / rates['json alone, 1']:.2f}")
+    host_scaling = " ".join(f"{rates[f'host, {n}'] / host_one:.2f}" for n in threads)
+    print(f"host scaling from 1 thread: {host_scaling}")
+    print(f"per request (old path) / batch, 1 thread: texts "
+          f"{rates['text, 1'] / rates['text singly, 1']:.2f}x faster, dicts "
+          f"{rates['dicts, 1'] / rates['dicts singly, 1']:.2f}x faster")
 
 
 if __name__ == "__main__":

@@ -71,6 +71,17 @@ def _raw_process(library):
     return raw
 
 
+def _raw_batch(library):
+    """CS_ProcessBatch without argument conversion, as _raw_process; None for a plug-in
+    that does not export it (an older one), which is then called request by request."""
+    try:
+        raw = ctypes.CDLL(library._name, handle=library._handle).CS_ProcessBatch
+    except AttributeError:
+        return None
+    raw.restype = ctypes.c_uint32
+    return raw
+
+
 def _declare(library):
     library.CS_Prepare.argtypes = [ctypes.c_char_p]
     library.CS_Prepare.restype = ctypes.c_bool
@@ -94,6 +105,7 @@ class LoadedPlugin:
             self.library = ctypes.CDLL(path)
             _declare(self.library)
             self.raw_process = _raw_process(self.library)
+            self.raw_batch = _raw_batch(self.library)
         except (OSError, AttributeError) as problem:
             if os.sep not in path:
                 raise GrouperError(

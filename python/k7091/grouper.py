@@ -6,15 +6,25 @@ import threading
 import weakref
 from concurrent.futures import ThreadPoolExecutor
 
+from ._batch import BatchCall as _BatchCall
+from ._batch import BlockPipeline as _BlockPipeline
+from ._batch import BlockWriter
+from ._batch import collection_paused as _collection_paused
+from ._batch import decoded_answers as _decoded_answers
+from ._batch import text_answers as _text_answers
 from ._plugin import GrouperError, find_data, find_plugin, load_plugin
 from .schema import Schema
 
 # Large enough for the answer to almost every request; a cut answer grows it.
 _FIRST_BUFFER_SIZE = 64 * 1024
-# group_many works in blocks of this many requests, and each native thread takes this many
-# of a block at a time: enough to keep the pool's own cost small, few enough to spread the
-# work evenly.
+# group_many works in blocks of this many requests, and (for a plug-in without the batch
+# call) each Python thread takes _CHUNK of a block at a time: enough to keep the pool's own
+# cost small, few enough to spread the work evenly. With the batch call a block holds
+# _BLOCK requests for each native thread, up to _BLOCK_THREADS of them: the threads start
+# once a block, and the block's last chunks leave some of them idle, which counts less in
+# longer blocks; shorter ones let this thread's JSON work overlap more of the grouping.
 _BLOCK = 4096
+_BLOCK_THREADS = 8
 _CHUNK = 256
 # The grouping loop passes the buffer size as a C int, so buffers stay below 2 GiB.
 _LARGEST_BUFFER = 0x7FFFFFFF
@@ -63,14 +73,20 @@ def _encode_traced(request):
     return _with_trace(_encode(request))
 
 
+# Writes a block of requests for the batch call, each as _encode and _encode_traced would.
 def _encode_request(request, trace):
     return _encode_traced(request) if trace else _encode(request)
+
+
+# Writes a block of requests for the batch call, each as _encode or _encode_traced would.
+_WRITE_BLOCK = BlockWriter(_ENCODER, _encode, _encode_traced)
 
 
 def _decode_all(answers):
     """The answers of a chunk as dicts, read in one pass over them joined as a JSON array."""
     try:
-        decoded = json.loads(b"[" + b",".join(answers) + b"]")
+        with _collection_paused():
+            decoded = json.loads(b"[" + b",".join(answers) + b"]")
         if len(decoded) == len(answers):
             return decoded
     except ValueError:
@@ -84,6 +100,13 @@ def _decode(answer):
         return json.loads(answer)
     except ValueError:
         raise GrouperError(f"the plug-in's answer is not JSON: {answer[:200]!r}") from None
+
+
+def _read_answers(answers, count, decode):
+    """The answers of a block from the batch call, as dicts or as JSON texts."""
+    if decode:
+        return _decoded_answers(answers, count, _decode)
+    return _text_answers(answers, count)
 
 
 def _grown_size(count):
@@ -139,6 +162,8 @@ class Grouper:
         self._plugin.acquire(self.data)
         self._release = weakref.finalize(self, self._plugin.release)
         self._process = self._plugin.raw_process
+        self._batch = self._plugin.raw_batch  # None for a plug-in without the batch call
+        self._batch_room = 0  # the answer buffer the batches needed so far
         self._buffers = _Buffers()
         self._schema = None
 
@@ -150,6 +175,7 @@ class Grouper:
         """Lets the process prepare the plug-in with another data folder; this Grouper
         groups no more, since the plug-in under it may then hold other data."""
         self._process = _closed
+        self._batch = self._batch and _closed
         self._release()
 
     def __enter__(self):
@@ -192,25 +218,54 @@ class Grouper:
         evaluated, what it decided and wrote and the errors it added."""
         return _decode(self._call(_encode_request(request, trace)))
 
+    def group_many(self, requests, threads=None, decode=True, trace=False):
+        """Groups many requests (dicts or JSON texts) on `threads` native threads (one by
+        default) and returns the answers in the order of the requests: as dicts, or as
+        JSON texts with decode=False (which saves reading them). trace=True asks for every
+        request's grouping trace, as group() does.
+
+        The requests go in blocks, each grouped in one call of the plug-in, which groups
+        it on its own native threads with the GIL released for the whole call. Meanwhile
+        this thread writes the next block's requests as JSON and reads the previous
+        block's answers, each in one pass. A plug-in without the batch call is called
+        request by request instead, from `threads` Python threads."""
+        requests = requests if isinstance(requests, list) else list(requests)
+        threads = threads or 1
+        if self._batch is None:
+            return self._group_singly(requests, threads, decode, trace)
+        batch = _BatchCall(self._batch, threads, self._call, self._batch_room, trace)
+        length = _BLOCK * max(1, min(threads, _BLOCK_THREADS))
+        if not requests:
+            return []
+        if len(requests) <= length:  # one block: nothing to overlap, no thread to start
+            answers = _read_answers(batch(_WRITE_BLOCK(requests, trace), len(requests)),
+                                    len(requests), decode)
+            self._batch_room = max(self._batch_room, batch.room)
+            return answers
+        answers = []
+        with _BlockPipeline(batch) as pipeline:
+            pending = None
+            for first in range(0, len(requests), length):
+                block = requests[first:first + length]
+                written = _WRITE_BLOCK(block, trace)
+                grouped = pending.result() if pending is not None else None
+                job = pipeline.start(written, len(block))
+                if pending is not None:
+                    answers += _read_answers(grouped, pending.count, decode)
+                pending = job
+            answers += _read_answers(pending.result(), pending.count, decode)
+        self._batch_room = max(self._batch_room, batch.room)
+        return answers
+
     def _answers(self, encoded):
         call = self._call
         return [call(request) for request in encoded]
 
-    def group_many(self, requests, threads=None, decode=True, trace=False):
-        """Groups many requests (dicts or JSON texts) on `threads` native threads and
-        returns the answers in the order of the requests: as dicts, or as JSON texts with
-        decode=False (which saves reading them). trace=True asks for every request's
-        grouping trace, as group() does. By default one thread: only the plug-in's
-        own work runs outside the GIL, so more threads pay only where a request's grouping
-        takes much longer than its JSON work; on the usual requests they contend for the
-        GIL and lose (python/README.md has the figures).
-
-        The requests go in blocks: this thread writes a block's requests as JSON, the
-        native threads call the plug-in on parts of it (the GIL is released for the length
-        of each call, and little else happens on them that needs it), and this thread reads
-        the block's answers in one pass."""
-        requests = requests if isinstance(requests, list) else list(requests)
-        threads = threads or 1
+    def _group_singly(self, requests, threads, decode, trace):
+        """group_many for a plug-in without the batch call: this thread writes a block's
+        requests as JSON, Python threads call the plug-in on parts of it (the GIL is
+        released for the length of each call), and this thread reads the block's answers
+        in one pass."""
         encode = _encode_traced if trace else _encode
         pool = ThreadPoolExecutor(max_workers=threads) if threads > 1 else None
         answers = []

@@ -1,5 +1,6 @@
 """Grouping single requests and many requests through the loaded plug-in."""
 
+import ctypes
 import json
 
 import pytest
@@ -139,6 +140,112 @@ class TestGroupMany:
         assert grouper.group_many([], threads=4) == []
 
 
+class TestGroupManyInBatches:
+    """group_many groups each block in one batch call of the plug-in; every answer must be
+    the one group() gives to the same request."""
+
+    MODES = ("nrd", "acc", "em", "apc", "nac", "pcc", "ncc")
+
+    def requests(self, examples):
+        return [request for mode in self.MODES for request in examples(mode)]
+
+    def test_the_plugin_offers_the_batch_call(self, grouper):
+        assert grouper._batch is not None
+
+    def test_a_library_without_the_batch_call_is_called_request_by_request(self):
+        from k7091 import _plugin
+        # The interpreter itself exports no CS_ProcessBatch (the plug-in is loaded locally).
+        assert _plugin._raw_batch(ctypes.CDLL(None)) is None
+
+    @pytest.mark.parametrize("threads", [1, 4])
+    def test_without_the_batch_call_the_answers_are_the_same(self, grouper, examples,
+                                                            monkeypatch, threads):
+        requests = self.requests(examples) * 3
+        batched = grouper.group_many(requests, threads=threads)
+        texts = grouper.group_many(requests, threads=threads, decode=False)
+        traced = grouper.group_many(requests, threads=threads, trace=True)
+        monkeypatch.setattr(grouper, "_batch", None)  # as an older plug-in
+        assert grouper.group_many(requests, threads=threads) == batched
+        assert grouper.group_many(requests, threads=threads, decode=False) == texts
+        assert grouper.group_many(requests, threads=threads, trace=True) == traced
+        assert batched == [grouper.group(request) for request in requests]
+
+    def test_requests_of_every_kind_in_one_block(self, grouper, examples):
+        requests = self.requests(examples)
+        mixed = [request if i % 3 == 0 else json.dumps(request) if i % 3 == 1 else
+                 json.dumps(request).encode() for i, request in enumerate(requests)]
+        assert grouper.group_many(mixed, threads=2) == \
+            [grouper.group(request) for request in requests]
+        as_text = [json.dumps(request) for request in requests]
+        as_bytes = [text.encode() for text in as_text]
+        expected = [grouper.group_json(request) for request in requests]
+        assert grouper.group_many(as_text, decode=False) == expected
+        assert grouper.group_many(as_bytes, decode=False) == expected
+
+    def test_a_nul_ends_a_request_as_it_does_for_group(self, grouper, examples):
+        text = json.dumps(examples("nrd")[0])
+        requests = [text + "\0" + text, (text + "\0garbage").encode(), "", b"", "\0", text]
+        assert grouper.group_many(requests, decode=False) == \
+            [grouper.group_json(request) for request in requests]
+        assert grouper.group_many(requests, trace=True) == \
+            [grouper.group(request, trace=True) for request in requests]
+
+    def test_nuls_and_other_text_inside_a_dict_travel_whole(self, grouper, examples):
+        request = examples("nrd")[0]
+        odd = dict(request, Notes=["a", "\0", "b\0c", ",\"\0\",", "Zoë"], Other="\0")
+        odd["Spell"] = dict(request["Spell"], Id="S\0one")
+        requests = [request, odd, request]
+        assert grouper.group_many(requests) == [grouper.group(r) for r in requests]
+
+    def test_requests_that_json_cannot_write_raise_as_group_does(self, grouper):
+        with pytest.raises(TypeError):
+            grouper.group_many([{"Group": "NRD"}, {"Group": object()}])
+        circular = {"Group": "NRD", "Spell": {"Episodes": []}}
+        circular["Spell"]["Episodes"].append(circular)
+        with pytest.raises(ValueError, match="Circular reference detected"):
+            grouper.group(circular)
+        with pytest.raises(ValueError, match="Circular reference detected"):
+            grouper.group_many([{"Group": "NRD"}, circular])
+
+    def test_a_cut_block_is_grouped_again_with_the_room_it_asked_for(
+            self, grouper, examples, monkeypatch):
+        from k7091 import _batch
+        monkeypatch.setattr(_batch, "_ROOM_PER_BYTE", 0)
+        monkeypatch.setattr(_batch, "_TRACED_ROOM_PER_BYTE", 0)
+        monkeypatch.setattr(_batch, "_SPARE_ROOM", 256)
+        monkeypatch.setattr(grouper, "_batch_room", 0)
+        requests = self.requests(examples)
+        expected = [grouper.group(request, trace=True) for request in requests]
+        assert grouper.group_many(requests, trace=True, threads=2) == expected
+        needed = sum(len(grouper.group_json(request, trace=True).encode()) + 1
+                     for request in requests)
+        assert grouper._batch_room > needed  # kept for the next blocks and calls
+
+    def test_a_batch_that_could_not_be_grouped_is_grouped_request_by_request(
+            self, grouper, examples, monkeypatch):
+        monkeypatch.setattr(grouper, "_batch", lambda *arguments: 0)
+        requests = self.requests(examples)
+        assert grouper.group_many(requests, threads=3) == \
+            [grouper.group(request) for request in requests]
+
+    def test_answers_that_are_not_json_are_named(self, grouper, monkeypatch):
+        def batch(requests, length, threads, buffer, size):
+            answers = b'{"Success":true}\0{not json\0'
+            ctypes.memmove(buffer, answers, len(answers))
+            return len(answers)
+        monkeypatch.setattr(grouper, "_batch", batch)
+        with pytest.raises(k7091.GrouperError, match="not JSON: b'{not json'"):
+            grouper.group_many([{"Group": "NRD"}, {"Group": "NRD"}])
+        with pytest.raises(k7091.GrouperError, match="2 answers to 3 requests"):
+            grouper.group_many([{"Group": "NRD"}] * 3, decode=False)
+
+    @pytest.mark.parametrize("threads", [0, -3, 1000])
+    def test_any_thread_count_groups(self, grouper, examples, threads):
+        requests = self.requests(examples)
+        assert grouper.group_many(requests, threads=threads) == \
+            [grouper.group(request) for request in requests]
+
+
 class TestPluginAndData:
     """What changes the process's one plug-in runs in a fresh interpreter."""
 
@@ -223,6 +330,17 @@ class TestPluginAndData:
             "g.close()\n"
             "try:\n"
             "    g.group({'Group': 'NRD'})\n"
+            "except k7091.GrouperError as error:\n"
+            "    print(error)\n")
+        assert result.stdout.strip() == "the Grouper is closed", result.stderr
+
+    def test_a_closed_grouper_refuses_to_group_many(self, run_python):
+        result = run_python(
+            "import k7091\n"
+            "g = k7091.Grouper()\n"
+            "g.close()\n"
+            "try:\n"
+            "    g.group_many([{'Group': 'NRD'}], threads=2)\n"
             "except k7091.GrouperError as error:\n"
             "    print(error)\n")
         assert result.stdout.strip() == "the Grouper is closed", result.stderr

@@ -3,10 +3,11 @@
 #include <cstring>
 #include <exception>
 
+#include "plugin/BatchProcess.h"
+#include "plugin/GuardedProcess.h"
 #include "plugin/LoadReportJson.h"
 #include "plugin/PluginExports.h"
 #include "plugin/Processor.h"
-#include "protocol/FixedBufferStream.h"
 
 namespace {
 
@@ -17,18 +18,6 @@ constexpr char kDescription[] = "Payment Vantrel 2023-24";
 constexpr int32_t kVersionMajor = 1;
 constexpr int32_t kVersionMinor = 0;
 constexpr int32_t kInterfaceVersion = 11;
-
-// The answer when grouping itself failed (for example, memory ran out): a well-formed
-// response that says so, written without allocating.
-constexpr char kFailureResponse[] =
-    "{\"Success\":false,\"Errors\":[{\"Field\":\"PLUGIN\",\"Message\":\"Internal grouping "
-    "processor error\",\"Value\":\"\",\"Index\":\"\",\"Section\":\"episode\"}],\"Episodes\":[]}";
-
-uint32_t WriteFailureResponse(char* buffer, uint32_t size) {
-  grouper::FixedBufferStream stream(buffer, size);
-  for (const char* c = kFailureResponse; *c != '\0'; ++c) stream.Put(*c);
-  return stream.Finish();
-}
 
 }  // namespace
 
@@ -85,13 +74,12 @@ uint32_t GROUPER_CALL CS_GetSchema(char* buffer, uint32_t size) {
 
 uint32_t GROUPER_CALL CS_Process(int32_t reserved, const char* request, char* buffer,
                                  uint32_t size) {
-  if (buffer == nullptr || size < 256) return 0;
-  try {
-    IProcessor* processor = GetPlugin();
-    if (processor != nullptr) return processor->Process(reserved, request, buffer, size);
-  } catch (...) {
-  }
-  return WriteFailureResponse(buffer, size);
+  return grouper::GuardedProcess(GetPlugin(), reserved, request, buffer, size);
+}
+
+uint32_t GROUPER_CALL CS_ProcessBatch(const char* requests, uint32_t length, int32_t threads,
+                                      char* buffer, uint32_t size) {
+  return grouper::ProcessBatch(GetPlugin(), requests, length, threads, buffer, size);
 }
 
 const char* GROUPER_CALL CS_LastPrepareError() {

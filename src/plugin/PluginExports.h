@@ -50,6 +50,18 @@ GROUPER_EXPORT uint32_t GROUPER_CALL CS_ValidationCodes(const char* mode, const 
 // The text of an error HRG code from the reference data's code text table, as plain text;
 // "" when the table has none for it.
 GROUPER_EXPORT uint32_t GROUPER_CALL CS_CodeText(const char* code, char* buffer, uint32_t size);
+// An extension for hosts that group many requests at once: the `length` bytes at `requests`
+// are requests each ended by a NUL (bytes after the last NUL are one more request), grouped
+// on `threads` threads of the library's own (below 1: one; at most 64, and at most one per
+// 4 KiB of requests), each answered exactly as CS_Process answers it. The answers are
+// written in request order, each followed by its NUL; the count is their length with the
+// NULs. Below the size: every answer is there. Otherwise they were cut, and a buffer of
+// count + 1 bytes holds them all (4294967295: they fit into no buffer). 0, writing
+// nothing: an empty batch, a buffer below 256 bytes, or a batch that could not be grouped
+// (memory ran out). Every thread it starts has ended when it returns; like CS_Process it
+// may overlap other grouping calls but not CS_Prepare.
+GROUPER_EXPORT uint32_t GROUPER_CALL CS_ProcessBatch(const char* requests, uint32_t length,
+                                                     int32_t threads, char* buffer, uint32_t size);
 }
 
 #endif  // GROUPER_PLUGIN_PLUGINEXPORTS_H_

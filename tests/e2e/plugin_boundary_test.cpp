@@ -51,6 +51,7 @@ TEST(PluginBoundary, ExportsOnlyTheContract) {
                                           "CS_LastPrepareReport",
                                           "CS_ValidationCodes",
                                           "CS_CodeText",
+                                          "CS_ProcessBatch",
                                           "IProcessor::IProcessor()",
                                           "IProcessor::IProcessor(IProcessor const&)",
                                           "IProcessor::~IProcessor()",

@@ -1,5 +1,7 @@
 #include "PluginModule.h"
 
+#include <string_view>
+
 #include "DynamicLibrary.h"
 
 namespace grouper::windows {
@@ -55,6 +57,30 @@ std::string PluginModule::Process(const std::string& request) const {
 
 std::string PluginModule::Schema() const {
   return WholeAnswer([&](char* buffer, uint32_t size) { return getSchema(buffer, size); });
+}
+
+std::vector<std::string> BatchAnswers(ProcessBatchFn batch, const std::string& requests,
+                                      int32_t threads, uint32_t& count, uint32_t first) {
+  const auto length = static_cast<uint32_t>(requests.size());
+  std::vector<char> buffer(first);
+  count = batch(requests.data(), length, threads, buffer.data(), first);
+  if (count >= buffer.size() && count < UINT32_MAX) {
+    buffer.resize(static_cast<std::size_t>(count) + 1);
+    count = batch(requests.data(), length, threads, buffer.data(),
+                  static_cast<uint32_t>(buffer.size()));
+  }
+  std::vector<std::string> answers;
+  if (count == 0 || count >= buffer.size()) return answers;
+  for (std::size_t at = 0; at < count;) {
+    const std::size_t nul = std::string_view(buffer.data(), count).find('\0', at);
+    if (nul == std::string_view::npos) {  // not an answer of the contract: shown as it is
+      answers.emplace_back(buffer.data() + at, count - at);
+      break;
+    }
+    answers.emplace_back(buffer.data() + at, nul - at);
+    at = nul + 1;
+  }
+  return answers;
 }
 
 }  // namespace grouper::windows

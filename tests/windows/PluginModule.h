@@ -46,6 +46,17 @@ std::string WholeAnswer(Call call) {
   return std::string(buffer.data(), count - 1);
 }
 
+// The signature of CS_ProcessBatch, an export that hosts look up when they group batches.
+using ProcessBatchFn = uint32_t(GROUPER_CALL*)(const char* requests, uint32_t length,
+                                               int32_t threads, char* buffer, uint32_t size);
+
+// What CS_ProcessBatch answers to `requests` on `threads` threads: the call made with a
+// buffer of `first` bytes and, when the count says the answers were cut, once more with
+// count + 1 bytes. The answers are split at their NULs; `count` receives the last count.
+// A count of 0 gives no answers; answers cut twice give none either, with that count.
+std::vector<std::string> BatchAnswers(ProcessBatchFn batch, const std::string& requests,
+                                      int32_t threads, uint32_t& count, uint32_t first = 256);
+
 class PluginModule {
  public:
   using InfoFn = PluginInfo*(GROUPER_CALL*)(PluginInfo*);

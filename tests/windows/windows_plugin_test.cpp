@@ -174,6 +174,34 @@ TEST_F(PreparedPlugin, ConcurrentGroupingAnswersAsSequentialGrouping) {
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(parallel[t], sequential) << "thread " << t;
 }
 
+TEST_F(PreparedPlugin, BatchAnswersEveryExampleAsProcessDoesInRequestOrder) {
+  const auto batch = reinterpret_cast<ProcessBatchFn>(plugin_->Symbol("CS_ProcessBatch"));
+  ASSERT_NE(batch, nullptr);
+  std::vector<std::string> requests;
+  for (int round = 0; round < 8; ++round) {
+    for (const auto& request : ExampleRequests()) requests.push_back(request);
+  }
+  requests.push_back("");
+  requests.push_back("{");
+  std::vector<std::string> expected;
+  for (const auto& request : requests) expected.push_back(plugin_->Process(request));
+  std::string text;
+  for (const auto& request : requests) text.append(request).push_back('\0');
+
+  for (int32_t threads : {1, 4, 0, -1, 1000}) {
+    uint32_t count = 0;
+    // From the smallest buffer: cut first, then whole with the room the count asked for.
+    EXPECT_EQ(BatchAnswers(batch, text, threads, count, 256), expected) << threads;
+  }
+  uint32_t count = 0;
+  EXPECT_EQ(BatchAnswers(batch, std::string(3, '\0'), 2, count),
+            std::vector<std::string>(3, plugin_->Process("")));
+  std::vector<char> buffer(256, '#');
+  EXPECT_EQ(batch(text.data(), 0, 4, buffer.data(), 256), 0u);
+  EXPECT_EQ(batch(text.data(), static_cast<uint32_t>(text.size()), 4, buffer.data(), 255), 0u);
+  EXPECT_EQ(buffer[0], '#');
+}
+
 TEST(WindowsUnload, EveryLoadStartsWithAFreshProcessor) {
   std::string firstAnswer;
   for (int cycle = 0; cycle < 3; ++cycle) {
