@@ -97,6 +97,12 @@ class ValidationList : public TextFlatSet {
     return contains(std::string_view(code));
   }
 
+  // As CodeList::Prefetch.
+  void Prefetch(const std::string& code) const {
+    if (sealedSize_ != size()) return;
+    if (const std::optional<uint64_t> word = PackStoredCode(code)) packed_.Prefetch(*word);
+  }
+
   // As CodeList::Seal.
   void Seal();
 
