@@ -18,6 +18,8 @@ namespace {
 // read in place in a copy, and for the reader's stack; a larger one takes the heap.
 constexpr std::size_t kTextBufferBytes = 16 * 1024;
 constexpr std::size_t kStackPoolBytes = 2 * 1024;
+// The values a list item of a request mostly has at most (diagnoses, procedures).
+constexpr std::size_t kTypicalListLength = 8;
 
 constexpr std::string_view kGroupMember = "Group";
 constexpr std::string_view kSpellMember = "Spell";
@@ -236,12 +238,19 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
         NotAnObject(frame);
         return;
       case Role::kList:
-        if (kind == Kind::kString) frame.list->emplace_back(text);
+        if (kind == Kind::kString) AppendToList(*frame.list, text);
         return;
       case Role::kNames:
         if (kind == Kind::kString) frame.names->emplace_back(text);
         return;
     }
+  }
+
+  // A list's first value makes room for a typical list's values at once, rather than for
+  // one, two and four in turn.
+  static void AppendToList(ItemList& list, std::string_view text) {
+    if (list.capacity() == 0) list.reserve(kTypicalListLength);
+    list.emplace_back(text);
   }
 
   // Whether `key` of the root appears for the first time, noting that it has.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace grouper {
 namespace {
@@ -45,6 +44,15 @@ constexpr SlotTable BuildSlots() {
 
 constexpr SlotTable kSlotTable = BuildSlots();
 
+// Names are short: compared in line, without a call out to memcmp.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<ItemId> FindItemId(std::string_view name) {
@@ -52,11 +60,7 @@ std::optional<ItemId> FindItemId(std::string_view name) {
   for (std::size_t at = SlotOf(name);; at = (at + 1) & (kSlots - 1)) {
     const ItemId id = kSlotTable[at];
     if (id == kEmptySlot) return std::nullopt;
-    const std::string_view candidate = kItemCatalog[id].name;
-    if (candidate.size() == name.size() &&
-        std::memcmp(candidate.data(), name.data(), name.size()) == 0) {
-      return id;
-    }
+    if (SameName(kItemCatalog[id].name, name)) return id;
   }
 }
 

@@ -54,12 +54,13 @@ class StableStore {
     return const_cast<StableStore&>(*this).At(position);
   }
 
-  // Appends a default element and returns it. The reference stays valid until the store
-  // is destroyed, assigned to or moved from.
-  T& Append() {
+  // Appends an element made from `args` (a default one without) and returns it. The
+  // reference stays valid until the store is destroyed, assigned to or moved from.
+  template <typename... Args>
+  T& Append(Args&&... args) {
     T* added;
     if (size_ < kInline) {
-      added = ::new (static_cast<void*>(First() + size_)) T();
+      added = ::new (static_cast<void*>(First() + size_)) T(std::forward<Args>(args)...);
     } else {
       const std::size_t block = BlockOf(size_ - kInline);
       if (block == blocks_.size()) {
@@ -67,7 +68,7 @@ class StableStore {
         blocks_.back().reserve(BlockCapacity(block));
       }
       // Never beyond the reserved room: the block's elements stay where they are.
-      added = &blocks_[block].emplace_back();
+      added = &blocks_[block].emplace_back(std::forward<Args>(args)...);
     }
     ++size_;
     return *added;

@@ -40,6 +40,13 @@ class CodeList : public TextFlatMap<int32_t> {
   }
   std::optional<int32_t> Value(const char* code) const { return Value(std::string_view(code)); }
 
+  // Asks the processor to fetch what a Value of `code` will read first; changes nothing.
+  // Looking several codes up goes quicker when each is fetched ahead.
+  void Prefetch(const std::string& code) const {
+    if (sealedSize_ != size()) return;
+    if (const std::optional<uint64_t> word = PackStoredCode(code)) packed_.Prefetch(*word);
+  }
+
   // Every code of the list packed, when the list is sealed, unchanged since and all its
   // codes pack; null otherwise.
   const std::vector<uint64_t>* PackedCodes() const {
@@ -88,6 +95,12 @@ class ValidationList : public TextFlatSet {
   }
   bool contains(const char* code) const {  // NOLINT: as above
     return contains(std::string_view(code));
+  }
+
+  // As CodeList::Prefetch.
+  void Prefetch(const std::string& code) const {
+    if (sealedSize_ != size()) return;
+    if (const std::optional<uint64_t> word = PackStoredCode(code)) packed_.Prefetch(*word);
   }
 
   // As CodeList::Seal.

@@ -10,8 +10,7 @@ PackedCodeTable::PackedCodeTable(std::size_t count) {
     slots *= 2;
     ++bits;
   }
-  keys_.assign(slots, kEmpty);
-  values_.assign(slots, 0);
+  slots_.assign(slots, Slot{kEmpty, 0});
   words_.reserve(count);
   mask_ = slots - 1;
   shift_ = 64 - bits;
@@ -19,10 +18,9 @@ PackedCodeTable::PackedCodeTable(std::size_t count) {
 
 void PackedCodeTable::Add(uint64_t word, int32_t value) {
   for (std::size_t at = SlotOf(word);; at = (at + 1) & mask_) {
-    if (keys_[at] == word) return;
-    if (keys_[at] == kEmpty) {
-      keys_[at] = word;
-      values_[at] = value;
+    if (slots_[at].key == word) return;
+    if (slots_[at].key == kEmpty) {
+      slots_[at] = Slot{word, value};
       words_.push_back(word);
       return;
     }

@@ -1,7 +1,8 @@
 // An open-addressed table of packed codes (PackCode) with an integer value each: the
-// compact form in which loaded code lists and validation lists are looked up. Keys lie
-// in one array of words at most half full, so a lookup is a multiply, a shift and
-// usually one or two probes of neighbouring words.
+// compact form in which loaded code lists and validation lists are looked up. Each key
+// lies beside its value in one array of slots at most half full, so a lookup is a
+// multiply, a shift and usually one or two probes of neighbouring slots, which a found
+// code's value shares.
 #ifndef GROUPER_REFDATA_PACKEDCODETABLE_H_
 #define GROUPER_REFDATA_PACKEDCODETABLE_H_
 
@@ -60,11 +61,21 @@ class PackedCodeTable {
 
   // The value of `word`, or nullopt when it was not added.
   std::optional<int32_t> Find(uint64_t word) const {
-    if (keys_.empty()) return std::nullopt;
+    if (slots_.empty()) return std::nullopt;
     for (std::size_t at = SlotOf(word);; at = (at + 1) & mask_) {
-      if (keys_[at] == word) return values_[at];
-      if (keys_[at] == kEmpty) return std::nullopt;
+      if (slots_[at].key == word) return slots_[at].value;
+      if (slots_[at].key == kEmpty) return std::nullopt;
     }
+  }
+
+  // Asks the processor to fetch the slot where a Find of `word` begins, so that a Find
+  // soon after does not wait for memory. Changes nothing.
+  void Prefetch(uint64_t word) const {
+#if defined(__GNUC__) || defined(__clang__)
+    if (!slots_.empty()) __builtin_prefetch(&slots_[SlotOf(word)]);
+#else
+    static_cast<void>(word);
+#endif
   }
 
  private:
@@ -75,8 +86,12 @@ class PackedCodeTable {
     return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ULL) >> shift_) & mask_;
   }
 
-  std::vector<uint64_t> keys_;   // kEmpty where no code is
-  std::vector<int32_t> values_;  // beside keys_
+  struct Slot {
+    uint64_t key;   // kEmpty where no code is
+    int32_t value;  // the key's
+  };
+
+  std::vector<Slot> slots_;
   std::vector<uint64_t> words_;  // the keys again, one after the other
   std::size_t mask_ = 0;         // slots - 1
   unsigned shift_ = 63;          // 64 - log2(slots)

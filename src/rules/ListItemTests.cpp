@@ -1,5 +1,7 @@
 #include "rules/ListItemTests.h"
 
+#include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
 
@@ -17,6 +19,21 @@ bool VisitInRange(const ItemList& values, int32_t from, int32_t to, Visit visit)
     if (position >= from && visit(value)) return true;
   }
   return false;
+}
+
+// At most this many values of a range are fetched ahead of their lookups.
+constexpr int64_t kPrefetched = 16;
+
+// Asks for the first values in range to be fetched ahead from `list`, so that their
+// lookups wait for memory once rather than one after the other.
+void PrefetchInRange(const ItemList& values, int32_t from, int32_t to, const CodeList* list) {
+  if (list == nullptr) return;
+  const int64_t last = std::min<int64_t>(to, static_cast<int64_t>(from) + kPrefetched - 1);
+  VisitInRange(values, from, static_cast<int32_t>(std::min<int64_t>(last, INT32_MAX)),
+               [&](const std::string& value) {
+                 list->Prefetch(value);
+                 return false;
+               });
 }
 
 // ListValue for a value of a record's list, which packs faster than a view.
@@ -40,6 +57,7 @@ bool InAnyList(std::span<const CodeList* const> lists, std::string_view code) {
 }
 
 bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const CodeList* list) {
+  PrefetchInRange(values, from, to, list);
   return VisitInRange(values, from, to, [&](const std::string& value) {
     return StoredValue(list, value).has_value();
   });
@@ -59,6 +77,7 @@ bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const CodeList
 
 bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, const CodeList* list,
                            std::string_view dgvp) {
+  PrefetchInRange(values, from, to, list);
   bool passedOver = false;
   return VisitInRange(values, from, to, [&](const std::string& value) {
     if (!StoredValue(list, value)) return false;
@@ -69,6 +88,7 @@ bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, con
 }
 
 int64_t SumInRange(const ItemList& values, int32_t from, int32_t to, const CodeList* list) {
+  PrefetchInRange(values, from, to, list);
   int64_t sum = 0;
   VisitInRange(values, from, to, [&](const std::string& value) {
     sum += StoredValue(list, value).value_or(0);

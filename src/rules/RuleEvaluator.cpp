@@ -5,6 +5,7 @@
 #include "records/ItemNames.h"
 #include "records/NumberText.h"
 #include "refdata/RequiredLookups.h"
+#include "rules/ConditionMemo.h"
 #include "rules/ListItemTests.h"
 #include "rules/ReferenceNames.h"
 
@@ -82,14 +83,18 @@ std::optional<std::span<const std::string>> ValuesAfterTrigger(DataRecord& recor
 
 // SumListValues and SumDistinctValues: the list values of the codes in range reach the
 // threshold.
-bool SumReachesThreshold(const DataRecord& record, const RuleCondition& condition) {
+bool SumReachesThreshold(const DataRecord& record, const RuleCondition& condition,
+                         ConditionMemo* memo) {
   const ItemList* values = FindListOf(record, condition.item);
   if (values == nullptr) return false;
-  const int64_t sum =
-      condition.type == ConditionType::kSumDistinctValues
-          ? SumOfDistinctInRange(*values, condition.from, condition.to, condition.list)
-          : SumInRange(*values, condition.from, condition.to, condition.list);
-  return sum >= condition.threshold;
+  const bool distinct = condition.type == ConditionType::kSumDistinctValues;
+  const auto sumOf = [&] {
+    return distinct ? SumOfDistinctInRange(*values, condition.from, condition.to, condition.list)
+                    : SumInRange(*values, condition.from, condition.to, condition.list);
+  };
+  if (memo == nullptr) return sumOf() >= condition.threshold;
+  const ListQuestion question{values, condition.list, condition.from, condition.to, distinct};
+  return memo->Remembered(question, sumOf) >= condition.threshold;
 }
 
 }  // namespace
@@ -126,18 +131,23 @@ bool RuleEvaluator::Evaluate(DataRecord& record, const Rule* rule, Variant varia
 
 bool RuleEvaluator::Evaluate(DataRecord& record, const Rule* rule, Variant variant,
                              std::span<const ListScanIndex> scans) const {
+  return EvaluateRule(record, rule, variant, scans, nullptr);
+}
+
+bool RuleEvaluator::EvaluateRule(DataRecord& record, const Rule* rule, Variant variant,
+                                 std::span<const ListScanIndex> scans, ConditionMemo* memo) const {
   if (TraceSink* sink = record.trace()) [[unlikely]] {
     return EvaluateTraced(record, rule, variant, *sink, nullptr);
   }
   if (rule == nullptr) return false;
   for (const RuleCondition& condition : *rule) {
-    if (!Holds(record, condition, variant, scans)) return false;
+    if (!Holds(record, condition, variant, scans, memo)) return false;
   }
   return true;
 }
 
 bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition, Variant variant,
-                          std::span<const ListScanIndex> scans) const {
+                          std::span<const ListScanIndex> scans, ConditionMemo* memo) const {
   switch (condition.type) {
     case ConditionType::kDataItemInList:
       return DataItemInList(record, condition, variant, scans);
@@ -153,7 +163,7 @@ bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition, Va
       return true;
     case ConditionType::kSumListValues:
     case ConditionType::kSumDistinctValues:
-      return SumReachesThreshold(record, condition);
+      return SumReachesThreshold(record, condition, memo);
     case ConditionType::kRelDataItemInList: {
       const auto after = ValuesAfterTrigger(record, condition);
       if (!after) return false;
@@ -187,10 +197,14 @@ std::optional<TriggerChoice> RuleEvaluator::EvaluateTriggers(DataRecord& record,
   if (TraceSink* sink = record.trace()) [[unlikely]] {
     return EvaluateTriggersTraced(record, entry, variant, *sink);
   }
+  // The candidates of a group mostly sum the same values with thresholds of their own.
+  ConditionMemo memo;
   for (const TriggerGroup& group : entry) {
-    if (!Evaluate(record, group.triggerRule, variant)) continue;
+    if (!EvaluateRule(record, group.triggerRule, variant, {}, &memo)) continue;
     for (const TriggerCandidate& candidate : group.candidates) {
-      if (Evaluate(record, candidate.rule, variant)) return TriggerChoice{&group, &candidate};
+      if (EvaluateRule(record, candidate.rule, variant, {}, &memo)) {
+        return TriggerChoice{&group, &candidate};
+      }
     }
     // No candidate of this group holds: the next group whose trigger rule holds may.
   }

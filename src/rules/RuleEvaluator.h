@@ -15,6 +15,7 @@
 
 namespace grouper {
 
+class ConditionMemo;
 class TraceSink;
 struct RulePlace;
 
@@ -63,8 +64,12 @@ class RuleEvaluator {
   bool IsQualifier(std::string_view code) const;
 
  private:
+  // Sums come from `memo` when it has them, and are kept there; with a null memo every
+  // sum is worked out anew.
+  bool EvaluateRule(DataRecord& record, const Rule* rule, Variant variant,
+                    std::span<const ListScanIndex> scans, ConditionMemo* memo) const;
   bool Holds(DataRecord& record, const RuleCondition& condition, Variant variant,
-             std::span<const ListScanIndex> scans) const;
+             std::span<const ListScanIndex> scans, ConditionMemo* memo) const;
   // Evaluate and EvaluateTriggers for a record whose request asked for a trace: the same
   // decisions, each reported to `sink`. `place` is null for a rule outside a trigger entry.
   bool EvaluateTraced(DataRecord& record, const Rule* rule, Variant variant, TraceSink& sink,

@@ -1,5 +1,6 @@
 #include "steps/ProcedureHrgStep.h"
 
+#include <algorithm>
 #include <string>
 
 #include "records/ItemNames.h"
@@ -19,7 +20,13 @@ std::optional<DominantProcedure> FindDominantProcedure(const ItemList& procedure
                                                        const CodeList& hierarchy) {
   std::optional<DominantProcedure> dominant;
   int32_t bestRank = -1;
+  // The codes a few places ahead are fetched while the current one is looked up.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t position = 0; position < std::min(kAhead, procedures.size()); ++position) {
+    hierarchy.Prefetch(procedures[position]);
+  }
   for (std::size_t position = 0; position < procedures.size(); ++position) {
+    if (position + kAhead < procedures.size()) hierarchy.Prefetch(procedures[position + kAhead]);
     const std::optional<int32_t> ranked = hierarchy.Value(procedures[position]);
     // Only a higher rank wins, so among equal ranks the first stays.
     if (ranked && *ranked > bestRank) {

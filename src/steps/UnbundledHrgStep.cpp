@@ -19,6 +19,16 @@ constexpr std::string_view kProcedureErrors[] = {"UZ05", "UZ06"};
 // A combined procedure code ("A+B") is kept as received as well as where it matched.
 bool IsCombinedCode(std::string_view code) { return code.find('+') != std::string_view::npos; }
 
+// Whether table `at` of a group may have an entry, by the index's bits for the group.
+bool HasEntry(uint32_t withEntry, std::size_t at) {
+  return at >= TableEntryIndex::kMostTables || ((withEntry >> at) & 1) != 0;
+}
+
+// The index's bits for the second tables, which follow the `first` first ones.
+uint32_t SecondTablesOf(uint32_t withEntry, std::size_t first) {
+  return first >= TableEntryIndex::kMostTables ? ~uint32_t{0} : withEntry >> first;
+}
+
 }  // namespace
 
 bool UnbundledHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
@@ -27,6 +37,7 @@ bool UnbundledHrgStep::Initialise(const RuleEvaluator* evaluator, const Referenc
   firstTables_.clear();
   secondTables_.clear();
   specialty_ = nullptr;
+  entries_.Clear();
   ready_ = false;
   if (!RequireEvaluator(evaluator, "the unbundled HRG step", status)) return false;
   // Every lookup is made, so that each missing table is named.
@@ -40,6 +51,11 @@ bool UnbundledHrgStep::Initialise(const RuleEvaluator* evaluator, const Referenc
     specialty_ = nullptr;
     return false;
   }
+  std::vector<const TriggerTable*> indexed;
+  for (const std::vector<NamedTable>* tables : {&firstTables_, &secondTables_}) {
+    for (const NamedTable& named : *tables) indexed.push_back(named.table);
+  }
+  entries_.Build(indexed);
   evaluator_ = evaluator;
   ready_ = true;
   return true;
@@ -80,12 +96,14 @@ StepOutcome UnbundledHrgStep::Run(DataRecord& record) const {
     const std::string code = record.List(items::kProcedure)[position];
     if (code.empty()) continue;
     record.SetItem(items::kGateTriggerPos, std::to_string(position));
-    MatchProcedure(record, firstTables_, code, position, true, findings);
+    const uint32_t withEntry = entries_.TablesOf(code);
+    MatchProcedure(record, firstTables_, code, position, true, withEntry, findings);
     if (!specialtyLookedUp) {
       MatchSpecialty(record, findings);
       specialtyLookedUp = true;
     }
-    MatchProcedure(record, secondTables_, code, position, false, findings);
+    MatchProcedure(record, secondTables_, code, position, false,
+                   SecondTablesOf(withEntry, firstTables_.size()), findings);
   }
   if (!specialtyLookedUp) MatchSpecialty(record, findings);
   if (findings.ungroupable) return StepOutcome::kErrorHrg;
@@ -96,8 +114,11 @@ StepOutcome UnbundledHrgStep::Run(DataRecord& record) const {
 // appended, and the marker blanks what the match accounts for.
 void UnbundledHrgStep::MatchProcedure(DataRecord& record, const std::vector<NamedTable>& tables,
                                       const std::string& code, std::size_t position,
-                                      bool reportsErrors, Findings& findings) const {
-  for (const NamedTable& named : tables) {
+                                      bool reportsErrors, uint32_t withEntry,
+                                      Findings& findings) const {
+  for (std::size_t at = 0; at < tables.size(); ++at) {
+    if (!HasEntry(withEntry, at)) continue;
+    const NamedTable& named = tables[at];
     const auto entry = named.table->find(code);
     if (entry == named.table->end()) continue;
     const auto choice = evaluator_->EvaluateTriggers(record, entry->second, Variant::kPlain);

@@ -47,6 +47,7 @@
 #include "rules/RuleEvaluator.h"
 #include "steps/CodeDeletionMarker.h"
 #include "steps/StepOutcome.h"
+#include "steps/TableEntryIndex.h"
 
 namespace grouper {
 
@@ -107,9 +108,10 @@ class UnbundledHrgStep {
   bool FindTables(std::span<const std::string_view> names, const ReferenceData& data,
                   std::vector<NamedTable>& tables, PrepareStatus& status) const;
   bool FindSpecialtyTable(const ReferenceData& data, PrepareStatus& status);
+  // `withEntry`: bit i clear when tables[i] has no entry for `code`.
   void MatchProcedure(DataRecord& record, const std::vector<NamedTable>& tables,
                       const std::string& code, std::size_t position, bool reportsErrors,
-                      Findings& findings) const;
+                      uint32_t withEntry, Findings& findings) const;
   void MatchSpecialty(DataRecord& record, Findings& findings) const;
 
   UnbundledHrgSetup setup_;                   // which tables, fixed at construction
@@ -118,6 +120,7 @@ class UnbundledHrgStep {
   std::vector<NamedTable> secondTables_;      // in the setup's order
   const TriggerTable* specialty_ = nullptr;   // null when the data has none; not owned
   CodeDeletionMarker marker_;                 // in unbundled mode
+  TableEntryIndex entries_;                   // the first tables, then the second ones
   bool ready_ = false;                        // everything required was found
 };
 

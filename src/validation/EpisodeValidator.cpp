@@ -1,5 +1,7 @@
 #include "validation/EpisodeValidator.h"
 
+#include <algorithm>
+
 namespace grouper {
 namespace {
 
@@ -54,6 +56,7 @@ bool EpisodeValidator::AddRules(std::span<const ValidationRule> rules, PrepareSt
 }
 
 bool EpisodeValidator::Validate(DataRecord& record) const {
+  PrefetchLookups(record);
   bool passed = true;
   for (const Rule& rule : rules_) {
     switch (rule.kind) {
@@ -68,6 +71,21 @@ bool EpisodeValidator::Validate(DataRecord& record) const {
     }
   }
   return passed;
+}
+
+void EpisodeValidator::PrefetchLookups(const DataRecord& record) const {
+  constexpr std::size_t kPrefetchedEntries = 24;  // of one list item
+  for (const Rule& rule : rules_) {
+    if (rule.list == nullptr) continue;
+    if (rule.kind == ItemKind::kSingle) {
+      if (const std::string* value = record.FindItem(rule.id)) rule.list->Prefetch(*value);
+    } else if (rule.kind == ItemKind::kList) {
+      const ItemList* entries = record.FindList(rule.id);
+      if (entries == nullptr) continue;
+      const std::size_t count = std::min(entries->size(), kPrefetchedEntries);
+      for (std::size_t i = 0; i < count; ++i) rule.list->Prefetch((*entries)[i]);
+    }
+  }
 }
 
 bool EpisodeValidator::Accepts(const Rule& rule, const std::string& value) {

@@ -67,6 +67,9 @@ class EpisodeValidator {
   };
 
   static bool Accepts(const Rule& rule, const std::string& value);
+  // Asks for the first lookup of each value the checks will make to be fetched ahead, so
+  // that the record's lookups wait for memory together rather than one after the other.
+  void PrefetchLookups(const DataRecord& record) const;
   bool CheckSingle(const Rule& rule, DataRecord& record) const;
   bool CheckList(const Rule& rule, DataRecord& record) const;
 

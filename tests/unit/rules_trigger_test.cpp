@@ -108,5 +108,36 @@ TEST_F(TriggerEvaluationTest, TheVariantReachesEveryRule) {
   EXPECT_EQ(aware->candidate->result, "C");
 }
 
+TEST_F(TriggerEvaluationTest, CandidatesSummingLikeValuesEachGetTheirOwnSum) {
+  // Each of B, C and D sums nearly what A sums, and holds only if it got A's sum; E holds
+  // only with its own. A later evaluation sees the list as it is then.
+  const CodeList ones{{"X", 1}, {"Y", 2}};
+  const CodeList tens{{"X", 10}, {"Y", 20}};
+  const auto sum = [](ConditionType type, const char* item, const CodeList& list, int32_t from,
+                      int16_t threshold) {
+    return Rule{RuleCondition{type, item, &list, from, 99, threshold}};
+  };
+  const Rule alwaysTrue{RuleCondition{ConditionType::kTrue, "", nullptr, 0, 0, 0}};
+  const Rule a = sum(ConditionType::kSumListValues, "Diagnosis", ones, 1, 6);
+  const Rule b = sum(ConditionType::kSumDistinctValues, "Diagnosis", ones, 1, 4);
+  const Rule c = sum(ConditionType::kSumListValues, "Diagnosis", ones, 2, 5);
+  const Rule d = sum(ConditionType::kSumListValues, "Procedure", ones, 1, 5);
+  const Rule e = sum(ConditionType::kSumListValues, "Diagnosis", tens, 1, 50);
+  const TriggerEntry entry{TriggerGroup{
+      &alwaysTrue,
+      {TriggerCandidate{"A", "", &a}, TriggerCandidate{"B", "", &b}, TriggerCandidate{"C", "", &c},
+       TriggerCandidate{"D", "", &d}, TriggerCandidate{"E", "", &e}}}};
+  DataRecord record;
+  record.List("Diagnosis") = {"X", "Y", "Y"};  // 5 in ones, 3 distinct, 4 from the second
+  record.List("Procedure") = {"Y"};            // 2 in ones
+  const auto first = evaluator_.EvaluateTriggers(record, entry, Variant::kPlain);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->candidate->result, "E");
+  record.List("Diagnosis") = {"Y", "Y", "Y"};  // 6 in ones
+  const auto second = evaluator_.EvaluateTriggers(record, entry, Variant::kPlain);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->candidate->result, "A");
+}
+
 }  // namespace
 }  // namespace grouper

@@ -88,13 +88,15 @@ bool SpellValidator::CheckConsistency(const DataRecord& previous, const DataReco
                                       DataRecord& spell, Reported& reported) const {
   bool consistent = true;
   for (std::size_t f = 0; f < consistencyFields_.size(); ++f) {
-    const std::string& field = consistencyFields_[f];
-    const std::string* before = previous.FindItem(field);
-    const std::string* after = current.FindItem(field);
+    const ConsistencyField& field = consistencyFields_[f];
+    const std::string* before =
+        field.id ? previous.FindItem(*field.id) : previous.FindItem(field.name);
+    const std::string* after =
+        field.id ? current.FindItem(*field.id) : current.FindItem(field.name);
     if (before != nullptr && after != nullptr && *before == *after) continue;
     consistent = false;
     if (!reported.consistencyFields[f]) {
-      AddSpellCheckError(spell, field, MessageCode::kInconsistentInSpell);
+      AddSpellCheckError(spell, field.name, MessageCode::kInconsistentInSpell);
     }
     reported.consistencyFields[f] = true;
   }

@@ -5,11 +5,13 @@
 #define GROUPER_MODES_APC_SPELLVALIDATOR_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "records/GroupingRequest.h"
+#include "records/ItemCatalog.h"
 #include "validation/EpisodeValidator.h"
 
 namespace grouper {
@@ -25,7 +27,9 @@ class SpellValidator : public EpisodeValidator {
       : EpisodeValidator(lists, Section::kSpell) {}
 
   // Appends `name` to the items that consecutive episodes must hold with equal values.
-  void AddConsistencyField(std::string_view name) { consistencyFields_.emplace_back(name); }
+  void AddConsistencyField(std::string_view name) {
+    consistencyFields_.push_back(ConsistencyField{std::string(name), FindItemId(name)});
+  }
 
   // Checks the episode count and every consecutive pair of episodes, then runs the rules
   // on the spell record. True when nothing failed. A pair of which one lacks "Age" ends the
@@ -39,7 +43,14 @@ class SpellValidator : public EpisodeValidator {
   bool CheckConsistency(const DataRecord& previous, const DataRecord& current, DataRecord& spell,
                         Reported& reported) const;
 
-  std::vector<std::string> consistencyFields_;  // in registration order
+  // A field that every episode of a spell must give alike, found by its catalogue id when
+  // it has one.
+  struct ConsistencyField {
+    std::string name;
+    std::optional<ItemId> id;
+  };
+
+  std::vector<ConsistencyField> consistencyFields_;  // in registration order
 };
 
 }  // namespace grouper
