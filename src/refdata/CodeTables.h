@@ -61,9 +61,10 @@ class CodeList : public TextFlatMap<int32_t> {
  private:
   std::optional<int32_t> ValueByText(std::string_view code) const;
 
-  PackedCodeTable packed_;               // the codes that pack
+  // Beside the map's own fields, which a lookup reads with these: see PackedCodeTable.
   std::size_t sealedSize_ = kNotSealed;  // size() at the last Seal
   bool allPacked_ = false;               // no code is too long to pack
+  PackedCodeTable packed_;               // the codes that pack
 
   static constexpr std::size_t kNotSealed = static_cast<std::size_t>(-1);
 };
@@ -107,9 +108,9 @@ class ValidationList : public TextFlatSet {
   void Seal();
 
  private:
-  PackedCodeTable packed_;
-  std::size_t sealedSize_ = kNotSealed;
+  std::size_t sealedSize_ = kNotSealed;  // as CodeList's
   bool allPacked_ = false;
+  PackedCodeTable packed_;
 
   static constexpr std::size_t kNotSealed = static_cast<std::size_t>(-1);
 };

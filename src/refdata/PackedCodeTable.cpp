@@ -12,7 +12,7 @@ PackedCodeTable::PackedCodeTable(std::size_t count) {
   }
   slots_.assign(slots, Slot{kEmpty, 0});
   words_.reserve(count);
-  mask_ = slots - 1;
+  mask_ = static_cast<uint32_t>(slots - 1);
   shift_ = 64 - bits;
 }
 

@@ -91,10 +91,12 @@ class PackedCodeTable {
     int32_t value;  // the key's
   };
 
+  // What a lookup reads comes first and together, so that it mostly shares one cache line
+  // with the fields of the list that holds the table.
+  uint32_t mask_ = 0;    // slots - 1
+  uint32_t shift_ = 63;  // 64 - log2(slots)
   std::vector<Slot> slots_;
   std::vector<uint64_t> words_;  // the keys again, one after the other
-  std::size_t mask_ = 0;         // slots - 1
-  unsigned shift_ = 63;          // 64 - log2(slots)
 };
 
 }  // namespace grouper
