@@ -61,10 +61,11 @@ if [ "$REPLAY" = 1 ]; then
                   "$ROOT"/build-fuzz-plain/corpus/"${target%_fuzzer}"; do
       [ -d "$corpus" ] || continue
       inputs=$(find "$corpus" -type f | wc -l)
+      log="$BUILD/findings-replay-$target-$(basename "$(dirname "$(dirname "$corpus")")").log"
       echo "fuzz: replaying $inputs inputs of $corpus under the sanitizers"
       ASAN_OPTIONS=detect_leaks=1 "$BUILD/bin/$target" -runs=0 -max_len="$(max_len_of "$target")" \
-        "$corpus" >"$BUILD/findings-replay-$target.log" 2>&1 || {
-          echo "fuzz: $target FOUND something on replay: see $BUILD/findings-replay-$target.log" >&2
+        "$corpus" >"$log" 2>&1 || {
+          echo "fuzz: $target FOUND something on replay: see $log" >&2
           status=1
         }
     done
