@@ -2,7 +2,9 @@
 # The thread check: builds the plug-in and the host with ThreadSanitizer in build-tsan,
 # then groups every example request, repeated many times, once on one thread and once on
 # many over the same prepared plug-in. It fails on any race ThreadSanitizer reports and
-# when the parallel answers differ from the sequential ones in content or order.
+# when the parallel answers differ from the sequential ones in content or order. Then the
+# batch export groups each batch of the committed batch corpus on its own threads, every
+# answer compared with the single request's.
 # Usage: scripts/tsan-check.sh   (THREADS and REPEAT may be set in the environment)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +19,7 @@ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
   -DGROUPER_BUILD_TESTS=OFF -DGROUPER_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$BUILD" -j "$JOBS" --target grouper sample_data >/dev/null
+cmake --build "$BUILD" -j "$JOBS" --target grouper batch_fuzzer sample_data >/dev/null
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT INT TERM
@@ -42,3 +44,19 @@ echo "tsan-check: grouping $records requests on 1 thread and on $THREADS"
 cmp -s "$WORK/one.jsonl" "$WORK/many.jsonl" ||
   fail "the answers on $THREADS threads differ from those on one thread"
 echo "tsan-check: no races; $records answers identical on 1 and $THREADS threads"
+
+# One large batch of every example, eight times over, on eight threads (its first two bytes)
+# with a first buffer too short for it, and the batches of the corpus.
+{
+  printf '\010\377'
+  i=0
+  while [ "$i" -lt 8 ]; do
+    cat "$ROOT"/examples/*.jsonl
+    i=$((i + 1))
+  done | tr '\n' '\0'
+} >"$WORK/examples.batch"
+set -- "$WORK/examples.batch" "$ROOT"/fuzz/corpus/batch/*
+echo "tsan-check: grouping $# batches on the batch export's threads"
+"$BUILD/bin/batch_fuzzer" "$@" >/dev/null ||
+  fail "the batches failed (status $?; 66 means ThreadSanitizer found a race)"
+echo "tsan-check: no races in the batch export"
