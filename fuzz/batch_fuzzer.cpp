@@ -6,12 +6,12 @@
 // answer of a request must equal CS_Process's answer to the same request.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "FuzzMain.h"
+#include "WholeAnswer.h"
 #include "plugin/PluginExports.h"
 
 namespace {
@@ -21,16 +21,11 @@ bool PrepareOnce() {
   return prepared;
 }
 
-// CS_Process's whole answer to `request`.
-std::string ProcessOne(const std::string& request) {
-  std::vector<char> buffer(4096);
-  uint32_t count = CS_Process(0, request.c_str(), buffer.data(), 4096);
-  if (count >= buffer.size()) {
-    buffer.resize(static_cast<std::size_t>(count) + 2);
-    count = CS_Process(0, request.c_str(), buffer.data(), static_cast<uint32_t>(buffer.size()));
-    if (count >= buffer.size()) std::abort();
-  }
-  return std::string(buffer.data(), count == 0 ? 0 : count - 1);  // the count holds the NUL
+// CS_Process's whole answer to `request`, read as the host reads it.
+std::string_view ProcessOne(const std::string& request, std::vector<char>& buffer) {
+  return grouper::host::WholeAnswer(buffer, [&](char* into, uint32_t size) {
+    return CS_Process(0, request.c_str(), into, size);
+  });
 }
 
 // The requests of a batch: the texts ended by NULs, and what follows the last NUL.
@@ -68,10 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every answer, in request order, as CS_Process gives it.
   const std::vector<std::string> requests = SplitRequests(batch);
   std::string_view answers(buffer.data(), count);
+  std::vector<char> single(4096);
   for (const std::string& request : requests) {
     const std::size_t end = answers.find('\0');
     if (end == std::string_view::npos) std::abort();
-    if (answers.substr(0, end) != ProcessOne(request)) std::abort();
+    if (answers.substr(0, end) != ProcessOne(request, single)) std::abort();
     answers.remove_prefix(end + 1);
   }
   if (!answers.empty()) std::abort();
