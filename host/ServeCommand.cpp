@@ -11,6 +11,7 @@
 #include "GroupingService.h"
 #include "HostSetup.h"
 #include "ServeServer.h"
+#include "ThreadsOption.h"
 
 namespace grouper::host {
 namespace {
@@ -50,11 +51,7 @@ CLI::App* AddServeCommand(CLI::App& app, ServeOptions& serve) {
   command->add_option("--port", serve.port, "Port (default 8091; 0 for any free port)")
       ->option_text("PORT")
       ->check(CLI::Range(0, 65535));
-  command
-      ->add_option("--threads", serve.threads,
-                   "Number of grouping threads (default: one per processor core)")
-      ->option_text("N")
-      ->check(CLI::Range(1u, 1024u));
+  AddThreadsOption(*command, serve.threads);
   command
       ->add_option("--max-body", serve.maxBodyBytes,
                    "Largest request body in bytes (default 16777216); larger ones get 413")

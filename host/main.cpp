@@ -8,10 +8,12 @@
 #include "Commands.h"
 #ifdef GROUPER_HAVE_SERVE
 #include "ServeCommand.h"
+#include "ThreadsOption.h"
 #endif
 
 namespace {
 
+using grouper::host::AddThreadsOption;
 using grouper::host::GroupOptions;
 using grouper::host::HostOptions;
 
@@ -87,11 +89,7 @@ int main(int argc, char** argv) {
                    "needed for CSV, and for JSON Lines it replaces each request's "
                    "\"Group\"")
       ->option_text("MODE");
-  groupCommand
-      ->add_option("--threads", group.threads,
-                   "Number of grouping threads (default: one per processor core)")
-      ->option_text("N")
-      ->check(CLI::Range(1u, 1024u));
+  AddThreadsOption(*groupCommand, group.threads);
   groupCommand
       ->add_option("--format", group.inputFormat,
                    "Input format (default: from the file name, else from its first byte)")
