@@ -170,22 +170,27 @@ void BareProcess(benchmark::State& state, const Plugin* plugin,
 }
 
 // The least any plug-in of this protocol does with a request: parse it into a RapidJSON
-// document (one root value, default settings) and write it back compactly.
+// document (one root value, default settings) and write it back compactly. One pass over
+// `requests`; the bytes written.
+std::size_t FloorPass(const std::vector<std::string>& requests, rapidjson::StringBuffer& text) {
+  std::size_t bytes = 0;
+  for (const std::string& request : requests) {
+    rapidjson::Document document;
+    document.Parse(request.c_str());
+    text.Clear();
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    document.Accept(writer);
+    bytes += text.GetSize();
+    benchmark::DoNotOptimize(text.GetString());
+  }
+  return bytes;
+}
+
 void ProtocolFloor(benchmark::State& state, const std::vector<std::string>* requests) {
   rapidjson::StringBuffer text;
   std::size_t bytes = 0;
   const uint64_t before = allocations.load();
-  for (auto _ : state) {
-    for (const std::string& request : *requests) {
-      rapidjson::Document document;
-      document.Parse(request.c_str());
-      text.Clear();
-      rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-      document.Accept(writer);
-      bytes += text.GetSize();
-      benchmark::DoNotOptimize(text.GetString());
-    }
-  }
+  for (auto _ : state) bytes += FloorPass(*requests, text);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * requests->size()));
   CountAllocations(state, before, *requests);
   benchmark::DoNotOptimize(bytes);
@@ -209,14 +214,7 @@ void TraceOverFloor(benchmark::State& state, const Plugin* plugin,
   std::size_t bytes = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    for (const std::string& request : *requests) {
-      rapidjson::Document document;
-      document.Parse(request.c_str());
-      text.Clear();
-      rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-      document.Accept(writer);
-      bytes += text.GetSize();
-    }
+    bytes += FloorPass(*requests, text);
     const auto floorEnd = Clock::now();
     for (const std::string& request : *requests)
       bytes += plugin->Process(request.c_str(), buffer).size();
