@@ -6,9 +6,9 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "ThreadsOption.h"
 #ifdef GROUPER_HAVE_SERVE
 #include "ServeCommand.h"
-#include "ThreadsOption.h"
 #endif
 
 namespace {
