@@ -45,6 +45,7 @@ void ReferenceData::ClearTables() {
   lists_.clear();
   validationLists_.clear();
   codeTexts_.clear();
+  ruleArena_.Clear();
 }
 
 bool ReferenceData::LoadFiles(std::string_view folder) {
@@ -84,6 +85,7 @@ bool ReferenceData::LoadFiles(std::string_view folder) {
       allRead = false;
     }
   }
+  ruleArena_.Gather(triggers_, combinations_);
   return allRead;
 }
 

@@ -10,6 +10,7 @@
 #include "refdata/LoadReport.h"
 #include "refdata/ReferenceFiles.h"
 #include "refdata/ReferenceTypes.h"
+#include "refdata/RuleArena.h"
 
 namespace grouper {
 
@@ -72,6 +73,7 @@ class ReferenceData {
   TextMap<Rule> rules_;                      // rule name -> conditions
   TextMap<TextMap<TriggerTable>> triggers_;  // grouping -> trigger field -> value -> entry
   CombinationTable combinations_;            // key code -> candidates
+  RuleArena ruleArena_;                      // the conditions of the rules the two above name
   std::string lastFailure_;                  // reason of the last failed Load
   LoadReport report_;                        // what the last Load found
 };

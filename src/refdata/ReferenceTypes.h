@@ -4,6 +4,7 @@
 #define GROUPER_REFDATA_REFERENCETYPES_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,15 +41,23 @@ struct RuleCondition {
 // A rule holds when all its conditions hold, in order.
 using Rule = std::vector<RuleCondition>;
 
+// A copy of a rule's conditions, made once the reference data is loaded, that lies in one
+// array beside the copies of the rules named by the same trigger entries (RuleArena), so
+// that evaluating an entry reads its rules one after the other instead of from scattered
+// allocations. Empty before then; a rule without conditions also has an empty copy.
+using RuleConditions = std::span<const RuleCondition>;
+
 struct TriggerCandidate {
   std::string result;          // the HRG, or the replacement code in the combination table
   std::string secondText;      // the error code that goes with an error HRG; "" for combinations
   const Rule* rule = nullptr;  // into the rule table; not owned
+  RuleConditions conditions;   // rule's, in the arena
 };
 
 struct TriggerGroup {
   const Rule* triggerRule = nullptr;         // into the rule table; not owned
   std::vector<TriggerCandidate> candidates;  // in file order
+  RuleConditions triggerConditions;          // triggerRule's, in the arena
 };
 
 // The groups of one trigger value, in file order.

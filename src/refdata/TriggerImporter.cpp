@@ -99,9 +99,9 @@ ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
       entry = &found->second;
       value = found->first;
     }
-    AddCandidate(
-        *entry, triggerRule,
-        TriggerCandidate{std::string(rows[kHrg]), std::string(rows[kErrorCode]), candidateRule});
+    AddCandidate(*entry, triggerRule,
+                 TriggerCandidate{
+                     std::string(rows[kHrg]), std::string(rows[kErrorCode]), candidateRule, {}});
   }
   return std::nullopt;
 }
@@ -116,7 +116,7 @@ ImportOutcome ImportCombinations(TableRows& rows, const TextMap<Rule>& rules,
                        kRuleDefsFile};
     }
     EntryOf(combinations, rows[kKeyCode])
-        .push_back(TriggerCandidate{std::string(rows[kReplacement]), std::string(), rule});
+        .push_back(TriggerCandidate{std::string(rows[kReplacement]), std::string(), rule, {}});
   }
   return std::nullopt;
 }

@@ -136,11 +136,19 @@ bool RuleEvaluator::Evaluate(DataRecord& record, const Rule* rule, Variant varia
 
 bool RuleEvaluator::EvaluateRule(DataRecord& record, const Rule* rule, Variant variant,
                                  std::span<const ListScanIndex> scans, ConditionMemo* memo) const {
+  return EvaluateRule(record, rule, {}, variant, scans, memo);
+}
+
+bool RuleEvaluator::EvaluateRule(DataRecord& record, const Rule* rule, RuleConditions conditions,
+                                 Variant variant, std::span<const ListScanIndex> scans,
+                                 ConditionMemo* memo) const {
   if (TraceSink* sink = record.trace()) [[unlikely]] {
     return EvaluateTraced(record, rule, variant, *sink, nullptr);
   }
   if (rule == nullptr) return false;
-  for (const RuleCondition& condition : *rule) {
+  // The copy in the arena when there is one; an empty copy is of a rule that may have none.
+  if (conditions.empty()) conditions = *rule;
+  for (const RuleCondition& condition : conditions) {
     if (!Holds(record, condition, variant, scans, memo)) return false;
   }
   return true;
@@ -200,9 +208,11 @@ std::optional<TriggerChoice> RuleEvaluator::EvaluateTriggers(DataRecord& record,
   // The candidates of a group mostly sum the same values with thresholds of their own.
   ConditionMemo memo;
   for (const TriggerGroup& group : entry) {
-    if (!EvaluateRule(record, group.triggerRule, variant, {}, &memo)) continue;
+    if (!EvaluateRule(record, group.triggerRule, group.triggerConditions, variant, {}, &memo)) {
+      continue;
+    }
     for (const TriggerCandidate& candidate : group.candidates) {
-      if (EvaluateRule(record, candidate.rule, variant, {}, &memo)) {
+      if (EvaluateRule(record, candidate.rule, candidate.conditions, variant, {}, &memo)) {
         return TriggerChoice{&group, &candidate};
       }
     }

@@ -68,6 +68,11 @@ class RuleEvaluator {
   // sum is worked out anew.
   bool EvaluateRule(DataRecord& record, const Rule* rule, Variant variant,
                     std::span<const ListScanIndex> scans, ConditionMemo* memo) const;
+  // The same, reading the rule's conditions from `conditions` (its copy in the rule arena)
+  // unless that is empty.
+  bool EvaluateRule(DataRecord& record, const Rule* rule, RuleConditions conditions,
+                    Variant variant, std::span<const ListScanIndex> scans,
+                    ConditionMemo* memo) const;
   bool Holds(DataRecord& record, const RuleCondition& condition, Variant variant,
              std::span<const ListScanIndex> scans, ConditionMemo* memo) const;
   // Evaluate and EvaluateTriggers for a record whose request asked for a trace: the same

@@ -169,5 +169,73 @@ TEST(CombinationTableTest, CollectsTheCandidatesOfEachKeyCode) {
   EXPECT_EQ(combinations.at("P02").front().result, "");
 }
 
+// What a rule reference's copy in the rule arena must hold: the rule's own conditions, in
+// order, wherever the rule is named.
+void ExpectCopyOfItsRule(const Rule* rule, RuleConditions copy) {
+  ASSERT_NE(rule, nullptr);
+  ASSERT_EQ(copy.size(), rule->size());
+  EXPECT_NE(static_cast<const void*>(copy.data()), static_cast<const void*>(rule->data()));
+  for (std::size_t at = 0; at < copy.size(); ++at) {
+    SCOPED_TRACE(at);
+    EXPECT_EQ(copy[at].type, (*rule)[at].type);
+    EXPECT_EQ(copy[at].item.name, (*rule)[at].item.name);
+    EXPECT_EQ(copy[at].list, (*rule)[at].list);
+    EXPECT_EQ(copy[at].from, (*rule)[at].from);
+    EXPECT_EQ(copy[at].to, (*rule)[at].to);
+    EXPECT_EQ(copy[at].threshold, (*rule)[at].threshold);
+  }
+}
+
+TEST(RuleArenaTest, EveryGroupAndCandidateReadsACopyOfItsOwnRule) {
+  // Rules of one, two and three conditions, shared between entries and the combinations.
+  const std::string rules =
+      "R1,DataItemInList,Diagnosis,1,1,,L1\n"
+      "A,DataItemInList,Procedure,1,99,,L1\nA,SumListValues,Diagnosis,2,99,3,L2\n"
+      "B,DataItemInList,Age,,,,L2\n"
+      "C,True,,,,,\nC,DataItemInList,Sex,,,,L1\nC,NextDataItemInList,Procedure,,,,L2\n";
+  const std::string triggers = std::string(kTriggerHeader) +
+                               "Core1,ICD,A01,A,H1,,R1,\nCore1,ICD,A01,B,H2,,R1,\n"
+                               "Core1,ICD,B01,C,H3,,A,\nCore1,ICD,B01,A,H4,,B,\n"
+                               "Core1,OPCS,P01,B,H5,,C,\n";
+  const testing::FixtureFiles files{{"Lists.csv", "L1,X,1\nL2,Y,2\n"},
+                                    {"RuleDefs.csv", rules},
+                                    {"TriggerAndRulesToHrg.csv", triggers},
+                                    {"Combination.csv", "Key,Rule,Result\nP01,C,P99\nP01,A,P98\n"}};
+  // A second load gives each reference a copy in the new arena.
+  testing::FixtureData fixture(testing::CompleteFiles(files));
+  ReferenceData data;
+  for (int load = 1; load <= 2; ++load) {
+    SCOPED_TRACE(load);
+    ASSERT_TRUE(data.Load(fixture.folder())) << data.lastFailure();
+    std::size_t references = 0;
+    for (const auto& [grouping, fields] : data.triggers()) {
+      for (const auto& [field, table] : fields) {
+        for (const auto& [value, entry] : table) {
+          for (const TriggerGroup& group : entry) {
+            ExpectCopyOfItsRule(group.triggerRule, group.triggerConditions);
+            ++references;
+            for (const TriggerCandidate& candidate : group.candidates) {
+              ExpectCopyOfItsRule(candidate.rule, candidate.conditions);
+              ++references;
+            }
+          }
+        }
+      }
+    }
+    for (const auto& [code, candidates] : data.combinations()) {
+      for (const TriggerCandidate& candidate : candidates) {
+        ExpectCopyOfItsRule(candidate.rule, candidate.conditions);
+        ++references;
+      }
+    }
+    EXPECT_EQ(references, 4u + 5u + 2u);  // groups, candidates, combinations
+    // A rule named twice has one copy.
+    const TriggerTable* icd = data.FindTriggerTable("Core1", "ICD");
+    ASSERT_NE(icd, nullptr);
+    EXPECT_EQ(icd->at("A01").front().candidates.front().conditions.data(),
+              icd->at("B01").back().candidates.front().conditions.data());
+  }
+}
+
 }  // namespace
 }  // namespace grouper

@@ -30,9 +30,10 @@ class TriggerEvaluationTest : public ::testing::Test {
 
   TriggerGroup Group(const std::string& triggerRule,
                      const std::vector<std::pair<std::string, std::string>>& candidates) {
-    TriggerGroup group{RuleNamed(triggerRule), {}};
+    TriggerGroup group{RuleNamed(triggerRule), {}, {}};
     for (const auto& [hrg, rule] : candidates) {
-      group.candidates.push_back(TriggerCandidate{hrg, "UZ0" + hrg.substr(0, 1), RuleNamed(rule)});
+      group.candidates.push_back(
+          TriggerCandidate{hrg, "UZ0" + hrg.substr(0, 1), RuleNamed(rule), {}});
     }
     return group;
   }
@@ -93,10 +94,12 @@ TEST_F(TriggerEvaluationTest, TheVariantReachesEveryRule) {
   const Rule alwaysTrue{RuleCondition{ConditionType::kTrue, "", nullptr, 0, 0, 0}};
   const Rule otherProcedure{
       RuleCondition{ConditionType::kDataItemInList, "Procedure", &procedures, 1, 99, 0}};
-  const TriggerEntry entry{TriggerGroup{&otherProcedure, {TriggerCandidate{"A", "", &alwaysTrue}}},
-                           TriggerGroup{&alwaysTrue,
-                                        {TriggerCandidate{"B", "", &otherProcedure},
-                                         TriggerCandidate{"C", "", &alwaysTrue}}}};
+  const TriggerEntry entry{
+      TriggerGroup{&otherProcedure, {TriggerCandidate{"A", "", &alwaysTrue, {}}}, {}},
+      TriggerGroup{&alwaysTrue,
+                   {TriggerCandidate{"B", "", &otherProcedure, {}},
+                    TriggerCandidate{"C", "", &alwaysTrue, {}}},
+                   {}}};
   DataRecord record;
   record.List("Procedure") = {"P1"};
   record.SetItem("DGVP", "P1");
@@ -123,10 +126,12 @@ TEST_F(TriggerEvaluationTest, CandidatesSummingLikeValuesEachGetTheirOwnSum) {
   const Rule c = sum(ConditionType::kSumListValues, "Diagnosis", ones, 2, 5);
   const Rule d = sum(ConditionType::kSumListValues, "Procedure", ones, 1, 5);
   const Rule e = sum(ConditionType::kSumListValues, "Diagnosis", tens, 1, 50);
-  const TriggerEntry entry{TriggerGroup{
-      &alwaysTrue,
-      {TriggerCandidate{"A", "", &a}, TriggerCandidate{"B", "", &b}, TriggerCandidate{"C", "", &c},
-       TriggerCandidate{"D", "", &d}, TriggerCandidate{"E", "", &e}}}};
+  const TriggerEntry entry{
+      TriggerGroup{&alwaysTrue,
+                   {TriggerCandidate{"A", "", &a, {}}, TriggerCandidate{"B", "", &b, {}},
+                    TriggerCandidate{"C", "", &c, {}}, TriggerCandidate{"D", "", &d, {}},
+                    TriggerCandidate{"E", "", &e, {}}},
+                   {}}};
   DataRecord record;
   record.List("Diagnosis") = {"X", "Y", "Y"};  // 5 in ones, 3 distinct, 4 from the second
   record.List("Procedure") = {"Y"};            // 2 in ones

@@ -421,8 +421,8 @@ TEST_F(CodeDeletionMarkerTest, MarkAndBlankTakesTheCodeWithTheQualifiersAfterIt)
 TEST_F(CodeDeletionMarkerTest, MarkAndBlankMarksTheTriggerRuleAndTheCandidateRuleInUnbundledMode) {
   const Rule nextCode{Condition({ConditionType::kNextDataItemInList, "Quals"})};
   const Rule listedCodes{Condition({ConditionType::kDataItemInList, "Codes", 2, 9})};
-  const TriggerGroup group{&nextCode, {}};
-  const TriggerCandidate candidate{"HRG", "", &listedCodes};
+  const TriggerGroup group{&nextCode, {}, {}};
+  const TriggerCandidate candidate{"HRG", "", &listedCodes, {}};
   // The trigger rule takes X (unbundled: whatever the next code); the candidate's rule
   // takes B with the site after it; the code itself takes its own site.
   ItemList procedures{"U", "X", "C", "B", "Z1", "D"};

@@ -1,0 +1,31 @@
+// The copies of the rules that trigger entries and combinations name, gathered into one
+// array after a load: the rules of one entry lie together there, so that evaluating an
+// entry does not wait for memory once for every rule it names.
+#ifndef GROUPER_REFDATA_RULEARENA_H_
+#define GROUPER_REFDATA_RULEARENA_H_
+
+#include <vector>
+
+#include "refdata/ReferenceTypes.h"
+
+namespace grouper {
+
+class RuleArena {
+ public:
+  // Copies the conditions of every rule that `triggers` and `combinations` name, each rule
+  // once, in the order the entries first name them, and points every group's and
+  // candidate's conditions at its rule's copy. Replaces what was gathered before.
+  // REQUIRES: the rules stay unchanged while the arena is used; the arena outlives the
+  // tables' use of their conditions.
+  void Gather(TextMap<TextMap<TriggerTable>>& triggers, CombinationTable& combinations);
+
+  // Forgets every copy. The tables pointing into the arena must be emptied first.
+  void Clear() { conditions_.clear(); }
+
+ private:
+  std::vector<RuleCondition> conditions_;
+};
+
+}  // namespace grouper
+
+#endif  // GROUPER_REFDATA_RULEARENA_H_
