@@ -53,6 +53,13 @@ class CodeList : public TextFlatMap<int32_t> {
     return sealedSize_ == size() && allPacked_ ? &packed_.words() : nullptr;
   }
 
+  // The lookup fields of the compact form, when the list is sealed, unchanged since and all
+  // its codes pack; empty otherwise. A code the view lacks is not in the list. Valid until
+  // the list changes or goes.
+  PackedCodeView PackedView() const {
+    return sealedSize_ == size() && allPacked_ ? packed_.view() : PackedCodeView();
+  }
+
   // Builds the compact form of the codes held now, which Value uses from then on.
   // Changing the codes afterwards must be followed by another Seal; until then Value
   // looks codes up by text whenever the number of codes differs from the sealed one.

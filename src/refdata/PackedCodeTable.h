@@ -48,6 +48,57 @@ inline std::optional<uint64_t> PackStoredCode(const std::string& code) {
   }
 }
 
+// One slot of a packed table: a code and its value.
+struct PackedCodeSlot {
+  uint64_t key;   // kEmptyPackedSlot where no code is
+  int32_t value;  // the key's
+};
+
+// No packed code has a length of 0xFF in its top byte.
+inline constexpr uint64_t kEmptyPackedSlot = ~uint64_t{0};
+
+// What a lookup in a packed table reads besides the slots: held where lookups are made
+// (a loaded rule condition holds its list's), it finds codes without reading the table or
+// the list that holds it. Valid while the table is unchanged. An empty view has no table.
+class PackedCodeView {
+ public:
+  PackedCodeView() = default;
+
+  bool empty() const { return slots_ == nullptr; }
+
+  // The value of `word`, or nullopt when the table lacks it (or the view is empty).
+  std::optional<int32_t> Find(uint64_t word) const {
+    if (slots_ == nullptr) return std::nullopt;
+    for (std::size_t at = SlotOf(word);; at = (at + 1) & mask_) {
+      if (slots_[at].key == word) return slots_[at].value;
+      if (slots_[at].key == kEmptyPackedSlot) return std::nullopt;
+    }
+  }
+
+  // Asks the processor to fetch the slot where a Find of `word` begins. Changes nothing.
+  void Prefetch(uint64_t word) const {
+#if defined(__GNUC__) || defined(__clang__)
+    if (slots_ != nullptr) __builtin_prefetch(&slots_[SlotOf(word)]);
+#else
+    static_cast<void>(word);
+#endif
+  }
+
+ private:
+  friend class PackedCodeTable;
+
+  PackedCodeView(const PackedCodeSlot* slots, uint32_t mask, uint32_t shift)
+      : slots_(slots), mask_(mask), shift_(shift) {}
+
+  std::size_t SlotOf(uint64_t word) const {
+    return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ULL) >> shift_) & mask_;
+  }
+
+  const PackedCodeSlot* slots_ = nullptr;  // not owned
+  uint32_t mask_ = 0;                      // slots - 1
+  uint32_t shift_ = 63;                    // 64 - log2(slots)
+};
+
 class PackedCodeTable {
  public:
   // An empty table for `count` codes at most.
@@ -60,42 +111,24 @@ class PackedCodeTable {
   const std::vector<uint64_t>& words() const { return words_; }
 
   // The value of `word`, or nullopt when it was not added.
-  std::optional<int32_t> Find(uint64_t word) const {
-    if (slots_.empty()) return std::nullopt;
-    for (std::size_t at = SlotOf(word);; at = (at + 1) & mask_) {
-      if (slots_[at].key == word) return slots_[at].value;
-      if (slots_[at].key == kEmpty) return std::nullopt;
-    }
-  }
+  std::optional<int32_t> Find(uint64_t word) const { return view().Find(word); }
 
   // Asks the processor to fetch the slot where a Find of `word` begins, so that a Find
   // soon after does not wait for memory. Changes nothing.
-  void Prefetch(uint64_t word) const {
-#if defined(__GNUC__) || defined(__clang__)
-    if (!slots_.empty()) __builtin_prefetch(&slots_[SlotOf(word)]);
-#else
-    static_cast<void>(word);
-#endif
+  void Prefetch(uint64_t word) const { view().Prefetch(word); }
+
+  // The table's lookup fields, for lookups made without the table; empty for a table
+  // without slots. Valid until the table changes or goes.
+  PackedCodeView view() const {
+    return slots_.empty() ? PackedCodeView() : PackedCodeView(slots_.data(), mask_, shift_);
   }
 
  private:
-  // No packed code has a length of 0xFF in its top byte.
-  static constexpr uint64_t kEmpty = ~uint64_t{0};
-
-  std::size_t SlotOf(uint64_t word) const {
-    return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ULL) >> shift_) & mask_;
-  }
-
-  struct Slot {
-    uint64_t key;   // kEmpty where no code is
-    int32_t value;  // the key's
-  };
-
   // What a lookup reads comes first and together, so that it mostly shares one cache line
   // with the fields of the list that holds the table.
   uint32_t mask_ = 0;    // slots - 1
   uint32_t shift_ = 63;  // 64 - log2(slots)
-  std::vector<Slot> slots_;
+  std::vector<PackedCodeSlot> slots_;
   std::vector<uint64_t> words_;  // the keys again, one after the other
 };
 

@@ -41,11 +41,17 @@ struct RuleCondition {
 // A rule holds when all its conditions hold, in order.
 using Rule = std::vector<RuleCondition>;
 
+// A rule condition as the loaded reference data keeps it for evaluation: with the lookup
+// fields of its list beside it, so that testing a code reads the list's slots only.
+struct LoadedCondition : RuleCondition {
+  PackedCodeView packed;  // the list's (CodeList::PackedView); empty: look codes up in list
+};
+
 // A copy of a rule's conditions, made once the reference data is loaded, that lies in one
 // array beside the copies of the rules named by the same trigger entries (RuleArena), so
 // that evaluating an entry reads its rules one after the other instead of from scattered
 // allocations. Empty before then; a rule without conditions also has an empty copy.
-using RuleConditions = std::span<const RuleCondition>;
+using RuleConditions = std::span<const LoadedCondition>;
 
 struct TriggerCandidate {
   std::string result;          // the HRG, or the replacement code in the combination table

@@ -37,7 +37,11 @@ void RuleArena::Gather(TextMap<TextMap<TriggerTable>>& triggers, CombinationTabl
   boost::unordered_flat_map<const Rule*, std::size_t> placed;
   VisitRuleReferences(triggers, combinations, [&](const Rule* rule, RuleConditions&) {
     if (rule == nullptr || !placed.try_emplace(rule, conditions_.size()).second) return;
-    conditions_.insert(conditions_.end(), rule->begin(), rule->end());
+    for (const RuleCondition& condition : *rule) {
+      const PackedCodeView packed =
+          condition.list != nullptr ? condition.list->PackedView() : PackedCodeView();
+      conditions_.push_back(LoadedCondition{condition, packed});
+    }
   });
   conditions_.shrink_to_fit();
   VisitRuleReferences(triggers, combinations, [&](const Rule* rule, RuleConditions& conditions) {

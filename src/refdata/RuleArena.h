@@ -23,7 +23,7 @@ class RuleArena {
   void Clear() { conditions_.clear(); }
 
  private:
-  std::vector<RuleCondition> conditions_;
+  std::vector<LoadedCondition> conditions_;
 };
 
 }  // namespace grouper

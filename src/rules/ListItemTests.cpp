@@ -26,20 +26,13 @@ constexpr int64_t kPrefetched = 16;
 
 // Asks for the first values in range to be fetched ahead from `list`, so that their
 // lookups wait for memory once rather than one after the other.
-void PrefetchInRange(const ItemList& values, int32_t from, int32_t to, const CodeList* list) {
-  if (list == nullptr) return;
+void PrefetchInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list) {
   const int64_t last = std::min<int64_t>(to, static_cast<int64_t>(from) + kPrefetched - 1);
   VisitInRange(values, from, static_cast<int32_t>(std::min<int64_t>(last, INT32_MAX)),
                [&](const std::string& value) {
-                 list->Prefetch(value);
+                 list.Prefetch(value);
                  return false;
                });
-}
-
-// ListValue for a value of a record's list, which packs faster than a view.
-std::optional<int32_t> StoredValue(const CodeList* list, const std::string& value) {
-  if (list == nullptr) return std::nullopt;
-  return list->Value(value);
 }
 
 }  // namespace
@@ -56,56 +49,56 @@ bool InAnyList(std::span<const CodeList* const> lists, std::string_view code) {
   return false;
 }
 
-bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const CodeList* list) {
+bool AnyInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list) {
   PrefetchInRange(values, from, to, list);
-  return VisitInRange(values, from, to, [&](const std::string& value) {
-    return StoredValue(list, value).has_value();
-  });
+  return VisitInRange(values, from, to,
+                      [&](const std::string& value) { return list.Value(value).has_value(); });
 }
 
-bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const CodeList* list,
+bool AnyInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list,
                 std::span<const ListScanIndex> scans) {
-  if (list != nullptr) {
+  if (list.list() != nullptr) {
     for (const ListScanIndex& scan : scans) {
       if (!scan.Indexes(values)) continue;
-      if (const std::optional<bool> found = scan.AnyInRange(from, to, *list)) return *found;
+      if (const std::optional<bool> found = scan.AnyInRange(from, to, *list.list())) {
+        return *found;
+      }
       break;
     }
   }
   return AnyInRange(values, from, to, list);
 }
 
-bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, const CodeList* list,
+bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, ListLookup list,
                            std::string_view dgvp) {
   PrefetchInRange(values, from, to, list);
   bool passedOver = false;
   return VisitInRange(values, from, to, [&](const std::string& value) {
-    if (!StoredValue(list, value)) return false;
+    if (!list.Value(value)) return false;
     if (passedOver || value != dgvp) return true;
     passedOver = true;
     return false;
   });
 }
 
-int64_t SumInRange(const ItemList& values, int32_t from, int32_t to, const CodeList* list) {
+int64_t SumInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list) {
   PrefetchInRange(values, from, to, list);
   int64_t sum = 0;
   VisitInRange(values, from, to, [&](const std::string& value) {
-    sum += StoredValue(list, value).value_or(0);
+    sum += list.Value(value).value_or(0);
     return false;
   });
   return sum;
 }
 
-int64_t SumOfDistinctInRange(const ItemList& values, int32_t from, int32_t to,
-                             const CodeList* list) {
+int64_t SumOfDistinctInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list) {
   std::set<std::string_view> distinct;
   VisitInRange(values, from, to, [&](const std::string& value) {
     distinct.insert(value);
     return false;
   });
   int64_t sum = 0;
-  for (std::string_view value : distinct) sum += ListValue(list, value).value_or(0);
+  for (std::string_view value : distinct) sum += list.Value(value).value_or(0);
   return sum;
 }
 

@@ -29,25 +29,25 @@ const ItemList* FindReceivedListOf(const DataRecord& record, const ConditionItem
 
 // The membership test that DataItemInList applies to the list item `values` of the
 // condition's item (or to the same item's "Old" copy).
-bool ListItemHolds(DataRecord& record, const RuleCondition& condition, const ItemList& values,
-                   Variant variant, std::span<const ListScanIndex> scans) {
+bool ListItemHolds(DataRecord& record, const RuleCondition& condition, ListLookup list,
+                   const ItemList& values, Variant variant, std::span<const ListScanIndex> scans) {
   if (variant == Variant::kDgvpAware && IsProcedureItem(condition.item)) {
-    return AnyInRangePassingOver(values, condition.from, condition.to, condition.list,
+    return AnyInRangePassingOver(values, condition.from, condition.to, list,
                                  record.Item(items::kDgvp));
   }
-  return AnyInRange(values, condition.from, condition.to, condition.list, scans);
+  return AnyInRange(values, condition.from, condition.to, list, scans);
 }
 
-bool DataItemInList(DataRecord& record, const RuleCondition& condition, Variant variant,
-                    std::span<const ListScanIndex> scans) {
+bool DataItemInList(DataRecord& record, const RuleCondition& condition, ListLookup list,
+                    Variant variant, std::span<const ListScanIndex> scans) {
   switch (condition.item.kind) {
     case ItemKind::kSingle: {
       const std::string* text = record.FindItem(*condition.item.id);
-      return text != nullptr && ListValue(condition.list, *text).has_value();
+      return text != nullptr && list.Value(*text).has_value();
     }
     case ItemKind::kList: {
       const ItemList* values = record.FindList(*condition.item.id);
-      return values != nullptr && ListItemHolds(record, condition, *values, variant, scans);
+      return values != nullptr && ListItemHolds(record, condition, list, *values, variant, scans);
     }
     case ItemKind::kNone:
       break;
@@ -57,16 +57,16 @@ bool DataItemInList(DataRecord& record, const RuleCondition& condition, Variant 
 
 // DataItemInList over the codes left after code deletion, and failing that over the
 // codes as received (the item's "Old" list).
-bool AllDataItemInList(DataRecord& record, const RuleCondition& condition, Variant variant,
-                       std::span<const ListScanIndex> scans) {
+bool AllDataItemInList(DataRecord& record, const RuleCondition& condition, ListLookup list,
+                       Variant variant, std::span<const ListScanIndex> scans) {
   if (condition.item.kind != ItemKind::kList) {
-    return DataItemInList(record, condition, variant, scans);
+    return DataItemInList(record, condition, list, variant, scans);
   }
   const ItemList* values = record.FindList(*condition.item.id);
   if (values == nullptr) return false;
-  if (ListItemHolds(record, condition, *values, variant, scans)) return true;
+  if (ListItemHolds(record, condition, list, *values, variant, scans)) return true;
   const ItemList* received = FindReceivedListOf(record, condition.item);
-  return received != nullptr && ListItemHolds(record, condition, *received, variant, scans);
+  return received != nullptr && ListItemHolds(record, condition, list, *received, variant, scans);
 }
 
 // The values after the code that triggered the evaluation, when the trigger came from the
@@ -83,14 +83,14 @@ std::optional<std::span<const std::string>> ValuesAfterTrigger(DataRecord& recor
 
 // SumListValues and SumDistinctValues: the list values of the codes in range reach the
 // threshold.
-bool SumReachesThreshold(const DataRecord& record, const RuleCondition& condition,
+bool SumReachesThreshold(const DataRecord& record, const RuleCondition& condition, ListLookup list,
                          ConditionMemo* memo) {
   const ItemList* values = FindListOf(record, condition.item);
   if (values == nullptr) return false;
   const bool distinct = condition.type == ConditionType::kSumDistinctValues;
   const auto sumOf = [&] {
-    return distinct ? SumOfDistinctInRange(*values, condition.from, condition.to, condition.list)
-                    : SumInRange(*values, condition.from, condition.to, condition.list);
+    return distinct ? SumOfDistinctInRange(*values, condition.from, condition.to, list)
+                    : SumInRange(*values, condition.from, condition.to, list);
   };
   if (memo == nullptr) return sumOf() >= condition.threshold;
   const ListQuestion question{values, condition.list, condition.from, condition.to, distinct};
@@ -147,18 +147,25 @@ bool RuleEvaluator::EvaluateRule(DataRecord& record, const Rule* rule, RuleCondi
   }
   if (rule == nullptr) return false;
   // The copy in the arena when there is one; an empty copy is of a rule that may have none.
-  if (conditions.empty()) conditions = *rule;
-  for (const RuleCondition& condition : conditions) {
-    if (!Holds(record, condition, variant, scans, memo)) return false;
+  if (conditions.empty()) {
+    for (const RuleCondition& condition : *rule) {
+      if (!Holds(record, condition, condition.list, variant, scans, memo)) return false;
+    }
+    return true;
+  }
+  for (const LoadedCondition& condition : conditions) {
+    const ListLookup list(condition.list, condition.packed);
+    if (!Holds(record, condition, list, variant, scans, memo)) return false;
   }
   return true;
 }
 
-bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition, Variant variant,
-                          std::span<const ListScanIndex> scans, ConditionMemo* memo) const {
+bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition, ListLookup list,
+                          Variant variant, std::span<const ListScanIndex> scans,
+                          ConditionMemo* memo) const {
   switch (condition.type) {
     case ConditionType::kDataItemInList:
-      return DataItemInList(record, condition, variant, scans);
+      return DataItemInList(record, condition, list, variant, scans);
     case ConditionType::kNestedDataItemInList: {
       const ItemList* values = FindListOf(record, condition.item);
       if (values == nullptr) return false;
@@ -171,22 +178,22 @@ bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition, Va
       return true;
     case ConditionType::kSumListValues:
     case ConditionType::kSumDistinctValues:
-      return SumReachesThreshold(record, condition, memo);
+      return SumReachesThreshold(record, condition, list, memo);
     case ConditionType::kRelDataItemInList: {
       const auto after = ValuesAfterTrigger(record, condition);
       if (!after) return false;
       // Only qualifier codes may follow the triggering code before the listed one.
       for (const std::string& value : *after) {
         if (!value.empty() && !IsQualifier(value)) return false;
-        if (ListValue(condition.list, value)) return true;
+        if (list.Value(value)) return true;
       }
       return false;
     }
     case ConditionType::kAllDataItemInList:
-      return AllDataItemInList(record, condition, variant, scans);
+      return AllDataItemInList(record, condition, list, variant, scans);
     case ConditionType::kNextDataItemInList: {
       const auto after = ValuesAfterTrigger(record, condition);
-      return after && !after->empty() && ListValue(condition.list, after->front()).has_value();
+      return after && !after->empty() && list.Value(after->front()).has_value();
     }
     case ConditionType::kDgvpInList:
     case ConditionType::kNestedDgvpInList:

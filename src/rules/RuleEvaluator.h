@@ -11,6 +11,7 @@
 #include "records/DataRecord.h"
 #include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
+#include "rules/ListLookup.h"
 #include "rules/ListScanIndex.h"
 
 namespace grouper {
@@ -73,7 +74,8 @@ class RuleEvaluator {
   bool EvaluateRule(DataRecord& record, const Rule* rule, RuleConditions conditions,
                     Variant variant, std::span<const ListScanIndex> scans,
                     ConditionMemo* memo) const;
-  bool Holds(DataRecord& record, const RuleCondition& condition, Variant variant,
+  // Whether `condition` holds, looking codes up in its list through `list`.
+  bool Holds(DataRecord& record, const RuleCondition& condition, ListLookup list, Variant variant,
              std::span<const ListScanIndex> scans, ConditionMemo* memo) const;
   // Evaluate and EvaluateTriggers for a record whose request asked for a trace: the same
   // decisions, each reported to `sink`. `place` is null for a rule outside a trigger entry.
