@@ -54,6 +54,9 @@ class RuleEvaluator {
   // through that index. REQUIRES: each index is of its list as the list is now.
   bool Evaluate(DataRecord& record, const Rule* rule, Variant variant,
                 std::span<const ListScanIndex> scans) const;
+  // As Evaluate of the candidate's rule, read from the candidate's copy of it.
+  bool Evaluate(DataRecord& record, const TriggerCandidate& candidate, Variant variant,
+                std::span<const ListScanIndex> scans) const;
 
   // The first group of `entry` whose trigger rule holds and that has a holding candidate,
   // with that candidate; nullopt when there is none. Every rule is evaluated in `variant`.

@@ -60,7 +60,7 @@ bool CodeDeleteLogic::RewriteAt(DataRecord& record, std::size_t position,
                                 const std::vector<TriggerCandidate>& candidates,
                                 std::span<const ListScanIndex> scans) const {
   for (const TriggerCandidate& candidate : candidates) {
-    if (!evaluator_->Evaluate(record, candidate.rule, Variant::kPlain, scans)) continue;
+    if (!evaluator_->Evaluate(record, candidate, Variant::kPlain, scans)) continue;
     // Fetched after the evaluation, which may add single items to the record.
     ItemList& procedures = record.List(items::kProcedure);
     PositionMarks marks(procedures.size());
