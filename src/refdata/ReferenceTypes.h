@@ -60,10 +60,19 @@ struct TriggerCandidate {
   RuleConditions conditions;   // rule's, in the arena
 };
 
+// A trigger group's rules as the rule arena holds them, gathered once the reference data
+// is loaded: the trigger rule's copy, and the candidates' copies side by side, so that
+// trying the candidates in turn reads one short array rather than every candidate.
+// Empty before then.
+struct GatheredGroup {
+  RuleConditions trigger;                      // the trigger rule's copy
+  std::span<const RuleConditions> candidates;  // the candidates' copies, in candidate order
+};
+
 struct TriggerGroup {
   const Rule* triggerRule = nullptr;         // into the rule table; not owned
   std::vector<TriggerCandidate> candidates;  // in file order
-  RuleConditions triggerConditions;          // triggerRule's, in the arena
+  GatheredGroup gathered;                    // in the rule arena
 };
 
 // The groups of one trigger value, in file order.

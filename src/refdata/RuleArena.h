@@ -14,16 +14,21 @@ class RuleArena {
  public:
   // Copies the conditions of every rule that `triggers` and `combinations` name, each rule
   // once, in the order the entries first name them, and points every group's and
-  // candidate's conditions at its rule's copy. Replaces what was gathered before.
+  // candidate's conditions at its rule's copy (and each group's gathered candidates at its
+  // candidates' copies). Replaces what was gathered before.
   // REQUIRES: the rules stay unchanged while the arena is used; the arena outlives the
   // tables' use of their conditions.
   void Gather(TextMap<TextMap<TriggerTable>>& triggers, CombinationTable& combinations);
 
   // Forgets every copy. The tables pointing into the arena must be emptied first.
-  void Clear() { conditions_.clear(); }
+  void Clear() {
+    conditions_.clear();
+    candidateRules_.clear();
+  }
 
  private:
   std::vector<LoadedCondition> conditions_;
+  std::vector<RuleConditions> candidateRules_;  // of each group, its candidates' copies
 };
 
 }  // namespace grouper

@@ -158,6 +158,11 @@ bool RuleEvaluator::EvaluateRule(DataRecord& record, const Rule* rule, RuleCondi
     }
     return true;
   }
+  return AllHold(record, conditions, variant, memo, scans);
+}
+
+bool RuleEvaluator::AllHold(DataRecord& record, RuleConditions conditions, Variant variant,
+                            ConditionMemo* memo, std::span<const ListScanIndex> scans) const {
   for (const LoadedCondition& condition : conditions) {
     const ListLookup list(condition.list, condition.packed);
     if (!Holds(record, condition, list, variant, scans, memo)) return false;
@@ -220,13 +225,17 @@ std::optional<TriggerChoice> RuleEvaluator::EvaluateTriggers(DataRecord& record,
   // The candidates of a group mostly sum the same values with thresholds of their own.
   ConditionMemo memo;
   for (const TriggerGroup& group : entry) {
-    if (!EvaluateRule(record, group.triggerRule, group.triggerConditions, variant, {}, &memo)) {
+    if (!EvaluateRule(record, group.triggerRule, group.gathered.trigger, variant, {}, &memo)) {
       continue;
     }
-    for (const TriggerCandidate& candidate : group.candidates) {
-      if (EvaluateRule(record, candidate.rule, candidate.conditions, variant, {}, &memo)) {
-        return TriggerChoice{&group, &candidate};
-      }
+    const std::span<const RuleConditions> gathered = group.gathered.candidates;
+    for (std::size_t at = 0; at < group.candidates.size(); ++at) {
+      // The candidate itself is read only when its copy is not gathered, or its rule holds.
+      const bool held = at < gathered.size() && !gathered[at].empty()
+                            ? AllHold(record, gathered[at], variant, &memo)
+                            : EvaluateRule(record, group.candidates[at].rule,
+                                           group.candidates[at].conditions, variant, {}, &memo);
+      if (held) return TriggerChoice{&group, &group.candidates[at]};
     }
     // No candidate of this group holds: the next group whose trigger rule holds may.
   }

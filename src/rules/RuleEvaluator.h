@@ -77,6 +77,9 @@ class RuleEvaluator {
   bool EvaluateRule(DataRecord& record, const Rule* rule, RuleConditions conditions,
                     Variant variant, std::span<const ListScanIndex> scans,
                     ConditionMemo* memo) const;
+  // True when every one of the loaded `conditions` holds; no trace is made.
+  bool AllHold(DataRecord& record, RuleConditions conditions, Variant variant, ConditionMemo* memo,
+               std::span<const ListScanIndex> scans = {}) const;
   // Whether `condition` holds, looking codes up in its list through `list`.
   bool Holds(DataRecord& record, const RuleCondition& condition, ListLookup list, Variant variant,
              std::span<const ListScanIndex> scans, ConditionMemo* memo) const;

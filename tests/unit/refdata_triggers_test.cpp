@@ -212,10 +212,14 @@ TEST(RuleArenaTest, EveryGroupAndCandidateReadsACopyOfItsOwnRule) {
       for (const auto& [field, table] : fields) {
         for (const auto& [value, entry] : table) {
           for (const TriggerGroup& group : entry) {
-            ExpectCopyOfItsRule(group.triggerRule, group.triggerConditions);
+            ExpectCopyOfItsRule(group.triggerRule, group.gathered.trigger);
             ++references;
-            for (const TriggerCandidate& candidate : group.candidates) {
+            ASSERT_EQ(group.gathered.candidates.size(), group.candidates.size());
+            for (std::size_t at = 0; at < group.candidates.size(); ++at) {
+              const TriggerCandidate& candidate = group.candidates[at];
               ExpectCopyOfItsRule(candidate.rule, candidate.conditions);
+              EXPECT_EQ(group.gathered.candidates[at].data(), candidate.conditions.data());
+              EXPECT_EQ(group.gathered.candidates[at].size(), candidate.conditions.size());
               ++references;
             }
           }
