@@ -18,6 +18,9 @@ namespace {
 // read in place in a copy, and for the reader's stack; a larger one takes the heap.
 constexpr std::size_t kTextBufferBytes = 16 * 1024;
 constexpr std::size_t kStackPoolBytes = 2 * 1024;
+// The deepest nesting read by the recursive reader; a deeper request is read again by the
+// iterative one. Far beyond any request's own nesting.
+constexpr std::size_t kDeepestRecursion = 64;
 // The values a list item of a request mostly has at most (diagnoses, procedures).
 constexpr std::size_t kTypicalListLength = 8;
 
@@ -42,17 +45,19 @@ std::string_view UpToNul(const char* text, std::size_t length) {
 // hands over stay valid, NUL-terminated, as long as the copy.
 class TextCopy {
  public:
-  explicit TextCopy(const char* text) {
-    const std::size_t size = std::strlen(text) + 1;
-    if (size > local_.size()) heap_ = std::make_unique<char[]>(size);
+  explicit TextCopy(const char* text) : size_(std::strlen(text) + 1) {
+    if (size_ > local_.size()) heap_ = std::make_unique_for_overwrite<char[]>(size_);
     data_ = heap_ != nullptr ? heap_.get() : local_.data();
-    std::memcpy(data_, text, size);
+    Refill(text);
   }
   char* data() { return data_; }
+  // Copies `text`, the same as the constructor's, again over what the reader changed.
+  void Refill(const char* text) { std::memcpy(data_, text, size_); }
 
  private:
   std::array<char, kTextBufferBytes> local_;
   std::unique_ptr<char[]> heap_;
+  std::size_t size_;
   char* data_;
 };
 
@@ -64,8 +69,13 @@ class TextCopy {
 // costs no memory.
 class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RequestReader> {
  public:
-  RequestReader(GroupingRequest& request, RequestHeader& header)
-      : request_(request), header_(header) {}
+  // Containers nested deeper than `deepest` stop the reader (see TooDeep).
+  RequestReader(GroupingRequest& request, RequestHeader& header, std::size_t deepest)
+      : request_(request), header_(header), deepest_(deepest) {}
+
+  // Whether the reader was stopped by a container nested deeper than the limit; what it
+  // built until then is incomplete.
+  bool TooDeep() const { return tooDeep_; }
 
   // The outcome once the reader is done; `parsed`: the text was one well-formed JSON value.
   ParseOutcome Finish(bool parsed) {
@@ -111,14 +121,8 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
     }
     return true;
   }
-  bool StartObject() {
-    Open(true);
-    return true;
-  }
-  bool StartArray() {
-    Open(false);
-    return true;
-  }
+  bool StartObject() { return Open(true); }
+  bool StartArray() { return Open(false); }
   bool EndObject(rapidjson::SizeType) { return Close(); }
   bool EndArray(rapidjson::SizeType) { return Close(); }
 
@@ -180,7 +184,17 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
     return true;
   }
 
-  void Open(bool object) {
+  // False when the container is nested too deep: the reader stops.
+  bool Open(bool object) {
+    if (depth_ + skipped_ >= deepest_) {
+      tooDeep_ = true;
+      return false;
+    }
+    OpenWithin(object);
+    return true;
+  }
+
+  void OpenWithin(bool object) {
     if (skipped_ > 0 || depth_ == 0) {
       if (skipped_ == 0 && object && !seenRoot_) {
         rootIsObject_ = true;
@@ -375,7 +389,9 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   RequestHeader& header_;
   std::array<Frame, kDeepestFollowed> frames_;  // the followed containers, outermost first
   std::size_t depth_ = 0;                       // of them, those open
-  std::size_t skipped_ = 0;  // containers open inside one that holds nothing of the request
+  std::size_t skipped_ = 0;    // containers open inside one that holds nothing of the request
+  const std::size_t deepest_;  // the most containers that may be open at once
+  bool tooDeep_ = false;
   bool seenRoot_ = false;
   bool rootIsObject_ = false;
   bool seenGroup_ = false;
@@ -388,20 +404,43 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   std::vector<std::string> spellFaults_;  // the spell's faults, in document order
 };
 
+// Reads `text` in place with the reader `kFlags` choose; whether it was one well-formed
+// JSON value that the builder took whole.
+template <unsigned kFlags>
+bool Read(char* text, RequestReader& builder) {
+  LocalJsonPool<kStackPoolBytes> stack;
+  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonPoolAllocator> reader(
+      stack.allocator(), kStackPoolBytes / 2);
+  rapidjson::InsituStringStream stream(text);
+  return !reader.Parse<kFlags | rapidjson::kParseInsituFlag>(stream, builder).IsError();
+}
+
+// Empties what a stopped reader built.
+void Restart(GroupingRequest& request, RequestHeader& header) {
+  request.spell = DataRecord();
+  request.result = &request.spell;
+  request.episodes.clear();
+  request.procedureSources.clear();
+  header = RequestHeader();
+}
+
 }  // namespace
 
 ParseOutcome ParseRequest(const char* text, GroupingRequest& request, RequestHeader& header) {
   if (text == nullptr) return ParseOutcome::kNotARequest;
   TextCopy copy(text);
-  LocalJsonPool<kStackPoolBytes> stack;
-  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonPoolAllocator> reader(
-      stack.allocator(), kStackPoolBytes / 2);
-  rapidjson::InsituStringStream stream(copy.data());
-  RequestReader builder(request, header);
+  {
+    // The recursive reader is the quicker, but its depth is the stack's: it reads requests
+    // of ordinary nesting.
+    RequestReader builder(request, header, kDeepestRecursion);
+    const bool parsed = Read<rapidjson::kParseDefaultFlags>(copy.data(), builder);
+    if (!builder.TooDeep()) return builder.Finish(parsed);
+  }
   // The iterative reader keeps deeply nested input from exhausting the stack.
-  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag;
-  const bool parsed = !reader.Parse<kFlags>(stream, builder).IsError();
-  return builder.Finish(parsed);
+  copy.Refill(text);
+  Restart(request, header);
+  RequestReader builder(request, header, std::numeric_limits<std::size_t>::max());
+  return builder.Finish(Read<rapidjson::kParseIterativeFlag>(copy.data(), builder));
 }
 
 }  // namespace grouper
