@@ -21,6 +21,9 @@ constexpr std::size_t kStackPoolBytes = 2 * 1024;
 // The deepest nesting read by the recursive reader; a deeper request is read again by the
 // iterative one. Far beyond any request's own nesting.
 constexpr std::size_t kDeepestRecursion = 64;
+// The most episode records made room for before reading; a request with more (which no
+// mode groups) makes room as it goes.
+constexpr std::size_t kMostEpisodesReserved = 128;
 // The values a list item of a request mostly has at most (diagnoses, procedures).
 constexpr std::size_t kTypicalListLength = 8;
 
@@ -51,6 +54,17 @@ class TextCopy {
     Refill(text);
   }
   char* data() { return data_; }
+  // The number of '{' in the text, up to `most`: no more objects than that, episodes
+  // included. They are few and far between, so they are looked for rather than counted.
+  std::size_t OpeningBraces(std::size_t most) const {
+    std::size_t count = 0;
+    const char* end = data_ + size_;
+    for (const char* at = data_; count < most; ++at, ++count) {
+      at = static_cast<const char*>(std::memchr(at, '{', static_cast<std::size_t>(end - at)));
+      if (at == nullptr) break;
+    }
+    return count;
+  }
   // Copies `text`, the same as the constructor's, again over what the reader changed.
   void Refill(const char* text) { std::memcpy(data_, text, size_); }
 
@@ -429,6 +443,8 @@ void Restart(GroupingRequest& request, RequestHeader& header) {
 ParseOutcome ParseRequest(const char* text, GroupingRequest& request, RequestHeader& header) {
   if (text == nullptr) return ParseOutcome::kNotARequest;
   TextCopy copy(text);
+  // Every episode's record made where it stays: a record is large to move.
+  request.episodes.reserve(copy.OpeningBraces(kMostEpisodesReserved));
   {
     // The recursive reader is the quicker, but its depth is the stack's: it reads requests
     // of ordinary nesting.
