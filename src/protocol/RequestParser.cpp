@@ -65,6 +65,8 @@ class TextCopy {
     }
     return count;
   }
+  // Whether the text holds `c`. REQUIRES: the reader has not yet changed the copy.
+  bool Holds(char c) const { return std::memchr(data_, c, size_) != nullptr; }
   // Copies `text`, the same as the constructor's, again over what the reader changed.
   void Refill(const char* text) { std::memcpy(data_, text, size_); }
 
@@ -83,9 +85,10 @@ class TextCopy {
 // costs no memory.
 class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RequestReader> {
  public:
-  // Containers nested deeper than `deepest` stop the reader (see TooDeep).
-  RequestReader(GroupingRequest& request, RequestHeader& header, std::size_t deepest)
-      : request_(request), header_(header), deepest_(deepest) {}
+  // Containers nested deeper than `deepest` stop the reader (see TooDeep). `escaped`:
+  // whether the text holds a backslash; without one, none of its texts holds a NUL.
+  RequestReader(GroupingRequest& request, RequestHeader& header, std::size_t deepest, bool escaped)
+      : request_(request), header_(header), deepest_(deepest), escaped_(escaped) {}
 
   // Whether the reader was stopped by a container nested deeper than the limit; what it
   // built until then is incomplete.
@@ -102,7 +105,7 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
 
   // Texts are taken up to their first NUL character.
   bool String(const char* text, rapidjson::SizeType length, bool) {
-    Scalar(Kind::kString, UpToNul(text, length), 0);
+    Scalar(Kind::kString, TextOf(text, length), 0);
     return true;
   }
   bool Int(int value) { return Integer(value); }
@@ -129,7 +132,7 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     if (skipped_ > 0) return true;
     Frame& frame = frames_[depth_ - 1];
-    frame.key = UpToNul(text, length);
+    frame.key = TextOf(text, length);
     if (frame.role == Role::kSpell || frame.role == Role::kEpisode) {
       frame.keyId = FindItemId(frame.key);
     }
@@ -173,6 +176,12 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   // The root, the spell, an episodes array, an episode and a list are the deepest nesting
   // that holds anything of the request.
   static constexpr std::size_t kDeepestFollowed = 5;
+
+  // Texts are taken up to their first NUL character, which only an escape ("\u0000") can
+  // have put there.
+  std::string_view TextOf(const char* text, std::size_t length) const {
+    return escaped_ ? UpToNul(text, length) : std::string_view(text, length);
+  }
 
   bool Integer(int64_t value) {
     Scalar(Kind::kInteger, {}, value);
@@ -405,6 +414,7 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   std::size_t depth_ = 0;                       // of them, those open
   std::size_t skipped_ = 0;    // containers open inside one that holds nothing of the request
   const std::size_t deepest_;  // the most containers that may be open at once
+  const bool escaped_;         // whether the text holds a backslash
   bool tooDeep_ = false;
   bool seenRoot_ = false;
   bool rootIsObject_ = false;
@@ -445,17 +455,18 @@ ParseOutcome ParseRequest(const char* text, GroupingRequest& request, RequestHea
   TextCopy copy(text);
   // Every episode's record made where it stays: a record is large to move.
   request.episodes.reserve(copy.OpeningBraces(kMostEpisodesReserved));
+  const bool escaped = copy.Holds('\\');
   {
     // The recursive reader is the quicker, but its depth is the stack's: it reads requests
     // of ordinary nesting.
-    RequestReader builder(request, header, kDeepestRecursion);
+    RequestReader builder(request, header, kDeepestRecursion, escaped);
     const bool parsed = Read<rapidjson::kParseDefaultFlags>(copy.data(), builder);
     if (!builder.TooDeep()) return builder.Finish(parsed);
   }
   // The iterative reader keeps deeply nested input from exhausting the stack.
   copy.Refill(text);
   Restart(request, header);
-  RequestReader builder(request, header, std::numeric_limits<std::size_t>::max());
+  RequestReader builder(request, header, std::numeric_limits<std::size_t>::max(), escaped);
   return builder.Finish(Read<rapidjson::kParseIterativeFlag>(copy.data(), builder));
 }
 
