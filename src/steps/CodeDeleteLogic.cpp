@@ -6,6 +6,7 @@
 
 #include "records/ItemNames.h"
 #include "refdata/RequiredLookups.h"
+#include "steps/PositionText.h"
 
 namespace grouper {
 namespace {
@@ -51,7 +52,7 @@ bool CodeDeleteLogic::RewriteCodes(DataRecord& record, std::span<ListScanIndex> 
     // Blanked codes are "" and have no entry, so a code blanked earlier is never rewritten.
     const auto entry = combinations_->find(procedures[position]);
     if (entry == combinations_->end()) continue;
-    record.SetItem(items::kGateTriggerPos, std::to_string(position));
+    record.SetItem(items::kGateTriggerPos, PositionText(position).view());
     if (!RewriteAt(record, position, entry->second, scans)) continue;
     rewritten = true;
     if (!scans.empty()) scans[0].Build(procedures);
