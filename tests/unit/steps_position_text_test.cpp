@@ -16,16 +16,13 @@ TEST(PositionText, IsThePositionsDecimalDigits) {
     std::size_t position;
     std::string_view text;
   } cases[] = {
-      {0, "0"},
-      {9, "9"},
-      {10, "10"},
-      {86, "86"},
-      {1000001, "1000001"},
-      {std::numeric_limits<std::size_t>::max(), "18446744073709551615"},
+      {0, "0"}, {9, "9"}, {10, "10"}, {86, "86"}, {1000001, "1000001"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PositionText(c.position).view(), c.text) << c.position;
   }
+  const std::size_t largest = std::numeric_limits<std::size_t>::max();
+  EXPECT_EQ(PositionText(largest).view(), std::to_string(largest));
 }
 
 }  // namespace
