@@ -29,6 +29,44 @@ class JsonWriter : public rapidjson::Writer<FixedBufferStream, rapidjson::UTF8<>
     WriteQuotedText(*os_, text);
     EndValue(true);
   }
+
+  // A member whose name comes already quoted and followed by its colon ("\"HRG\":"), with
+  // a string value, a boolean or an array of strings: the same bytes as the name and the value
+  // written one by one. REQUIRES: an object is open and its next member is due.
+  void Member(std::string_view quotedName, std::string_view text) {
+    StartMember(quotedName);
+    WriteQuotedText(*os_, text);
+  }
+  void BoolMember(std::string_view quotedName, bool value) {
+    StartMember(quotedName);
+    if (value) {
+      os_->Write("true", 4);
+    } else {
+      os_->Write("false", 5);
+    }
+  }
+  template <typename Texts>
+  void ArrayMember(std::string_view quotedName, const Texts& texts) {
+    StartMember(quotedName);
+    os_->Put('[');
+    bool first = true;
+    for (const auto& text : texts) {
+      if (!first) os_->Put(',');
+      first = false;
+      WriteQuotedText(*os_, text);
+    }
+    os_->Put(']');
+  }
+
+ private:
+  // What the stock writer does for a name and a value in an object: a comma before every
+  // member but the first, and both counted.
+  void StartMember(std::string_view quotedName) {
+    Level* const level = level_stack_.template Top<Level>();
+    if (level->valueCount > 0) os_->Put(',');
+    level->valueCount += 2;
+    os_->Write(quotedName.data(), quotedName.size());
+  }
 };
 
 inline void WriteKey(JsonWriter& writer, std::string_view key) { writer.Text(key); }

@@ -18,6 +18,12 @@ namespace {
 // read in place in a copy, and for the reader's stack; a larger one takes the heap.
 constexpr std::size_t kTextBufferBytes = 16 * 1024;
 constexpr std::size_t kStackPoolBytes = 2 * 1024;
+// The deepest nesting read by the recursive reader; a deeper request is read again by the
+// iterative one. Far beyond any request's own nesting.
+constexpr std::size_t kDeepestRecursion = 64;
+// The most episode records made room for before reading; a request with more (which no
+// mode groups) makes room as it goes.
+constexpr std::size_t kMostEpisodesReserved = 128;
 // The values a list item of a request mostly has at most (diagnoses, procedures).
 constexpr std::size_t kTypicalListLength = 8;
 
@@ -42,17 +48,32 @@ std::string_view UpToNul(const char* text, std::size_t length) {
 // hands over stay valid, NUL-terminated, as long as the copy.
 class TextCopy {
  public:
-  explicit TextCopy(const char* text) {
-    const std::size_t size = std::strlen(text) + 1;
-    if (size > local_.size()) heap_ = std::make_unique<char[]>(size);
+  explicit TextCopy(const char* text) : size_(std::strlen(text) + 1) {
+    if (size_ > local_.size()) heap_ = std::make_unique_for_overwrite<char[]>(size_);
     data_ = heap_ != nullptr ? heap_.get() : local_.data();
-    std::memcpy(data_, text, size);
+    Refill(text);
   }
   char* data() { return data_; }
+  // The number of '{' in the text, up to `most`: no more objects than that, episodes
+  // included. They are few and far between, so they are looked for rather than counted.
+  std::size_t OpeningBraces(std::size_t most) const {
+    std::size_t count = 0;
+    const char* end = data_ + size_;
+    for (const char* at = data_; count < most; ++at, ++count) {
+      at = static_cast<const char*>(std::memchr(at, '{', static_cast<std::size_t>(end - at)));
+      if (at == nullptr) break;
+    }
+    return count;
+  }
+  // Whether the text holds `c`. REQUIRES: the reader has not yet changed the copy.
+  bool Holds(char c) const { return std::memchr(data_, c, size_) != nullptr; }
+  // Copies `text`, the same as the constructor's, again over what the reader changed.
+  void Refill(const char* text) { std::memcpy(data_, text, size_); }
 
  private:
   std::array<char, kTextBufferBytes> local_;
   std::unique_ptr<char[]> heap_;
+  std::size_t size_;
   char* data_;
 };
 
@@ -64,8 +85,14 @@ class TextCopy {
 // costs no memory.
 class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RequestReader> {
  public:
-  RequestReader(GroupingRequest& request, RequestHeader& header)
-      : request_(request), header_(header) {}
+  // Containers nested deeper than `deepest` stop the reader (see TooDeep). `escaped`:
+  // whether the text holds a backslash; without one, none of its texts holds a NUL.
+  RequestReader(GroupingRequest& request, RequestHeader& header, std::size_t deepest, bool escaped)
+      : request_(request), header_(header), deepest_(deepest), escaped_(escaped) {}
+
+  // Whether the reader was stopped by a container nested deeper than the limit; what it
+  // built until then is incomplete.
+  bool TooDeep() const { return tooDeep_; }
 
   // The outcome once the reader is done; `parsed`: the text was one well-formed JSON value.
   ParseOutcome Finish(bool parsed) {
@@ -78,7 +105,7 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
 
   // Texts are taken up to their first NUL character.
   bool String(const char* text, rapidjson::SizeType length, bool) {
-    Scalar(Kind::kString, UpToNul(text, length), 0);
+    Scalar(Kind::kString, TextOf(text, length), 0);
     return true;
   }
   bool Int(int value) { return Integer(value); }
@@ -105,20 +132,14 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     if (skipped_ > 0) return true;
     Frame& frame = frames_[depth_ - 1];
-    frame.key = UpToNul(text, length);
+    frame.key = TextOf(text, length);
     if (frame.role == Role::kSpell || frame.role == Role::kEpisode) {
       frame.keyId = FindItemId(frame.key);
     }
     return true;
   }
-  bool StartObject() {
-    Open(true);
-    return true;
-  }
-  bool StartArray() {
-    Open(false);
-    return true;
-  }
+  bool StartObject() { return Open(true); }
+  bool StartArray() { return Open(false); }
   bool EndObject(rapidjson::SizeType) { return Close(); }
   bool EndArray(rapidjson::SizeType) { return Close(); }
 
@@ -156,6 +177,12 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   // that holds anything of the request.
   static constexpr std::size_t kDeepestFollowed = 5;
 
+  // Texts are taken up to their first NUL character, which only an escape ("\u0000") can
+  // have put there.
+  std::string_view TextOf(const char* text, std::size_t length) const {
+    return escaped_ ? UpToNul(text, length) : std::string_view(text, length);
+  }
+
   bool Integer(int64_t value) {
     Scalar(Kind::kInteger, {}, value);
     return true;
@@ -180,7 +207,17 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
     return true;
   }
 
-  void Open(bool object) {
+  // False when the container is nested too deep: the reader stops.
+  bool Open(bool object) {
+    if (depth_ + skipped_ >= deepest_) {
+      tooDeep_ = true;
+      return false;
+    }
+    OpenWithin(object);
+    return true;
+  }
+
+  void OpenWithin(bool object) {
     if (skipped_ > 0 || depth_ == 0) {
       if (skipped_ == 0 && object && !seenRoot_) {
         rootIsObject_ = true;
@@ -375,7 +412,10 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   RequestHeader& header_;
   std::array<Frame, kDeepestFollowed> frames_;  // the followed containers, outermost first
   std::size_t depth_ = 0;                       // of them, those open
-  std::size_t skipped_ = 0;  // containers open inside one that holds nothing of the request
+  std::size_t skipped_ = 0;    // containers open inside one that holds nothing of the request
+  const std::size_t deepest_;  // the most containers that may be open at once
+  const bool escaped_;         // whether the text holds a backslash
+  bool tooDeep_ = false;
   bool seenRoot_ = false;
   bool rootIsObject_ = false;
   bool seenGroup_ = false;
@@ -388,20 +428,46 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   std::vector<std::string> spellFaults_;  // the spell's faults, in document order
 };
 
+// Reads `text` in place with the reader `kFlags` choose; whether it was one well-formed
+// JSON value that the builder took whole.
+template <unsigned kFlags>
+bool Read(char* text, RequestReader& builder) {
+  LocalJsonPool<kStackPoolBytes> stack;
+  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonPoolAllocator> reader(
+      stack.allocator(), kStackPoolBytes / 2);
+  rapidjson::InsituStringStream stream(text);
+  return !reader.Parse<kFlags | rapidjson::kParseInsituFlag>(stream, builder).IsError();
+}
+
+// Empties what a stopped reader built.
+void Restart(GroupingRequest& request, RequestHeader& header) {
+  request.spell = DataRecord();
+  request.result = &request.spell;
+  request.episodes.clear();
+  request.procedureSources.clear();
+  header = RequestHeader();
+}
+
 }  // namespace
 
 ParseOutcome ParseRequest(const char* text, GroupingRequest& request, RequestHeader& header) {
   if (text == nullptr) return ParseOutcome::kNotARequest;
   TextCopy copy(text);
-  LocalJsonPool<kStackPoolBytes> stack;
-  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonPoolAllocator> reader(
-      stack.allocator(), kStackPoolBytes / 2);
-  rapidjson::InsituStringStream stream(copy.data());
-  RequestReader builder(request, header);
+  // Every episode's record made where it stays: a record is large to move.
+  request.episodes.reserve(copy.OpeningBraces(kMostEpisodesReserved));
+  const bool escaped = copy.Holds('\\');
+  {
+    // The recursive reader is the quicker, but its depth is the stack's: it reads requests
+    // of ordinary nesting.
+    RequestReader builder(request, header, kDeepestRecursion, escaped);
+    const bool parsed = Read<rapidjson::kParseDefaultFlags>(copy.data(), builder);
+    if (!builder.TooDeep()) return builder.Finish(parsed);
+  }
   // The iterative reader keeps deeply nested input from exhausting the stack.
-  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag;
-  const bool parsed = !reader.Parse<kFlags>(stream, builder).IsError();
-  return builder.Finish(parsed);
+  copy.Refill(text);
+  Restart(request, header);
+  RequestReader builder(request, header, std::numeric_limits<std::size_t>::max(), escaped);
+  return builder.Finish(Read<rapidjson::kParseIterativeFlag>(copy.data(), builder));
 }
 
 }  // namespace grouper

@@ -1,5 +1,6 @@
 #include "protocol/ResponseWriter.h"
 
+#include "protocol/QuotedItemNames.h"
 #include "records/ItemNames.h"
 #include "trace/TraceJson.h"
 
@@ -9,20 +10,16 @@ namespace {
 void WriteError(JsonWriter& writer, const GroupingError& error, Section part) {
   const bool freeText = error.code == MessageCode::kFreeText;
   writer.StartObject();
-  WriteKey(writer, "Field");
-  WriteString(writer, error.field);
-  WriteKey(writer, "Message");
-  WriteString(writer, freeText ? std::string_view(error.value) : MessageText(error.code));
-  WriteKey(writer, "Value");
-  WriteString(writer, freeText ? MessageText(MessageCode::kNone) : std::string_view(error.value));
-  WriteKey(writer, "Index");
-  WriteString(writer, freeText ? MessageText(MessageCode::kNone) : std::string_view(error.index));
+  writer.Member(R"("Field":)", error.field);
+  writer.Member(R"("Message":)",
+                freeText ? std::string_view(error.value) : MessageText(error.code));
+  writer.Member(R"("Value":)",
+                freeText ? MessageText(MessageCode::kNone) : std::string_view(error.value));
+  writer.Member(R"("Index":)",
+                freeText ? MessageText(MessageCode::kNone) : std::string_view(error.index));
   // The section is named only where it differs from the part that lists the error.
   const std::string_view section = SectionName(error.section);
-  if (!section.empty() && section != SectionName(part)) {
-    WriteKey(writer, "Section");
-    WriteString(writer, section);
-  }
+  if (!section.empty() && section != SectionName(part)) writer.Member(R"("Section":)", section);
   writer.EndObject();
 }
 
@@ -42,8 +39,7 @@ void WriteEpisode(JsonWriter& writer, const DataRecord& episode,
                   const std::vector<ItemName>& extraEpisodeItems, const OutputFields& fields) {
   writer.StartObject();
   WriteItem(writer, items::kId, episode);
-  WriteKey(writer, "Success");
-  writer.Bool(episode.grouped());
+  writer.BoolMember(R"("Success":)", episode.grouped());
   WriteErrors(writer, episode, Section::kEpisode);
   if (fields.episode != nullptr) {
     WriteItems(writer, *fields.episode, episode);
@@ -65,16 +61,12 @@ void WriteItem(JsonWriter& writer, ItemName item, const DataRecord& record) {
   switch (SpecOf(item.id).kind) {
     case ItemKind::kSingle:
       if (const std::string* text = record.FindItem(item.id)) {
-        WriteKey(writer, item.name);
-        WriteString(writer, *text);
+        writer.Member(QuotedItemName(item.id), *text);
       }
       break;
     case ItemKind::kList:
       if (const ItemList* list = record.FindList(item.id)) {
-        WriteKey(writer, item.name);
-        writer.StartArray();
-        for (const std::string& text : *list) WriteString(writer, text);
-        writer.EndArray();
+        writer.ArrayMember(QuotedItemName(item.id), *list);
       }
       break;
     case ItemKind::kNone:
@@ -84,8 +76,7 @@ void WriteItem(JsonWriter& writer, ItemName item, const DataRecord& record) {
 
 void WriteResponseBody(JsonWriter& writer, const GroupingRequest& request,
                        const RequestHeader& header, const OutputFields& fields) {
-  WriteKey(writer, "Success");
-  writer.Bool(request.spell.grouped());
+  writer.BoolMember(R"("Success":)", request.spell.grouped());
   WriteErrors(writer, request.spell, Section::kSpell);
   // The request's own extra items are looked up once for all its records.
   const std::vector<ItemName> extraEpisodeItems =

@@ -122,12 +122,15 @@ class DataRecord {
   };
   NamedItems& Named();
 
-  bool grouped_ = false;                // written as "Success"
-  std::vector<GroupingError> errors_;   // in the order they arose
-  Positions textAt_{};                  // catalogued single items: where in texts_
-  Positions listAt_{};                  // catalogued list items: where in lists_
-  StableStore<std::string, 16> texts_;  // catalogued single items, in the order added
-  StableStore<ItemList, 4> lists_;      // catalogued list items, in the order added
+  bool grouped_ = false;               // written as "Success"
+  std::vector<GroupingError> errors_;  // in the order they arose
+  Positions textAt_{};                 // catalogued single items: where in texts_
+  Positions listAt_{};                 // catalogued list items: where in lists_
+  // Room inside the record for the items a grouped episode mostly holds (an admitted care
+  // episode ends with 20 to 34 single items and 5 to 8 lists), so that few records need
+  // more memory than their own.
+  StableStore<std::string, 32> texts_;  // catalogued single items, in the order added
+  StableStore<ItemList, 8> lists_;      // catalogued list items, in the order added
   std::unique_ptr<NamedItems> named_;   // null until an uncatalogued name is added
   TraceSink* trace_ = nullptr;          // not owned; null without a trace
 };

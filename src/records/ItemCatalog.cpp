@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace grouper {
 namespace {
@@ -44,13 +46,33 @@ constexpr SlotTable BuildSlots() {
 
 constexpr SlotTable kSlotTable = BuildSlots();
 
-// Names are short: compared in line, without a call out to memcmp.
+template <typename Word>
+Word WordAt(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof(word));
+  return word;
+}
+
+// Names are short: compared in line, without a call out to memcmp, a word at a time. The
+// last word is the one that ends with the name, overlapping the one before it, so that no
+// byte beyond either name is read.
 bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  const char* const x = a.data();
+  const char* const y = b.data();
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      if (WordAt<uint64_t>(x + at) != WordAt<uint64_t>(y + at)) return false;
+    }
+    return WordAt<uint64_t>(x + size - 8) == WordAt<uint64_t>(y + size - 8);
   }
-  return true;
+  if (size >= 4) {
+    return WordAt<uint32_t>(x) == WordAt<uint32_t>(y) &&
+           WordAt<uint32_t>(x + size - 4) == WordAt<uint32_t>(y + size - 4);
+  }
+  // One to three bytes: the first, the middle and the last are all of them.
+  return size == 0 || (x[0] == y[0] && x[size / 2] == y[size / 2] && x[size - 1] == y[size - 1]);
 }
 
 }  // namespace

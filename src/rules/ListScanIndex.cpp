@@ -5,19 +5,22 @@
 #include "refdata/PackedCodeTable.h"
 
 namespace grouper {
-
 void ListScanIndex::Build(const ItemList& values) {
   Clear();
   source_ = &values;
   size_ = values.size();
+  // Room for every value's code up front: the table never grows during the walk, so the
+  // runs it holds stay where they are and each value's run is kept for the second walk.
+  codes_.reserve(values.size());
+  runOf_.assign(values.size(), nullptr);
   // Counted first, so that every code's positions lie together and in order.
-  std::vector<uint64_t> words(values.size());
-  std::vector<bool> packs(values.size(), false);
   for (std::size_t at = 0; at < values.size(); ++at) {
     if (const std::optional<uint64_t> word = PackStoredCode(values[at])) {
-      words[at] = *word;
-      packs[at] = true;
-      ++codes_[*word].count;
+      Run& run = codes_[*word];
+      ++run.count;
+      runOf_[at] = &run;
+      const std::size_t slot = FilterSlot(*word);
+      filter_[slot / 64] |= uint64_t{1} << (slot % 64);
     }
   }
   uint32_t next = 0;
@@ -28,9 +31,9 @@ void ListScanIndex::Build(const ItemList& values) {
   }
   positions_.resize(next);
   for (std::size_t at = 0; at < values.size(); ++at) {
-    if (!packs[at]) continue;
-    Run& run = codes_.find(words[at])->second;
-    positions_[run.first + run.count++] = static_cast<uint32_t>(at + 1);
+    Run* run = runOf_[at];
+    if (run == nullptr) continue;
+    positions_[run->first + run->count++] = static_cast<uint32_t>(at + 1);
   }
 }
 
@@ -39,6 +42,7 @@ void ListScanIndex::Clear() {
   size_ = 0;
   codes_.clear();
   positions_.clear();
+  filter_.fill(0);
 }
 
 std::optional<bool> ListScanIndex::AnyInRange(int64_t from, int64_t to,
@@ -53,6 +57,7 @@ std::optional<bool> ListScanIndex::AnyInRange(int64_t from, int64_t to,
   // A code of the list whose positions reach into [first, last]. A value that does not
   // pack is in no list whose codes all pack.
   for (const uint64_t word : *codes) {
+    if (!MayHold(word)) continue;
     const auto found = codes_.find(word);
     if (found == codes_.end()) continue;
     const uint32_t* begin = positions_.data() + found->second.first;

@@ -5,6 +5,7 @@
 #ifndef GROUPER_RULES_LISTSCANINDEX_H_
 #define GROUPER_RULES_LISTSCANINDEX_H_
 
+#include <array>
 #include <boost/unordered/unordered_flat_map.hpp>
 #include <cstddef>
 #include <cstdint>
@@ -41,10 +42,25 @@ class ListScanIndex {
     uint32_t count = 0;
   };
 
+  // A bit per slot of a small table that packed codes hash into: a code whose bit is clear
+  // is not in the index, which most codes of a list are not, and is passed over without a
+  // lookup.
+  static constexpr std::size_t kFilterBits = 2048;
+  using Filter = std::array<uint64_t, kFilterBits / 64>;
+  static std::size_t FilterSlot(uint64_t word) {
+    return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ull) >> 53);  // 11 bits
+  }
+  bool MayHold(uint64_t word) const {
+    const std::size_t slot = FilterSlot(word);
+    return ((filter_[slot / 64] >> (slot % 64)) & 1) != 0;
+  }
+
   const ItemList* source_ = nullptr;                // not owned
   std::size_t size_ = 0;                            // source_->size() when built
   boost::unordered_flat_map<uint64_t, Run> codes_;  // packed code -> its positions
   std::vector<uint32_t> positions_;                 // 1-based, by code, ascending
+  Filter filter_{};                                 // the slots of the codes held
+  std::vector<Run*> runOf_;                         // while building: each value's code
 };
 
 }  // namespace grouper

@@ -6,6 +6,7 @@
 
 #include "records/ItemNames.h"
 #include "refdata/RequiredLookups.h"
+#include "steps/PositionText.h"
 
 namespace grouper {
 namespace {
@@ -33,27 +34,30 @@ StepOutcome CodeDeleteLogic::Run(DataRecord& record) const {
   }
   const ItemList& procedures = record.List(items::kProcedure);
   record.SetItem(items::kGateTriggerField, items::kProcedure);
+  if (procedures.size() < kIndexedLength) {
+    return RewriteCodes(record, {}) ? StepOutcome::kMatched : StepOutcome::kNoMatch;
+  }
   // A long list (a spell's) is tested for each code that has an entry: its codes are
   // indexed once, and again after each rewrite.
   std::array<ListScanIndex, 2> scans;  // "Procedure", then "ProcedureOld"
-  const bool indexed = procedures.size() >= kIndexedLength;
-  if (indexed) {
-    scans[0].Build(procedures);
-    if (const ItemList* received = record.FindList(items::kProcedureOld)) scans[1].Build(*received);
-  }
-  const std::span<const ListScanIndex> used =
-      indexed ? std::span<const ListScanIndex>(scans) : std::span<const ListScanIndex>();
+  scans[0].Build(procedures);
+  if (const ItemList* received = record.FindList(items::kProcedureOld)) scans[1].Build(*received);
+  return RewriteCodes(record, scans) ? StepOutcome::kMatched : StepOutcome::kNoMatch;
+}
+
+bool CodeDeleteLogic::RewriteCodes(DataRecord& record, std::span<ListScanIndex> scans) const {
+  const ItemList& procedures = record.List(items::kProcedure);
   bool rewritten = false;
   for (std::size_t position = 0; position < procedures.size(); ++position) {
     // Blanked codes are "" and have no entry, so a code blanked earlier is never rewritten.
     const auto entry = combinations_->find(procedures[position]);
     if (entry == combinations_->end()) continue;
-    record.SetItem(items::kGateTriggerPos, std::to_string(position));
-    if (!RewriteAt(record, position, entry->second, used)) continue;
+    record.SetItem(items::kGateTriggerPos, PositionText(position).view());
+    if (!RewriteAt(record, position, entry->second, scans)) continue;
     rewritten = true;
-    if (indexed) scans[0].Build(procedures);
+    if (!scans.empty()) scans[0].Build(procedures);
   }
-  return rewritten ? StepOutcome::kMatched : StepOutcome::kNoMatch;
+  return rewritten;
 }
 
 bool CodeDeleteLogic::RewriteAt(DataRecord& record, std::size_t position,

@@ -44,6 +44,10 @@ class CodeDeleteLogic {
   StepOutcome Run(DataRecord& record) const;
 
  private:
+  // Walks the procedures, rewriting each code whose combination holds; true when one did.
+  // `scans` are empty, or index "Procedure" and "ProcedureOld": the first is built again
+  // after each rewrite.
+  bool RewriteCodes(DataRecord& record, std::span<ListScanIndex> scans) const;
   // Rewrites the code at `position` by the first of `candidates` whose rule holds; true
   // when one held.
   // `scans` index "Procedure" and "ProcedureOld" when those are long; empty otherwise.

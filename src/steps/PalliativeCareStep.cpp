@@ -24,6 +24,7 @@ bool PalliativeCareStep::Initialise(const RuleEvaluator* evaluator, const Refere
   evaluator_ = nullptr;
   specialty_ = nullptr;
   fallback_ = nullptr;
+  fallbackEntry_ = nullptr;
   if (!RequireEvaluator(evaluator, "the palliative care step", status)) return false;
   const TriggerTable* specialty =
       RequireTriggerTable(data, setup_.specialtyTable, items::kTretspef, status);
@@ -36,6 +37,10 @@ bool PalliativeCareStep::Initialise(const RuleEvaluator* evaluator, const Refere
   evaluator_ = evaluator;
   specialty_ = specialty;
   fallback_ = fallback;
+  if (fallback != nullptr) {
+    const auto entry = fallback->find(kFallbackEntry);
+    if (entry != fallback->end()) fallbackEntry_ = &entry->second;
+  }
   return true;
 }
 
@@ -44,7 +49,11 @@ StepOutcome PalliativeCareStep::Run(DataRecord& record) const {
   const std::string specialty = record.Item(items::kTretspef);
   TriggerLookup found = LookUpCode(*evaluator_, record, *specialty_, specialty, Variant::kPlain);
   if (!found.matched() && fallback_ != nullptr) {
-    found = LookUpCode(*evaluator_, record, *fallback_, kFallbackEntry, Variant::kPlain);
+    // The entry found once is evaluated as the lookup would; without one, the lookup
+    // itself reports that the table has none.
+    found = fallbackEntry_ != nullptr
+                ? EvaluateEntry(*evaluator_, record, *fallbackEntry_, Variant::kPlain)
+                : LookUpCode(*evaluator_, record, *fallback_, kFallbackEntry, Variant::kPlain);
   }
   if (!found.matched() || found.candidate->result == kNoPalliativeHrg) {
     return StepOutcome::kNoMatch;

@@ -58,6 +58,8 @@ class PalliativeCareStep {
   const RuleEvaluator* evaluator_ = nullptr;  // not owned
   const TriggerTable* specialty_ = nullptr;   // the specialty table's "TRETSPEF"; not owned
   const TriggerTable* fallback_ = nullptr;    // the fallback's "SPC"; null without; not owned
+  // The fallback's entry "SPC3", found once; null when the table lacks it. Not owned.
+  const TriggerEntry* fallbackEntry_ = nullptr;
 };
 
 }  // namespace grouper

@@ -6,6 +6,7 @@
 #include "records/ItemNames.h"
 #include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
+#include "steps/PositionText.h"
 #include "steps/TriggerLookup.h"
 
 namespace grouper {
@@ -61,7 +62,7 @@ StepOutcome ProcedureHrgStep::Run(DataRecord& record) const {
 
   // The rules of the entry refer to the dominant procedure and the codes after it.
   record.SetItem(items::kDgvp, code);
-  record.SetItem(items::kGateTriggerPos, std::to_string(position));
+  record.SetItem(items::kGateTriggerPos, PositionText(dominant->position).view());
   record.SetItem(items::kGateTriggerField, items::kProcedure);
   const TriggerLookup found =
       LookUpCode(*evaluator_, record, *core1Procedures_, code, Variant::kDgvpAware);

@@ -4,6 +4,7 @@
 #include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
 #include "steps/DayCountSuffix.h"
+#include "steps/PositionText.h"
 #include "steps/TriggerLookup.h"
 
 namespace grouper {
@@ -95,7 +96,7 @@ StepOutcome UnbundledHrgStep::Run(DataRecord& record) const {
     // A copy: a match blanks the code in the list, and the second tables still try it.
     const std::string code = record.List(items::kProcedure)[position];
     if (code.empty()) continue;
-    record.SetItem(items::kGateTriggerPos, std::to_string(position));
+    record.SetItem(items::kGateTriggerPos, PositionText(position).view());
     const uint32_t withEntry = entries_.TablesOf(code);
     MatchProcedure(record, firstTables_, code, position, true, withEntry, findings);
     if (!specialtyLookedUp) {

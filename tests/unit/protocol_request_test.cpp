@@ -40,6 +40,32 @@ TEST(RequestParser, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   EXPECT_TRUE(parsed->header.faults.empty());
 }
 
+// Nesting of a few hundred levels after some of the request has been read: the request comes
+// through once, nothing of it doubled, whether the deep part stands before or after the rest
+// and whether the text is well formed or not.
+TEST(RequestParser, DeepNestingAfterTheItemsKeepsThemOnce) {
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  const std::string spell =
+      R"("Spell":{"Id":"S","Diagnosis":["A01"],"Episodes":[{"Id":"E1","Procedure":["W37"]},5]})";
+  const std::string texts[] = {
+      R"({"Group":"NRD",)" + spell + R"(,"x":)" + deep + "}",
+      R"({"Group":"NRD","x":)" + deep + "," + spell + "}",
+      R"({"Group":"NRD","Spell":{"Id":"S","Diagnosis":["A01"],"Deep":)" + deep +
+          R"(,"Episodes":[{"Id":"E1","Procedure":["W37"]},5]}})",
+  };
+  for (const std::string& text : texts) {
+    const auto parsed = Parse(text);
+    ASSERT_EQ(parsed->outcome, ParseOutcome::kParsed) << text.substr(0, 60);
+    EXPECT_EQ(*parsed->request.spell.FindItem("Id"), "S");
+    EXPECT_EQ(*parsed->request.spell.FindList("Diagnosis"), ItemList{"A01"});
+    ASSERT_EQ(parsed->request.episodes.size(), 2u);
+    EXPECT_EQ(*parsed->request.episodes[0].FindList("Procedure"), ItemList{"W37"});
+    EXPECT_EQ(parsed->header.faults,
+              (std::vector<std::string>{"Spell member \"Episodes\" element 1 is not an object"}));
+  }
+  EXPECT_EQ(Parse(texts[0].substr(0, texts[0].size() - 2))->outcome, ParseOutcome::kNotARequest);
+}
+
 // An ordinary request parses in memory of the parser's own frame; a large one must spill
 // into the heap and still come through whole, its last value included.
 TEST(RequestParser, LargeRequestsComeThroughWhole) {

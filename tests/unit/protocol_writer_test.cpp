@@ -90,5 +90,81 @@ TEST(JsonWriter, RandomTextsAreWrittenAsTheStockWriterWritesThem) {
   }
 }
 
+// Members whose names come already quoted, mixed with members written the ordinary way
+// before and after them and in nested objects: the same bytes as the stock writer's, at
+// every buffer size.
+TEST(JsonWriter, MembersWithQuotedNamesAreWrittenAsTheStockWriterWritesThem) {
+  const std::vector<std::string> none;
+  const std::vector<std::string> codes = {"A01", "", "q\"\\\n"};
+  auto stock = [&](uint32_t size) {
+    Output output{0, std::vector<char>(size + 4, '#')};
+    FixedBufferStream stream(output.bytes.data(), size);
+    rapidjson::Writer<FixedBufferStream> writer(stream);
+    auto array = [&](const char* name, const std::vector<std::string>& texts) {
+      writer.Key(name);
+      writer.StartArray();
+      for (const std::string& text : texts) writer.String(text.c_str());
+      writer.EndArray();
+    };
+    writer.StartObject();
+    writer.Key("Id");
+    writer.String("x\ty");
+    writer.Key("Success");
+    writer.Bool(true);
+    array("Empty", none);
+    writer.Key("Errors");
+    writer.StartArray();
+    writer.StartObject();
+    writer.Key("Field");
+    writer.String("");
+    writer.Key("Ok");
+    writer.Bool(false);
+    writer.EndObject();
+    writer.StartObject();
+    writer.Key("Plain");
+    writer.String("p");
+    array("Codes", codes);
+    writer.EndObject();
+    writer.EndArray();
+    array("Codes", codes);
+    writer.EndObject();
+    output.count = stream.Finish();
+    return output;
+  };
+  auto ours = [&](uint32_t size) {
+    Output output{0, std::vector<char>(size + 4, '#')};
+    FixedBufferStream stream(output.bytes.data(), size);
+    LocalJsonPool<1024> nesting;
+    JsonWriter writer(stream, nesting.allocator());
+    writer.StartObject();
+    writer.Member(R"("Id":)", "x\ty");
+    writer.BoolMember(R"("Success":)", true);
+    writer.ArrayMember(R"("Empty":)", none);
+    writer.Text("Errors");
+    writer.StartArray();
+    writer.StartObject();
+    writer.Member(R"("Field":)", "");
+    writer.BoolMember(R"("Ok":)", false);
+    writer.EndObject();
+    writer.StartObject();
+    writer.Text("Plain");
+    writer.Text("p");
+    writer.ArrayMember(R"("Codes":)", codes);
+    writer.EndObject();
+    writer.EndArray();
+    writer.ArrayMember(R"("Codes":)", codes);
+    writer.EndObject();
+    output.count = stream.Finish();
+    return output;
+  };
+  const uint32_t whole = stock(1 << 12).count;
+  for (uint32_t size = 0; size <= whole + 1; ++size) {
+    const Output expected = stock(size);
+    const Output written = ours(size);
+    ASSERT_EQ(written.count, expected.count) << "buffer of " << size;
+    ASSERT_EQ(written.bytes, expected.bytes) << "buffer of " << size;
+  }
+}
+
 }  // namespace
 }  // namespace grouper

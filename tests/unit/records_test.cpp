@@ -200,6 +200,25 @@ TEST(ItemCatalog, FindsEveryNameAtItsOwnIdAndNothingElse) {
   EXPECT_EQ(FindItemId(std::string_view("HRG\0", 4)), std::nullopt);
 }
 
+// A name that differs from a catalogued one in a single byte, wherever it stands, is never
+// taken for it; it is found only when it is itself another catalogued name ("BCSD", "ACSD").
+TEST(ItemCatalog, NamesOneByteAwayAreNotTakenForEachOther) {
+  for (std::size_t id = 0; id < kItemCatalogSize; ++id) {
+    const std::string name(kItemCatalog[id].name);
+    for (std::size_t at = 0; at < name.size(); ++at) {
+      for (const char other : {'\0', '_', 'a', static_cast<char>(name[at] ^ 1)}) {
+        if (other == name[at]) continue;
+        std::string changed = name;
+        changed[at] = other;
+        const std::optional<ItemId> found = FindItemId(changed);
+        if (found) {
+          EXPECT_EQ(kItemCatalog[*found].name, changed) << name << " at " << at;
+        }
+      }
+    }
+  }
+}
+
 TEST(ItemTypeTable, HoldsEightySevenNamesOfTwoKinds) {
   EXPECT_EQ(ItemTypeTableSize(), 87);
   const std::pair<const char*, ItemKind> cases[] = {

@@ -1,6 +1,7 @@
 // Membership tests through a list item's index answer as the plain scan does: for every
 // range, for lists smaller and larger than the range, with repeated, empty and long codes,
-// and not at all for a list the index was not built over.
+// after the list changed and the index was built again, and not at all for a list the
+// index was not built over.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,6 +57,30 @@ TEST(ListScanIndex, AnswersAsTheScanForEveryRange) {
     const ListScanIndex scans[] = {index};
     EXPECT_EQ(AnyInRange(values, from, to, &manyCodes, scans),
               AnyInRange(values, from, to, &manyCodes));
+  }
+}
+
+// Code deletion builds the index again after each rewrite: nothing of the codes indexed
+// before may answer for the codes now.
+TEST(ListScanIndex, ARebuiltIndexAnswersForTheCodesNow) {
+  ItemList values = Procedures();
+  ListScanIndex index;
+  index.Build(values);
+  values[3] = "";       // P3 blanked at its first place
+  values[36] = "NEW1";  // P36 rewritten to a code indexed nowhere before
+  values[40].clear();   // the long code gone
+  index.Build(values);
+  const std::vector<CodeList> lists = {Sealed({{"P3", 1}}), Sealed({{"P36", 1}}),
+                                       Sealed({{"NEW1", 1}}), Sealed({{"NEW1", 1}, {"P0", 1}}),
+                                       Sealed({{"", 1}})};
+  for (const CodeList& list : lists) {
+    for (int32_t from = 0; from <= 81; from += 3) {
+      for (int32_t to = from; to <= 82; to += 7) {
+        const ListScanIndex scans[] = {index};
+        EXPECT_EQ(AnyInRange(values, from, to, &list, scans), AnyInRange(values, from, to, &list))
+            << list.begin()->first << " " << from << ".." << to;
+      }
+    }
   }
 }
 

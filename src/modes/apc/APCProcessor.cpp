@@ -216,10 +216,20 @@ void APCProcessor::GroupAssembledSpell(GroupingRequest& request, bool allEpisode
 }
 
 void APCProcessor::AssembleProcedures(GroupingRequest& request) {
+  // Sized once: an episode gives at most one entry per code of its own and a separator.
+  std::size_t room = request.episodes.size();
+  std::size_t codedRoom = 0;
+  for (const DataRecord& episode : request.episodes) {
+    if (const ItemList* own = episode.FindList(items::kProcedure)) room += own->size();
+    if (const ItemList* old = episode.FindList(items::kProcedureOld)) codedRoom += old->size();
+  }
   ItemList procedures;
+  procedures.reserve(room);
   ItemList coded;
+  coded.reserve(codedRoom);
   std::vector<DataRecord*>& sources = request.procedureSources;
   sources.clear();
+  sources.reserve(room);
   for (std::size_t e = 0; e < request.episodes.size(); ++e) {
     DataRecord& episode = request.episodes[e];
     // Runs of empty codes become one empty entry, and only before a code that follows.

@@ -46,11 +46,6 @@ std::size_t IndexOfEpisode(const GroupingRequest& request, const DataRecord* epi
   return 0;
 }
 
-ItemList FirstTwo(const ItemList& list) {
-  return ItemList(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(
-                                                   std::min<std::size_t>(list.size(), 2)));
-}
-
 // "episode 2", counting from 1, for a trace.
 std::string EpisodeWords(const GroupingRequest& request, const DataRecord* episode) {
   return "episode " + std::to_string(IndexOfEpisode(request, episode) + 1);
@@ -105,7 +100,8 @@ void SpellBuilder::Build(GroupingRequest& request) const {
   dominant.SetItem(items::kSpellReportFlag, "1");
   for (ItemName name : kDominantItems) spell.SetItem(name, TextOf(dominant, name));
 
-  const ItemList leading = FirstTwo(spell.List(items::kDiagnosis));
+  // Single items are kept apart from lists: inserting them leaves the list where it is.
+  const ItemList& leading = spell.List(items::kDiagnosis);
   if (!leading.empty()) spell.InsertItem(items::kPDiag, leading[0]);
   if (leading.size() >= 2) spell.InsertItem(items::kSDiag, leading[1]);
   const DataRecord& last = request.episodes.back();
@@ -168,7 +164,14 @@ SpellBuilder::Gathered SpellBuilder::GatherEpisodes(GroupingRequest& request,
   existing.swap(diagnoses);
   std::vector<const ItemList*> frontBlocks;
   std::vector<const ItemList*> endBlocks;
+  frontBlocks.reserve(request.episodes.size());
+  endBlocks.reserve(request.episodes.size() + 1);
   if (!existing.empty()) endBlocks.push_back(&existing);
+  std::size_t unbundledCount = unbundled.size();
+  for (const DataRecord& episode : request.episodes) {
+    if (const ItemList* own = episode.FindList(items::kUnbundledHrg)) unbundledCount += own->size();
+  }
+  unbundled.reserve(unbundledCount);
   std::size_t count = existing.size();
   Gathered gathered;
   for (const DataRecord& episode : request.episodes) {

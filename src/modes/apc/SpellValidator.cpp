@@ -46,7 +46,8 @@ bool SpellValidator::ValidateSpell(GroupingRequest& request) const {
     if (const std::string* id = episodes.front().FindItem(items::kId)) seenIds.insert(*id);
   }
   Reported reported;
-  reported.consistencyFields.assign(consistencyFields_.size(), false);
+  // Only consecutive episodes are compared: a spell of one episode has nothing to report.
+  if (episodes.size() > 1) reported.consistencyFields.assign(consistencyFields_.size(), false);
   for (std::size_t k = 1; k < episodes.size(); ++k) {
     const DataRecord& previous = episodes[k - 1];
     const DataRecord& current = episodes[k];

@@ -5,6 +5,7 @@
 #include "records/ItemNames.h"
 #include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
+#include "steps/PositionText.h"
 #include "steps/ProcedureHrgStep.h"
 #include "steps/TriggerLookup.h"
 
@@ -49,7 +50,7 @@ StepOutcome TraumaStep::RefineByProcedure(DataRecord& record, StepOutcome byDiag
 
   // The procedure rules look at the dominant trauma procedure and the codes after it.
   record.SetItem(items::kDomTraumaProcedure, code);
-  record.SetItem(items::kGateTriggerPos, std::to_string(dominant->position));
+  record.SetItem(items::kGateTriggerPos, PositionText(dominant->position).view());
   record.SetItem(items::kGateTriggerField, items::kProcedure);
   const TriggerLookup found =
       LookUpCode(*evaluator_, record, *core4Procedures_, code, Variant::kPlain);
