@@ -26,7 +26,7 @@ constexpr int64_t kPrefetched = 16;
 
 // Asks for the first values in range to be fetched ahead from `list`, so that their
 // lookups wait for memory once rather than one after the other.
-void PrefetchInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list) {
+void PrefetchInRange(const ItemList& values, int32_t from, int32_t to, const ListLookup& list) {
   const int64_t last = std::min<int64_t>(to, static_cast<int64_t>(from) + kPrefetched - 1);
   VisitInRange(values, from, static_cast<int32_t>(std::min<int64_t>(last, INT32_MAX)),
                [&](const std::string& value) {
@@ -49,13 +49,13 @@ bool InAnyList(std::span<const CodeList* const> lists, std::string_view code) {
   return false;
 }
 
-bool AnyInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list) {
+bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const ListLookup& list) {
   PrefetchInRange(values, from, to, list);
   return VisitInRange(values, from, to,
                       [&](const std::string& value) { return list.Value(value).has_value(); });
 }
 
-bool AnyInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list,
+bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const ListLookup& list,
                 std::span<const ListScanIndex> scans) {
   if (list.list() != nullptr) {
     for (const ListScanIndex& scan : scans) {
@@ -69,7 +69,7 @@ bool AnyInRange(const ItemList& values, int32_t from, int32_t to, ListLookup lis
   return AnyInRange(values, from, to, list);
 }
 
-bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, ListLookup list,
+bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, const ListLookup& list,
                            std::string_view dgvp) {
   PrefetchInRange(values, from, to, list);
   bool passedOver = false;
@@ -81,7 +81,7 @@ bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, Lis
   });
 }
 
-int64_t SumInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list) {
+int64_t SumInRange(const ItemList& values, int32_t from, int32_t to, const ListLookup& list) {
   PrefetchInRange(values, from, to, list);
   int64_t sum = 0;
   VisitInRange(values, from, to, [&](const std::string& value) {
@@ -91,7 +91,8 @@ int64_t SumInRange(const ItemList& values, int32_t from, int32_t to, ListLookup 
   return sum;
 }
 
-int64_t SumOfDistinctInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list) {
+int64_t SumOfDistinctInRange(const ItemList& values, int32_t from, int32_t to,
+                             const ListLookup& list) {
   std::set<std::string_view> distinct;
   VisitInRange(values, from, to, [&](const std::string& value) {
     distinct.insert(value);

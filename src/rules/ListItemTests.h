@@ -23,24 +23,25 @@ std::optional<int32_t> ListValue(const CodeList* list, std::string_view code);
 bool InAnyList(std::span<const CodeList* const> lists, std::string_view code);
 
 // True when a value at a position from `from` to `to` is in `list`.
-bool AnyInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list);
+bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const ListLookup& list);
 
 // As AnyInRange, looking the list's codes up in the one of `scans` that indexes `values`
 // when that is quicker.
-bool AnyInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list,
+bool AnyInRange(const ItemList& values, int32_t from, int32_t to, const ListLookup& list,
                 std::span<const ListScanIndex> scans);
 
 // As AnyInRange, except that the first listed value in range is passed over when it is
 // `dgvp`: holds with two or more listed values in range, or one that is not `dgvp`.
-bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, ListLookup list,
+bool AnyInRangePassingOver(const ItemList& values, int32_t from, int32_t to, const ListLookup& list,
                            std::string_view dgvp);
 
 // The sum of the list values of the values in range; values not in the list add 0, and
 // a value occurring twice counts twice.
-int64_t SumInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list);
+int64_t SumInRange(const ItemList& values, int32_t from, int32_t to, const ListLookup& list);
 
 // The sum of the list values of the distinct values in range.
-int64_t SumOfDistinctInRange(const ItemList& values, int32_t from, int32_t to, ListLookup list);
+int64_t SumOfDistinctInRange(const ItemList& values, int32_t from, int32_t to,
+                             const ListLookup& list);
 
 // What the nested test needs besides the values.
 struct NestedTestSpec {

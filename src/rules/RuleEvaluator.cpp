@@ -29,7 +29,7 @@ const ItemList* FindReceivedListOf(const DataRecord& record, const ConditionItem
 
 // The membership test that DataItemInList applies to the list item `values` of the
 // condition's item (or to the same item's "Old" copy).
-bool ListItemHolds(DataRecord& record, const RuleCondition& condition, ListLookup list,
+bool ListItemHolds(DataRecord& record, const RuleCondition& condition, const ListLookup& list,
                    const ItemList& values, Variant variant, std::span<const ListScanIndex> scans) {
   if (variant == Variant::kDgvpAware && IsProcedureItem(condition.item)) {
     return AnyInRangePassingOver(values, condition.from, condition.to, list,
@@ -38,7 +38,7 @@ bool ListItemHolds(DataRecord& record, const RuleCondition& condition, ListLooku
   return AnyInRange(values, condition.from, condition.to, list, scans);
 }
 
-bool DataItemInList(DataRecord& record, const RuleCondition& condition, ListLookup list,
+bool DataItemInList(DataRecord& record, const RuleCondition& condition, const ListLookup& list,
                     Variant variant, std::span<const ListScanIndex> scans) {
   switch (condition.item.kind) {
     case ItemKind::kSingle: {
@@ -57,7 +57,7 @@ bool DataItemInList(DataRecord& record, const RuleCondition& condition, ListLook
 
 // DataItemInList over the codes left after code deletion, and failing that over the
 // codes as received (the item's "Old" list).
-bool AllDataItemInList(DataRecord& record, const RuleCondition& condition, ListLookup list,
+bool AllDataItemInList(DataRecord& record, const RuleCondition& condition, const ListLookup& list,
                        Variant variant, std::span<const ListScanIndex> scans) {
   if (condition.item.kind != ItemKind::kList) {
     return DataItemInList(record, condition, list, variant, scans);
@@ -83,8 +83,8 @@ std::optional<std::span<const std::string>> ValuesAfterTrigger(DataRecord& recor
 
 // SumListValues and SumDistinctValues: the list values of the codes in range reach the
 // threshold.
-bool SumReachesThreshold(const DataRecord& record, const RuleCondition& condition, ListLookup list,
-                         ConditionMemo* memo) {
+bool SumReachesThreshold(const DataRecord& record, const RuleCondition& condition,
+                         const ListLookup& list, ConditionMemo* memo) {
   const ItemList* values = FindListOf(record, condition.item);
   if (values == nullptr) return false;
   const bool distinct = condition.type == ConditionType::kSumDistinctValues;
@@ -170,9 +170,9 @@ bool RuleEvaluator::AllHold(DataRecord& record, RuleConditions conditions, Varia
   return true;
 }
 
-bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition, ListLookup list,
-                          Variant variant, std::span<const ListScanIndex> scans,
-                          ConditionMemo* memo) const {
+bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition,
+                          const ListLookup& list, Variant variant,
+                          std::span<const ListScanIndex> scans, ConditionMemo* memo) const {
   switch (condition.type) {
     case ConditionType::kDataItemInList:
       return DataItemInList(record, condition, list, variant, scans);

@@ -81,8 +81,8 @@ class RuleEvaluator {
   bool AllHold(DataRecord& record, RuleConditions conditions, Variant variant, ConditionMemo* memo,
                std::span<const ListScanIndex> scans = {}) const;
   // Whether `condition` holds, looking codes up in its list through `list`.
-  bool Holds(DataRecord& record, const RuleCondition& condition, ListLookup list, Variant variant,
-             std::span<const ListScanIndex> scans, ConditionMemo* memo) const;
+  bool Holds(DataRecord& record, const RuleCondition& condition, const ListLookup& list,
+             Variant variant, std::span<const ListScanIndex> scans, ConditionMemo* memo) const;
   // Evaluate and EvaluateTriggers for a record whose request asked for a trace: the same
   // decisions, each reported to `sink`. `place` is null for a rule outside a trigger entry.
   bool EvaluateTraced(DataRecord& record, const Rule* rule, Variant variant, TraceSink& sink,
