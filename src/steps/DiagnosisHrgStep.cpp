@@ -31,7 +31,7 @@ StepOutcome DiagnosisHrgStep::Run(DataRecord& record) const {
   if (evaluator_ == nullptr || core1Diagnoses_ == nullptr) return StepOutcome::kNotRun;
   const ItemList& diagnoses = record.List(items::kDiagnosis);
   if (diagnoses.empty()) return StepOutcome::kNotRun;
-  const std::string first = diagnoses.front();
+  const std::string& first = diagnoses.front();
 
   // The rules of the entry look at the codes after the trigger, so the gate is set first.
   record.SetItem(items::kGateTriggerPos, "0");

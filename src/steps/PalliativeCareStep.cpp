@@ -46,7 +46,7 @@ bool PalliativeCareStep::Initialise(const RuleEvaluator* evaluator, const Refere
 
 StepOutcome PalliativeCareStep::Run(DataRecord& record) const {
   if (evaluator_ == nullptr || specialty_ == nullptr) return StepOutcome::kNotRun;
-  const std::string specialty = record.Item(items::kTretspef);
+  const std::string& specialty = record.Item(items::kTretspef);
   TriggerLookup found = LookUpCode(*evaluator_, record, *specialty_, specialty, Variant::kPlain);
   if (!found.matched() && fallback_ != nullptr) {
     // The entry found once is evaluated as the lookup would; without one, the lookup

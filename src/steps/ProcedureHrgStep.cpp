@@ -57,7 +57,7 @@ StepOutcome ProcedureHrgStep::Run(DataRecord& record) const {
   const ItemList& procedures = record.List(items::kProcedure);
   const auto dominant = FindDominantProcedure(procedures, *procHier_);
   if (!dominant) return StepOutcome::kNotRun;
-  const std::string code = procedures[dominant->position];
+  const std::string& code = procedures[dominant->position];
   const auto position = static_cast<int64_t>(dominant->position);
 
   // The rules of the entry refer to the dominant procedure and the codes after it.

@@ -149,7 +149,7 @@ void UnbundledHrgStep::MatchProcedure(DataRecord& record, const std::vector<Name
 // The HRG of the treatment specialty, whatever the procedures.
 void UnbundledHrgStep::MatchSpecialty(DataRecord& record, Findings& findings) const {
   if (specialty_ == nullptr) return;
-  const std::string specialty = record.Item(items::kTretspef);
+  const std::string& specialty = record.Item(items::kTretspef);
   const TriggerLookup found =
       LookUpCode(*evaluator_, record, *specialty_, specialty, Variant::kPlain);
   if (!found.matched()) return;

@@ -1,6 +1,7 @@
 #include "modes/apc/APCProcessor.h"
 
 #include <string>
+#include <string_view>
 
 #include "modes/apc/APCEpisodeCheck.h"
 #include "modes/apc/APCFields.h"
@@ -39,9 +40,10 @@ bool IsUngrouped(const DataRecord& record) {
   return hrg != nullptr && *hrg == kUngroupedHrg;
 }
 
-std::string TextOf(const DataRecord& record, ItemName name) {
+// A view of the item's text, "" when absent: it stays valid while other items are written.
+std::string_view TextOf(const DataRecord& record, ItemName name) {
   const std::string* text = record.FindItem(name);
-  return text == nullptr ? std::string() : *text;
+  return text == nullptr ? std::string_view() : std::string_view(*text);
 }
 
 ItemList ListOf(const DataRecord& record, ItemName name) {

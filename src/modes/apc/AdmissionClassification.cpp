@@ -64,9 +64,9 @@ void DeriveAdmissionClassification(DataRecord& result) {
   const std::string* classification = NonEmptyItem(result, items::kPssclasspat);
   const std::string* method = NonEmptyItem(result, items::kAdmimeth);
   if (classification == nullptr || method == nullptr) return;
-  // Copied: writing the items below may move the texts the pointers refer to.
-  const std::string classificationText = *classification;
-  const std::string methodText = *method;
+  // Views: writing other items of the record leaves these texts where they are.
+  const std::string_view classificationText = *classification;
+  const std::string_view methodText = *method;
 
   if (const auto type = AdmissionTypeOf(classificationText, methodText)) {
     result.SetItem(items::kAdmiType, *type);

@@ -25,7 +25,7 @@ StepOutcome BestPracticeStep::Run(DataRecord& record) const {
   if (evaluator_ == nullptr || bestPractices_ == nullptr) return StepOutcome::kNotRun;
   const std::string* found = record.FindItem(items::kHrg);
   if (found == nullptr || found->empty()) return StepOutcome::kNotRun;
-  const std::string hrg = *found;
+  const std::string& hrg = *found;
 
   record.SetItem(items::kGateTriggerField, triggers::kHrg7);
   record.SetItem(items::kGateTriggerPos, "0");

@@ -9,10 +9,11 @@
 namespace grouper {
 namespace {
 
-// The text of a single item, "" when absent; reading it does not create it.
-std::string TextOf(const DataRecord& record, ItemName name) {
+// A view of a single item's text, "" when absent; reading it does not create it. The view
+// stays valid while other items are written, and until this item itself is.
+std::string_view TextOf(const DataRecord& record, ItemName name) {
   const std::string* text = record.FindItem(name);
-  return text ? *text : std::string();
+  return text ? std::string_view(*text) : std::string_view();
 }
 
 // The patient classification of an ordinary admission.
@@ -29,10 +30,11 @@ int64_t NetEpisodeDays(int64_t episodeDays, int64_t criticalCareDays, int64_t re
 }
 
 void DeriveEpisodeDurations(DataRecord& episode) {
-  const std::string received = TextOf(episode, items::kEpiDur);
-  const std::string criticalCare = TextOf(episode, items::kCriticalcaredays);
-  const std::string rehabilitation = TextOf(episode, items::kRehabilitationdays);
-  const std::string palliativeCare = TextOf(episode, items::kSpcdays);
+  // "EpiDur" as received is read only before it is overwritten below.
+  const std::string_view received = TextOf(episode, items::kEpiDur);
+  const std::string_view criticalCare = TextOf(episode, items::kCriticalcaredays);
+  const std::string_view rehabilitation = TextOf(episode, items::kRehabilitationdays);
+  const std::string_view palliativeCare = TextOf(episode, items::kSpcdays);
 
   const int64_t net =
       NetEpisodeDays(ReadLenientInteger(received), ReadLenientInteger(criticalCare),
@@ -45,9 +47,9 @@ void DeriveEpisodeDurations(DataRecord& episode) {
   ItemList& array = episode.List(items::kEpiDurArray);
   array.reserve(array.size() + 4);
   array.push_back(netText);
-  array.push_back(criticalCare);
-  array.push_back(rehabilitation);
-  array.push_back(palliativeCare.empty() ? "0" : palliativeCare);
+  array.emplace_back(criticalCare);
+  array.emplace_back(rehabilitation);
+  array.emplace_back(palliativeCare.empty() ? std::string_view("0") : palliativeCare);
 
   // An ordinary admission never reports zero days.
   const std::string* classification = episode.FindItem(items::kClasspat);

@@ -51,8 +51,8 @@ const HrgCandidate* FirstFoundCandidate(const DataRecord& record) {
 HrgChoice SelectHrg(DataRecord& record) {
   if (record.errors().empty() && !AnyCandidateIsErrorHrg(record)) {
     if (const HrgCandidate* winner = FirstFoundCandidate(record)) {
-      const std::string hrg(CandidateText(record, *winner));
-      record.SetItem(items::kHrg, hrg);
+      // The winner's own item stays where it is while "HRG" is written.
+      record.SetItem(items::kHrg, CandidateText(record, *winner));
       record.SetItem(items::kGroupingMethodFlag, winner->method);
       return HrgChoice::kChosen;
     }

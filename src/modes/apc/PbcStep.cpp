@@ -27,16 +27,14 @@ bool PbcStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& da
   return true;
 }
 
-std::optional<std::string> PbcStep::PrimaryDiagnosis(DataRecord& record) const {
+const std::string* PbcStep::PrimaryDiagnosis(DataRecord& record) const {
   if (source_ == PbcSource::kSpell) {
     const std::string& primary = record.Item(items::kPDiag);
-    if (primary.empty()) return std::nullopt;
-    return primary;
+    return primary.empty() ? nullptr : &primary;
   }
   // An episode's blank first diagnosis is still looked up, and finds no category.
   const ItemList& diagnoses = record.List(items::kDiagnosis);
-  if (diagnoses.empty()) return std::nullopt;
-  return diagnoses.front();
+  return diagnoses.empty() ? nullptr : &diagnoses.front();
 }
 
 StepOutcome PbcStep::Run(DataRecord& record) const {
@@ -44,8 +42,8 @@ StepOutcome PbcStep::Run(DataRecord& record) const {
     record.InsertItem(items::kPbc, kDefaultPbc);
     return StepOutcome::kNotRun;
   }
-  const std::optional<std::string> primary = PrimaryDiagnosis(record);
-  if (!primary) {
+  const std::string* primary = PrimaryDiagnosis(record);
+  if (primary == nullptr) {
     record.InsertItem(items::kPbc, kDefaultPbc);
     return StepOutcome::kNotRun;
   }

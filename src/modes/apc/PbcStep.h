@@ -46,9 +46,9 @@ class PbcStep {
   StepOutcome Run(DataRecord& record) const;
 
  private:
-  // The primary diagnosis by the step's source; nullopt when the episode has no
-  // diagnoses or the spell's "PDiag" is "".
-  std::optional<std::string> PrimaryDiagnosis(DataRecord& record) const;
+  // The primary diagnosis by the step's source, in place in the record; null when the
+  // episode has no diagnoses or the spell's "PDiag" is "".
+  const std::string* PrimaryDiagnosis(DataRecord& record) const;
 
   PbcSource source_;                            // fixed at construction
   const RuleEvaluator* evaluator_ = nullptr;    // not owned

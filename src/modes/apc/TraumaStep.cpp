@@ -31,7 +31,7 @@ StepOutcome TraumaStep::Run(DataRecord& record) const {
   if (!prepared_) return StepOutcome::kNotRun;
   const ItemList& diagnoses = record.List(items::kDiagnosis);
   if (diagnoses.empty()) return StepOutcome::kNotRun;
-  const std::string first = diagnoses.front();
+  const std::string& first = diagnoses.front();
 
   record.SetItem(items::kGateTriggerPos, "0");
   record.SetItem(items::kGateTriggerField, items::kDiagnosis);
@@ -46,7 +46,7 @@ StepOutcome TraumaStep::RefineByProcedure(DataRecord& record, StepOutcome byDiag
   const ItemList& procedures = record.List(items::kProcedure);
   const auto dominant = FindDominantProcedure(procedures, *mtph_);
   if (!dominant) return byDiagnosis;
-  const std::string code = procedures[dominant->position];
+  const std::string& code = procedures[dominant->position];
 
   // The procedure rules look at the dominant trauma procedure and the codes after it.
   record.SetItem(items::kDomTraumaProcedure, code);
