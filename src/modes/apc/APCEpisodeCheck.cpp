@@ -1,18 +1,10 @@
 #include "modes/apc/APCEpisodeCheck.h"
 
 #include "records/ItemNames.h"
+#include "steps/UpperCaseCodes.h"
 
 namespace grouper {
 namespace {
-
-// ASCII upper-casing: the same on every host, whatever locale the host process runs in.
-void UpperCaseAscii(ItemList& codes) {
-  for (std::string& code : codes) {
-    for (char& c : code) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-}
 
 bool HasId(const DataRecord& episode) {
   const std::string* id = episode.FindItem(items::kId);
@@ -33,9 +25,9 @@ bool CheckAPCEpisode(DataRecord& episode, const EpisodeValidator& validator) {
         GroupingError(items::kDiagnosis, "", 0, MessageCode::kBlank, Section::kEpisode));
     passed = false;
   } else {
-    UpperCaseAscii(diagnoses);
+    UpperCaseCodes(diagnoses);
   }
-  UpperCaseAscii(episode.List(items::kProcedure));
+  UpperCaseCodes(episode.List(items::kProcedure));
   return validator.Validate(episode) && passed;
 }
 
