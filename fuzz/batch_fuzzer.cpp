@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "FuzzMain.h"
-#include "WholeAnswer.h"
 #include "plugin/PluginExports.h"
+#include "protocol/WholeAnswer.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool PrepareOnce() {
 
 // CS_Process's whole answer to `request`, read as the host reads it.
 std::string_view ProcessOne(const std::string& request, std::vector<char>& buffer) {
-  return grouper::host::WholeAnswer(buffer, [&](char* into, uint32_t size) {
+  return grouper::WholeAnswer(buffer, [&](char* into, uint32_t size) {
     return CS_Process(0, request.c_str(), into, size);
   });
 }

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "WholeAnswer.h"
+#include "protocol/WholeAnswer.h"
 
 namespace grouper::host {
 namespace {

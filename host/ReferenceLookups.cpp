@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "WholeAnswer.h"
+#include "protocol/WholeAnswer.h"
 
 namespace grouper::host {
 namespace {

@@ -7,13 +7,14 @@
 #include <condition_variable>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plugin/GuardedProcess.h"
 #include "protocol/FixedBufferStream.h"
+#include "protocol/WholeAnswer.h"
 
 namespace grouper {
 namespace {
@@ -40,28 +41,20 @@ const char* ChunkEnd(const char* begin, const char* end) {
   return at;
 }
 
-// One thread's answer buffer, grown on a cut answer and kept for its later requests.
-class AnswerRoom {
- public:
-  // Appends the whole answer to `request` and its NUL to `answers`; false when the answer
-  // would not fit into any buffer.
-  bool Append(IProcessor* processor, const char* request, std::string& answers) {
-    uint32_t count = GuardedProcess(processor, 0, request, buffer_.get(), size_);
-    if (count >= size_) {
-      if (count > kLargestCount - 2) return false;
-      buffer_ = std::make_unique_for_overwrite<char[]>(count + 2);
-      size_ = count + 2;
-      count = GuardedProcess(processor, 0, request, buffer_.get(), size_);
-      if (count >= size_) return false;
-    }
-    answers.append(buffer_.get(), count);
-    return true;
-  }
-
- private:
-  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kFirstAnswerRoom);
-  uint32_t size_ = kFirstAnswerRoom;  // the bytes of buffer_
-};
+// Appends the whole answer to `request` and its NUL to `answers`, grouped into `buffer`,
+// which grows on a cut answer and is kept for the thread's later requests; false when the
+// answer would not fit into any buffer.
+bool AppendAnswer(IProcessor* processor, const char* request, std::vector<char>& buffer,
+                  std::string& answers) {
+  const std::string_view answer = WholeAnswer(buffer, [&](char* into, uint32_t size) {
+    return GuardedProcess(processor, 0, request, into, size);
+  });
+  // An answer is never empty: an empty view is one that fitted no buffer.
+  if (answer.empty()) return false;
+  answers.append(answer);
+  answers.push_back('\0');
+  return true;
+}
 
 struct Chunk {
   std::size_t sequence = 0;  // its place in the batch, from 0
@@ -88,11 +81,11 @@ class BatchRun {
   // Claims, groups and writes chunks until none is left or the run failed.
   void Work() noexcept {
     try {
-      AnswerRoom room;
+      std::vector<char> buffer(kFirstAnswerRoom);
       std::string answers;
       Chunk chunk;
       while (Claim(chunk)) {
-        const bool fitted = Group(chunk, room, answers);
+        const bool fitted = Group(chunk, buffer, answers);
         Deliver(chunk.sequence, answers, fitted);
       }
     } catch (...) {
@@ -126,17 +119,17 @@ class BatchRun {
   }
 
   // Groups the chunk's requests into `answers`; false when an answer did not fit.
-  bool Group(const Chunk& chunk, AnswerRoom& room, std::string& answers) {
+  bool Group(const Chunk& chunk, std::vector<char>& buffer, std::string& answers) {
     answers.clear();
     bool fitted = true;
     for (const char* at = chunk.begin; at < chunk.end;) {
       const void* found = std::memchr(at, '\0', static_cast<std::size_t>(chunk.end - at));
       if (found != nullptr) {
-        fitted = room.Append(processor_, at, answers) && fitted;
+        fitted = AppendAnswer(processor_, at, buffer, answers) && fitted;
         at = static_cast<const char*>(found) + 1;
       } else {  // the batch's last request has no NUL of its own
         const std::string last(at, chunk.end);
-        fitted = room.Append(processor_, last.c_str(), answers) && fitted;
+        fitted = AppendAnswer(processor_, last.c_str(), buffer, answers) && fitted;
         at = chunk.end;
       }
     }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "WholeAnswer.h"
 #include "protocol/FixedBufferStream.h"
+#include "protocol/WholeAnswer.h"
 
 namespace grouper::host {
 namespace {

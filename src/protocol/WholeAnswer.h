@@ -1,9 +1,10 @@
-// Reading a whole answer from the plug-in's buffer contract: a count below the buffer's
-// size is a complete answer of count - 1 bytes and its NUL; any other count is the length
-// of an answer that was cut, which a buffer of count + 2 bytes then holds with a count
-// below its size.
-#ifndef GROUPER_HOST_WHOLEANSWER_H_
-#define GROUPER_HOST_WHOLEANSWER_H_
+// Reading a whole answer from the plug-in's buffer contract, for the host's calls and for
+// each request of a batch inside the library: a count below the buffer's size is a
+// complete answer of count - 1 bytes and its NUL; any other count is the length of an
+// answer that was cut, which a buffer of count + 2 bytes then holds with a count below
+// its size.
+#ifndef GROUPER_PROTOCOL_WHOLEANSWER_H_
+#define GROUPER_PROTOCOL_WHOLEANSWER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace grouper::host {
+namespace grouper {
 
 // The buffer size that holds a cut answer of length `count` and shows it complete. With
 // count + 1 bytes the answer and its NUL would fit, but the count returned would equal
@@ -35,6 +36,6 @@ std::string_view WholeAnswer(std::vector<char>& buffer, Call call) {
   return {};
 }
 
-}  // namespace grouper::host
+}  // namespace grouper
 
-#endif  // GROUPER_HOST_WHOLEANSWER_H_
+#endif  // GROUPER_PROTOCOL_WHOLEANSWER_H_
