@@ -70,14 +70,11 @@ DataRecord::NamedItems& DataRecord::Named() {
 // Out of line: inlined into its callers, the assignment draws a false overlap warning from
 // some compilers.
 void DataRecord::SetItem(ItemId id, std::string_view text) {
-  uint8_t& at = textAt_[id];
-  if (at != 0) {
-    texts_[at - 1] = text;
-    return;
+  if (std::string* existing = FindItem(id)) {
+    *existing = text;
+  } else {
+    AddItem(id, text);
   }
-  // A new item is made with its text, rather than made empty and then overwritten.
-  texts_.Append(text);
-  at = static_cast<uint8_t>(texts_.size());
 }
 
 void DataRecord::SetItem(std::string_view name, std::string_view text) { Item(name) = text; }

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "records/GroupingError.h"
@@ -121,6 +122,10 @@ class DataRecord {
     std::map<std::string, ItemList, std::less<>> lists;
   };
   NamedItems& Named();
+  // Adds the absent catalogued single item `id` made from `text` (empty without), rather
+  // than made empty and then overwritten. REQUIRES: the item is absent.
+  template <typename... Text>
+  std::string& AddItem(ItemId id, Text&&... text);
 
   bool grouped_ = false;               // written as "Success"
   std::vector<GroupingError> errors_;  // in the order they arose
@@ -146,16 +151,20 @@ inline std::string* DataRecord::FindItem(ItemId id) {
   return at == 0 ? nullptr : &texts_[at - 1];
 }
 
-inline std::string& DataRecord::Item(ItemId id) {
-  uint8_t& at = textAt_[id];
-  if (at != 0) return texts_[at - 1];
-  std::string& added = texts_.Append();
-  at = static_cast<uint8_t>(texts_.size());
+template <typename... Text>
+std::string& DataRecord::AddItem(ItemId id, Text&&... text) {
+  std::string& added = texts_.Append(std::forward<Text>(text)...);
+  textAt_[id] = static_cast<uint8_t>(texts_.size());
   return added;
 }
 
+inline std::string& DataRecord::Item(ItemId id) {
+  const uint8_t at = textAt_[id];
+  return at != 0 ? texts_[at - 1] : AddItem(id);
+}
+
 inline void DataRecord::InsertItem(ItemId id, std::string_view text) {
-  if (textAt_[id] == 0) Item(id) = text;
+  if (textAt_[id] == 0) AddItem(id, text);
 }
 
 inline const ItemList* DataRecord::FindList(ItemId id) const {
