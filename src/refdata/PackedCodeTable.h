@@ -48,6 +48,10 @@ inline std::optional<uint64_t> PackStoredCode(const std::string& code) {
   }
 }
 
+// A packed code's bits mixed by a multiply, so that its top bits spread codes that differ
+// anywhere: the hash a packed table takes its slot from, as many top bits as it has slots.
+inline constexpr uint64_t MixPackedCode(uint64_t word) { return word * 0x9E3779B97F4A7C15ULL; }
+
 // One slot of a packed table: a code and its value.
 struct PackedCodeSlot {
   uint64_t key;   // kEmptyPackedSlot where no code is
@@ -91,7 +95,7 @@ class PackedCodeView {
       : slots_(slots), mask_(mask), shift_(shift) {}
 
   std::size_t SlotOf(uint64_t word) const {
-    return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ULL) >> shift_) & mask_;
+    return static_cast<std::size_t>(MixPackedCode(word) >> shift_) & mask_;
   }
 
   const PackedCodeSlot* slots_ = nullptr;  // not owned

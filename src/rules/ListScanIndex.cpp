@@ -5,6 +5,7 @@
 #include "refdata/PackedCodeTable.h"
 
 namespace grouper {
+
 void ListScanIndex::Build(const ItemList& values) {
   Clear();
   source_ = &values;

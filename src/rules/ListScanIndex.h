@@ -14,6 +14,7 @@
 
 #include "records/DataRecord.h"
 #include "refdata/CodeTables.h"
+#include "refdata/PackedCodeTable.h"
 
 namespace grouper {
 
@@ -48,7 +49,7 @@ class ListScanIndex {
   static constexpr std::size_t kFilterBits = 2048;
   using Filter = std::array<uint64_t, kFilterBits / 64>;
   static std::size_t FilterSlot(uint64_t word) {
-    return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ull) >> 53);  // 11 bits
+    return static_cast<std::size_t>(MixPackedCode(word) >> 53);  // 11 bits
   }
   bool MayHold(uint64_t word) const {
     const std::size_t slot = FilterSlot(word);

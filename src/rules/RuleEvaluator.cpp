@@ -131,17 +131,12 @@ bool RuleEvaluator::Evaluate(DataRecord& record, const Rule* rule, Variant varia
 
 bool RuleEvaluator::Evaluate(DataRecord& record, const Rule* rule, Variant variant,
                              std::span<const ListScanIndex> scans) const {
-  return EvaluateRule(record, rule, variant, scans, nullptr);
+  return EvaluateRule(record, rule, {}, variant, scans, nullptr);
 }
 
 bool RuleEvaluator::Evaluate(DataRecord& record, const TriggerCandidate& candidate, Variant variant,
                              std::span<const ListScanIndex> scans) const {
   return EvaluateRule(record, candidate.rule, candidate.conditions, variant, scans, nullptr);
-}
-
-bool RuleEvaluator::EvaluateRule(DataRecord& record, const Rule* rule, Variant variant,
-                                 std::span<const ListScanIndex> scans, ConditionMemo* memo) const {
-  return EvaluateRule(record, rule, {}, variant, scans, memo);
 }
 
 bool RuleEvaluator::EvaluateRule(DataRecord& record, const Rule* rule, RuleConditions conditions,

@@ -68,12 +68,9 @@ class RuleEvaluator {
   bool IsQualifier(std::string_view code) const;
 
  private:
-  // Sums come from `memo` when it has them, and are kept there; with a null memo every
-  // sum is worked out anew.
-  bool EvaluateRule(DataRecord& record, const Rule* rule, Variant variant,
-                    std::span<const ListScanIndex> scans, ConditionMemo* memo) const;
-  // The same, reading the rule's conditions from `conditions` (its copy in the rule arena)
-  // unless that is empty.
+  // Evaluate, reading the rule's conditions from `conditions` (its copy in the rule arena)
+  // unless that is empty. Sums come from `memo` when it has them, and are kept there; with
+  // a null memo every sum is worked out anew.
   bool EvaluateRule(DataRecord& record, const Rule* rule, RuleConditions conditions,
                     Variant variant, std::span<const ListScanIndex> scans,
                     ConditionMemo* memo) const;
