@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
+
+#include "records/TextKey.h"
 
 namespace grouper {
 namespace {
@@ -46,35 +46,6 @@ constexpr SlotTable BuildSlots() {
 
 constexpr SlotTable kSlotTable = BuildSlots();
 
-template <typename Word>
-Word WordAt(const char* at) {
-  Word word;
-  std::memcpy(&word, at, sizeof(word));
-  return word;
-}
-
-// Names are short: compared in line, without a call out to memcmp, a word at a time. The
-// last word is the one that ends with the name, overlapping the one before it, so that no
-// byte beyond either name is read.
-bool SameName(std::string_view a, std::string_view b) {
-  const std::size_t size = a.size();
-  if (size != b.size()) return false;
-  const char* const x = a.data();
-  const char* const y = b.data();
-  if (size >= 8) {
-    for (std::size_t at = 0; at + 8 < size; at += 8) {
-      if (WordAt<uint64_t>(x + at) != WordAt<uint64_t>(y + at)) return false;
-    }
-    return WordAt<uint64_t>(x + size - 8) == WordAt<uint64_t>(y + size - 8);
-  }
-  if (size >= 4) {
-    return WordAt<uint32_t>(x) == WordAt<uint32_t>(y) &&
-           WordAt<uint32_t>(x + size - 4) == WordAt<uint32_t>(y + size - 4);
-  }
-  // One to three bytes: the first, the middle and the last are all of them.
-  return size == 0 || (x[0] == y[0] && x[size / 2] == y[size / 2] && x[size - 1] == y[size - 1]);
-}
-
 }  // namespace
 
 std::optional<ItemId> FindItemId(std::string_view name) {
@@ -82,7 +53,7 @@ std::optional<ItemId> FindItemId(std::string_view name) {
   for (std::size_t at = SlotOf(name);; at = (at + 1) & (kSlots - 1)) {
     const ItemId id = kSlotTable[at];
     if (id == kEmptySlot) return std::nullopt;
-    if (SameName(kItemCatalog[id].name, name)) return id;
+    if (SameText(kItemCatalog[id].name, name)) return id;
   }
 }
 
