@@ -1,10 +1,12 @@
 // Admitted care grouping through CS_Process on the synthetic national-scale data set, beside
 // the protocol floor of the same documents: a RapidJSON DOM parse of each request and a
 // compact write of its answer document. Spells of 1, 5 and 87 episodes, from the APC
-// request generator. Read:
+// request generator, whose codes are drawn uniformly (the caches' worst case) unless the
+// name says "Skewed" (a few codes often, most rarely, as in real activity). Read:
 //   BM_ApcOverFloor/E   apc_over_floor: grouping time over the floor's, measured in turns
 //                       in one run on one thread (the fastest batch of each);
 //                       spells_per_s and ns_per_episode: the grouping itself.
+//   BM_ApcSkewedOverFloor/E  the same for requests of skewed codes.
 //   BM_ApcProcess/E, BM_ProtocolFloor/E: each alone, for the usual benchmark figures.
 //   BM_ApcTraceOverFloor/E  the floor, the same requests without a trace and with
 //                       "Trace": true, in turns: untraced_over_floor, traced_over_floor and
@@ -37,11 +39,17 @@ struct Batch {
   std::vector<rapidjson::Document> answers;  // the plug-in's answer to each, parsed
 };
 
+// The batches of one way of drawing codes.
+struct Batches {
+  std::vector<std::unique_ptr<Batch>> byLength;  // by spell length: 1, 5, 87
+  std::unique_ptr<Batch> typical;                // the typical mix
+};
+
 struct Setup {
   SyntheticFolder data{"apc-benchmark"};
   std::unique_ptr<host::Plugin> plugin;
-  std::vector<std::unique_ptr<Batch>> batches;  // by spell length: 1, 5, 87
-  std::unique_ptr<Batch> typical;               // the typical mix
+  Batches uniform;  // codes drawn uniformly
+  Batches skewed;   // codes drawn skewed
 };
 
 std::unique_ptr<Batch> MakeBatch(const host::Plugin& plugin, synthdata::ApcRequestGenerator& make,
@@ -79,22 +87,28 @@ const Setup& TheSetup() {
       std::cerr << "apc_benchmark: APC did not initialise: " << error << "\n";
       std::exit(1);
     }
-    synthdata::ApcRequestGenerator make(made->data.files());
-    for (std::size_t episodes : {1, 5, 87}) {
-      made->batches.push_back(MakeBatch(*made->plugin, make, episodes));
+    for (const synthdata::CodeDraw draw :
+         {synthdata::CodeDraw::kUniform, synthdata::CodeDraw::kSkewed}) {
+      synthdata::ApcRequestGenerator make(made->data.files(), 7091, draw);
+      Batches& batches = draw == synthdata::CodeDraw::kUniform ? made->uniform : made->skewed;
+      for (std::size_t episodes : {1, 5, 87}) {
+        batches.byLength.push_back(MakeBatch(*made->plugin, make, episodes));
+      }
+      batches.typical = MakeBatch(*made->plugin, make, 0);
     }
-    made->typical = MakeBatch(*made->plugin, make, 0);
     return made;
   }();
   return *setup;
 }
 
-const Batch& BatchOf(std::size_t episodes) {
-  for (const auto& batch : TheSetup().batches) {
+const Batch& BatchOf(std::size_t episodes, const Batches& batches) {
+  for (const auto& batch : batches.byLength) {
     if (batch->episodes == episodes) return *batch;
   }
-  return *TheSetup().typical;
+  return *batches.typical;
 }
+
+const Batch& BatchOf(std::size_t episodes) { return BatchOf(episodes, TheSetup().uniform); }
 
 std::size_t GroupBatch(const host::Plugin& plugin, const Batch& batch, std::vector<char>& buffer) {
   std::size_t bytes = 0;
@@ -149,8 +163,7 @@ void BM_ProtocolFloor(benchmark::State& state) {
 
 // Both in turns on one thread, so that the ratio compares like with like on a busy
 // machine: the fastest batch of each is the one least disturbed by other work.
-void BM_ApcOverFloor(benchmark::State& state) {
-  const Batch& batch = BatchOf(static_cast<std::size_t>(state.range(0)));
+void GroupOverFloor(benchmark::State& state, const Batch& batch) {
   using Clock = std::chrono::steady_clock;
   using Seconds = std::chrono::duration<double>;
   std::vector<char> buffer;
@@ -170,6 +183,14 @@ void BM_ApcOverFloor(benchmark::State& state) {
   state.counters["spells_per_s"] = spells / groupBest;
   state.counters["floor_spells_per_s"] = spells / floorBest;
   state.counters["ns_per_episode"] = groupBest * 1e9 / static_cast<double>(EpisodesOf(batch));
+}
+
+void BM_ApcOverFloor(benchmark::State& state) {
+  GroupOverFloor(state, BatchOf(static_cast<std::size_t>(state.range(0))));
+}
+
+void BM_ApcSkewedOverFloor(benchmark::State& state) {
+  GroupOverFloor(state, BatchOf(static_cast<std::size_t>(state.range(0)), TheSetup().skewed));
 }
 
 // The batch's requests with "Trace": true added to their root.
@@ -212,22 +233,20 @@ void BM_ApcTraceOverFloor(benchmark::State& state) {
 }
 
 // Spell lengths 1, 5 and 87; 0 is the typical mix.
-BENCHMARK(BM_ApcProcess)->Arg(1)->Arg(5)->Arg(87)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProtocolFloor)->Arg(1)->Arg(5)->Arg(87)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApcOverFloor)
-    ->Arg(1)
-    ->Arg(5)
-    ->Arg(87)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
-BENCHMARK(BM_ApcTraceOverFloor)
-    ->Arg(1)
-    ->Arg(5)
-    ->Arg(87)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+void SpellLengths(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(1)->Arg(5)->Arg(87)->Arg(0)->Unit(benchmark::kMillisecond);
+}
+// The same, each run long enough for its fastest batch to be one little disturbed.
+void SpellLengthsInTurns(benchmark::internal::Benchmark* benchmark) {
+  SpellLengths(benchmark);
+  benchmark->MinTime(2.0);
+}
+
+BENCHMARK(BM_ApcProcess)->Apply(SpellLengths);
+BENCHMARK(BM_ProtocolFloor)->Apply(SpellLengths);
+BENCHMARK(BM_ApcOverFloor)->Apply(SpellLengthsInTurns);
+BENCHMARK(BM_ApcSkewedOverFloor)->Apply(SpellLengthsInTurns);
+BENCHMARK(BM_ApcTraceOverFloor)->Apply(SpellLengthsInTurns);
 
 }  // namespace
 }  // namespace grouper

@@ -47,6 +47,15 @@ void AddOnce(std::vector<std::string>& codes, std::set<std::string>& seen, std::
 
 std::string TwoDigits(std::size_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+// The running sums of the weights 1, 1/2, 1/3, ... of `count` codes.
+std::vector<double> HarmonicSums(std::size_t count) {
+  std::vector<double> sums;
+  sums.reserve(count);
+  double sum = 0;
+  for (std::size_t k = 1; k <= count; ++k) sums.push_back(sum += 1.0 / static_cast<double>(k));
+  return sums;
+}
+
 }  // namespace
 
 struct ApcRequestGenerator::Patient {
@@ -57,7 +66,7 @@ struct ApcRequestGenerator::Patient {
 };
 
 ApcRequestGenerator::ApcRequestGenerator(const std::map<std::string, std::string>& files,
-                                         uint32_t seed)
+                                         uint32_t seed, CodeDraw draw)
     : random_(seed) {
   std::map<std::string, std::set<std::string>> seen;
   for (const auto& row : Rows(FileOf(files, "ValidationLists.csv"))) {
@@ -94,6 +103,21 @@ ApcRequestGenerator::ApcRequestGenerator(const std::map<std::string, std::string
         &unbundled_, &palliative_, &criticalCare_, &combinations_, &pnco_}) {
     if (pool->empty()) pool->push_back(diagnoses_.empty() ? "A000" : diagnoses_.front());
   }
+  if (draw == CodeDraw::kSkewed) {
+    std::shuffle(diagnoses_.begin(), diagnoses_.end(), random_);
+    std::shuffle(procedures_.begin(), procedures_.end(), random_);
+    diagnosisWeights_ = HarmonicSums(diagnoses_.size());
+    procedureWeights_ = HarmonicSums(procedures_.size());
+  }
+}
+
+const std::string& ApcRequestGenerator::Draw(const std::vector<std::string>& codes,
+                                             const std::vector<double>& commonest) {
+  if (commonest.empty()) return Pick(codes);
+  const double at = std::uniform_real_distribution<>(0, commonest.back())(random_);
+  const auto found = std::upper_bound(commonest.begin(), commonest.end(), at);
+  const auto index = static_cast<std::size_t>(found - commonest.begin());
+  return codes[std::min(index, codes.size() - 1)];
 }
 
 std::size_t ApcRequestGenerator::Count(double meanExcess, std::size_t limit) {
@@ -155,7 +179,7 @@ void ApcRequestGenerator::AppendDiagnoses(std::string& json) {
   json += R"(,"Diagnosis":[)";
   for (std::size_t d = 0; d < count; ++d) {
     if (d > 0) json += ',';
-    const std::string* code = &Pick(diagnoses_);
+    const std::string* code = &Draw(diagnoses_, diagnosisWeights_);
     if (d == 0 && Chance(0.05)) code = &Pick(traumaCodes_);
     if (d > 0 && Chance(0.03)) code = &Pick(pnco_);
     json += '"' + *code + '"';
@@ -169,7 +193,7 @@ void ApcRequestGenerator::AppendProcedures(std::string& json) {
   // A procedure is followed by an approach or site code now and then; both count.
   std::vector<const std::string*> codes;
   while (codes.size() < count) {
-    const std::string* code = &Pick(procedures_);
+    const std::string* code = &Draw(procedures_, procedureWeights_);
     if (Chance(0.10)) code = &Pick(unbundled_);
     if (Chance(0.08)) code = &Pick(combinations_);
     if (Chance(0.05)) code = &Pick(traumaProcedures_);

@@ -14,11 +14,18 @@
 
 namespace grouper::synthdata {
 
+// How the generator draws an episode's diagnoses and procedures from all the codes.
+enum class CodeDraw {
+  kUniform,  // every code as likely as any other: the caches' worst case
+  kSkewed,   // a few codes often and most rarely, as in real activity: the k-th commonest
+             // code drawn in proportion to 1/k, the commonest ones spread over the codes
+};
+
 class ApcRequestGenerator {
  public:
   // The codes are taken from `files`, the plain data files (GenerateReferenceData).
   explicit ApcRequestGenerator(const std::map<std::string, std::string>& files,
-                               uint32_t seed = 7091);
+                               uint32_t seed = 7091, CodeDraw draw = CodeDraw::kUniform);
 
   // One request of a spell of `episodes` episodes (at most 87 carry distinct identifiers).
   std::string Request(std::size_t episodes);
@@ -43,11 +50,20 @@ class ApcRequestGenerator {
   const std::string& Pick(const std::vector<std::string>& codes) {
     return codes[Next(codes.size())];
   }
+  // A code of `codes` drawn as the generator's CodeDraw says; `commonest` is the order of
+  // the codes from the commonest on, and empty for a uniform draw.
+  const std::string& Draw(const std::vector<std::string>& codes,
+                          const std::vector<double>& commonest);
   // 1 + a geometric count with the given mean excess, at most `limit`.
   std::size_t Count(double meanExcess, std::size_t limit);
 
   std::mt19937 random_;
   std::size_t spells_ = 0;
+  // For a skewed draw, the running sums of the weights of the codes of diagnoses_ and
+  // procedures_ in their order (the pools are shuffled once so that the commonest codes
+  // fall anywhere); empty for a uniform draw.
+  std::vector<double> diagnosisWeights_;
+  std::vector<double> procedureWeights_;
   std::vector<std::string> diagnoses_;         // the "ICD" validation list
   std::vector<std::string> procedures_;        // ranked by "ProcHier"
   std::vector<std::string> qualifiers_;        // "Approach" and "Site" codes
