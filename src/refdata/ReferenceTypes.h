@@ -3,6 +3,7 @@
 #ifndef GROUPER_REFDATA_REFERENCETYPES_H_
 #define GROUPER_REFDATA_REFERENCETYPES_H_
 
+#include <boost/container/small_vector.hpp>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -75,12 +76,13 @@ struct TriggerGroup {
   GatheredGroup gathered;                    // in the rule arena
 };
 
-// The groups of one trigger value, in file order.
-using TriggerEntry = std::vector<TriggerGroup>;
+// The groups of one trigger value, in file order. Most entries have one group, held in
+// the entry itself: a lookup finds it beside the key instead of waiting for memory again.
+using TriggerEntry = boost::container::small_vector<TriggerGroup, 1>;
 
 // Trigger value -> entry, for one grouping and trigger field. Open-addressed, since every
-// step looks codes up here: entries move while the table is filled, and stay put once it
-// is loaded.
+// step looks codes up here: entries, and the groups they hold, move while the table is
+// filled, and stay put once it is loaded.
 using TriggerTable = TextFlatMap<TriggerEntry>;
 
 // Key code -> candidates, for the code-delete logic; open-addressed as TriggerTable.
