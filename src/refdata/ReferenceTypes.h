@@ -5,10 +5,12 @@
 
 #include <boost/container/small_vector.hpp>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "records/ItemNames.h"
 #include "records/TextKey.h"
 #include "refdata/CodeTables.h"
 #include "refdata/ConditionItem.h"
@@ -42,10 +44,39 @@ struct RuleCondition {
 // A rule holds when all its conditions hold, in order.
 using Rule = std::vector<RuleCondition>;
 
-// A rule condition as the loaded reference data keeps it for evaluation: with the lookup
-// fields of its list beside it, so that testing a code reads the list's slots only.
-struct LoadedCondition : RuleCondition {
-  PackedCodeView packed;  // the list's (CodeList::PackedView); empty: look codes up in list
+// A rule condition as the evaluator reads it: what a test needs, in one cache line, with
+// the lookup fields of its list beside it, so that testing a code reads the list's slots
+// only. The item's name stays with the condition it was made from.
+struct alignas(64) LoadedCondition {
+  LoadedCondition() = default;
+  // `condition` with `view`, the view of its list (CodeList::PackedView) or empty.
+  // REQUIRES: `condition` outlives this copy.
+  LoadedCondition(const RuleCondition& condition, PackedCodeView view)
+      : packed(view),
+        list(condition.list),
+        item(&condition.item),
+        type(condition.type),
+        kind(condition.item.kind),
+        from(condition.from),
+        to(condition.to),
+        id(condition.item.id),
+        receivedId(condition.item.receivedId),
+        threshold(condition.threshold),
+        procedureItem(condition.item.name.starts_with(items::kProcedure.name)) {}
+
+  PackedCodeView packed;               // empty: look codes up in list
+  const CodeList* list = nullptr;      // into the list table; not owned
+  const ConditionItem* item = nullptr;  // the item tested, with its name; not owned
+  ConditionType type = ConditionType::kTrue;
+  ItemKind kind = ItemKind::kNone;     // the item's
+  int32_t from = 0;                    // first position tested, counting from 1
+  int32_t to = 0;                      // last position tested
+  std::optional<ItemId> id;            // the item's; nullopt when the catalogue lacks it
+  std::optional<ItemId> receivedId;    // the item's copy as received
+  int16_t threshold = 0;               // sum threshold or nesting depth
+  // The item holds procedure codes ("Procedure", "ProcedureOld", ...), which the
+  // DGVP-aware variant tests without the dominant procedure.
+  bool procedureItem = false;
 };
 
 // A copy of a rule's conditions, made once the reference data is loaded, that lies in one

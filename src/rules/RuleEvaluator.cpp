@@ -12,41 +12,44 @@
 namespace grouper {
 namespace {
 
-// Items whose name begins with "Procedure" ("Procedure", "ProcedureOld", ...) hold
-// procedure codes, which the DGVP-aware variant tests without the dominant procedure.
-bool IsProcedureItem(const ConditionItem& item) { return item.name.starts_with(items::kProcedure); }
-
 // The list item the condition tests, found by the id the condition resolved when it was
 // made; by name for an item the catalogue lacks.
-const ItemList* FindListOf(const DataRecord& record, const ConditionItem& item) {
-  return item.id ? record.FindList(*item.id) : record.FindList(item.name);
+const ItemList* FindListOf(const DataRecord& record, const LoadedCondition& condition) {
+  return condition.id ? record.FindList(*condition.id) : record.FindList(condition.item->name);
 }
 
 // The item's copy as received, which code deletion leaves untouched.
-const ItemList* FindReceivedListOf(const DataRecord& record, const ConditionItem& item) {
-  return item.receivedId ? record.FindList(*item.receivedId) : record.FindList(item.name + "Old");
+const ItemList* FindReceivedListOf(const DataRecord& record, const LoadedCondition& condition) {
+  return condition.receivedId ? record.FindList(*condition.receivedId)
+                              : record.FindList(condition.item->name + "Old");
+}
+
+// The name of the condition's item: the catalogue's, which is the same text, when the
+// catalogue has it.
+std::string_view NameOf(const LoadedCondition& condition) {
+  return condition.id ? SpecOf(*condition.id).name : std::string_view(condition.item->name);
 }
 
 // The membership test that DataItemInList applies to the list item `values` of the
 // condition's item (or to the same item's "Old" copy).
-bool ListItemHolds(DataRecord& record, const RuleCondition& condition, const ListLookup& list,
+bool ListItemHolds(DataRecord& record, const LoadedCondition& condition, const ListLookup& list,
                    const ItemList& values, Variant variant, std::span<const ListScanIndex> scans) {
-  if (variant == Variant::kDgvpAware && IsProcedureItem(condition.item)) {
+  if (variant == Variant::kDgvpAware && condition.procedureItem) {
     return AnyInRangePassingOver(values, condition.from, condition.to, list,
                                  record.Item(items::kDgvp));
   }
   return AnyInRange(values, condition.from, condition.to, list, scans);
 }
 
-bool DataItemInList(DataRecord& record, const RuleCondition& condition, const ListLookup& list,
+bool DataItemInList(DataRecord& record, const LoadedCondition& condition, const ListLookup& list,
                     Variant variant, std::span<const ListScanIndex> scans) {
-  switch (condition.item.kind) {
+  switch (condition.kind) {
     case ItemKind::kSingle: {
-      const std::string* text = record.FindItem(*condition.item.id);
+      const std::string* text = record.FindItem(*condition.id);
       return text != nullptr && list.Value(*text).has_value();
     }
     case ItemKind::kList: {
-      const ItemList* values = record.FindList(*condition.item.id);
+      const ItemList* values = record.FindList(*condition.id);
       return values != nullptr && ListItemHolds(record, condition, list, *values, variant, scans);
     }
     case ItemKind::kNone:
@@ -57,25 +60,26 @@ bool DataItemInList(DataRecord& record, const RuleCondition& condition, const Li
 
 // DataItemInList over the codes left after code deletion, and failing that over the
 // codes as received (the item's "Old" list).
-bool AllDataItemInList(DataRecord& record, const RuleCondition& condition, const ListLookup& list,
-                       Variant variant, std::span<const ListScanIndex> scans) {
-  if (condition.item.kind != ItemKind::kList) {
+bool AllDataItemInList(DataRecord& record, const LoadedCondition& condition,
+                       const ListLookup& list, Variant variant,
+                       std::span<const ListScanIndex> scans) {
+  if (condition.kind != ItemKind::kList) {
     return DataItemInList(record, condition, list, variant, scans);
   }
-  const ItemList* values = record.FindList(*condition.item.id);
+  const ItemList* values = record.FindList(*condition.id);
   if (values == nullptr) return false;
   if (ListItemHolds(record, condition, list, *values, variant, scans)) return true;
-  const ItemList* received = FindReceivedListOf(record, condition.item);
+  const ItemList* received = FindReceivedListOf(record, condition);
   return received != nullptr && ListItemHolds(record, condition, list, *received, variant, scans);
 }
 
 // The values after the code that triggered the evaluation, when the trigger came from the
 // condition's own list item; nullopt otherwise.
 std::optional<std::span<const std::string>> ValuesAfterTrigger(DataRecord& record,
-                                                               const RuleCondition& condition) {
-  if (condition.item.kind != ItemKind::kList) return std::nullopt;
-  const ItemList* values = record.FindList(*condition.item.id);
-  if (values == nullptr || record.Item(items::kGateTriggerField) != condition.item.name) {
+                                                               const LoadedCondition& condition) {
+  if (condition.kind != ItemKind::kList) return std::nullopt;
+  const ItemList* values = record.FindList(*condition.id);
+  if (values == nullptr || record.Item(items::kGateTriggerField) != NameOf(condition)) {
     return std::nullopt;
   }
   return ValuesAfter(*values, ReadLenientInteger(record.Item(items::kGateTriggerPos)));
@@ -83,9 +87,9 @@ std::optional<std::span<const std::string>> ValuesAfterTrigger(DataRecord& recor
 
 // SumListValues and SumDistinctValues: the list values of the codes in range reach the
 // threshold.
-bool SumReachesThreshold(const DataRecord& record, const RuleCondition& condition,
+bool SumReachesThreshold(const DataRecord& record, const LoadedCondition& condition,
                          const ListLookup& list, ConditionMemo* memo) {
-  const ItemList* values = FindListOf(record, condition.item);
+  const ItemList* values = FindListOf(record, condition);
   if (values == nullptr) return false;
   const bool distinct = condition.type == ConditionType::kSumDistinctValues;
   const auto sumOf = [&] {
@@ -149,7 +153,7 @@ bool RuleEvaluator::EvaluateRule(DataRecord& record, const Rule* rule, RuleCondi
   // The copy in the arena when there is one; an empty copy is of a rule that may have none.
   if (conditions.empty()) {
     for (const RuleCondition& condition : *rule) {
-      if (!Holds(record, condition, condition.list, variant, scans, memo)) return false;
+      if (!Holds(record, LoadedCondition(condition, {}), variant, scans, memo)) return false;
     }
     return true;
   }
@@ -159,20 +163,19 @@ bool RuleEvaluator::EvaluateRule(DataRecord& record, const Rule* rule, RuleCondi
 bool RuleEvaluator::AllHold(DataRecord& record, RuleConditions conditions, Variant variant,
                             ConditionMemo* memo, std::span<const ListScanIndex> scans) const {
   for (const LoadedCondition& condition : conditions) {
-    const ListLookup list(condition.list, condition.packed);
-    if (!Holds(record, condition, list, variant, scans, memo)) return false;
+    if (!Holds(record, condition, variant, scans, memo)) return false;
   }
   return true;
 }
 
-bool RuleEvaluator::Holds(DataRecord& record, const RuleCondition& condition,
-                          const ListLookup& list, Variant variant,
+bool RuleEvaluator::Holds(DataRecord& record, const LoadedCondition& condition, Variant variant,
                           std::span<const ListScanIndex> scans, ConditionMemo* memo) const {
+  const ListLookup list(condition.list, condition.packed);
   switch (condition.type) {
     case ConditionType::kDataItemInList:
       return DataItemInList(record, condition, list, variant, scans);
     case ConditionType::kNestedDataItemInList: {
-      const ItemList* values = FindListOf(record, condition.item);
+      const ItemList* values = FindListOf(record, condition);
       if (values == nullptr) return false;
       NestedTestSpec spec{condition.from, condition.to,    condition.threshold,
                           condition.list, qualifierLists_, std::nullopt};

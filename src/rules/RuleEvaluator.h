@@ -77,9 +77,9 @@ class RuleEvaluator {
   // True when every one of the loaded `conditions` holds; no trace is made.
   bool AllHold(DataRecord& record, RuleConditions conditions, Variant variant, ConditionMemo* memo,
                std::span<const ListScanIndex> scans = {}) const;
-  // Whether `condition` holds, looking codes up in its list through `list`.
-  bool Holds(DataRecord& record, const RuleCondition& condition, const ListLookup& list,
-             Variant variant, std::span<const ListScanIndex> scans, ConditionMemo* memo) const;
+  // Whether `condition` holds, looking codes up in its list through its lookup fields.
+  bool Holds(DataRecord& record, const LoadedCondition& condition, Variant variant,
+             std::span<const ListScanIndex> scans, ConditionMemo* memo) const;
   // Evaluate and EvaluateTriggers for a record whose request asked for a trace: the same
   // decisions, each reported to `sink`. `place` is null for a rule outside a trigger entry.
   bool EvaluateTraced(DataRecord& record, const Rule* rule, Variant variant, TraceSink& sink,

@@ -11,7 +11,8 @@ bool RuleEvaluator::EvaluateTraced(DataRecord& record, const Rule* rule, Variant
   bool held = rule != nullptr;
   if (rule != nullptr) {
     for (const RuleCondition& condition : *rule) {
-      const bool conditionHeld = Holds(record, condition, condition.list, variant, {}, nullptr);
+      const bool conditionHeld =
+          Holds(record, LoadedCondition(condition, {}), variant, {}, nullptr);
       sink.Condition(condition, conditionHeld);
       if (!conditionHeld) {
         held = false;

@@ -178,7 +178,11 @@ void ExpectCopyOfItsRule(const Rule* rule, RuleConditions copy) {
   for (std::size_t at = 0; at < copy.size(); ++at) {
     SCOPED_TRACE(at);
     EXPECT_EQ(copy[at].type, (*rule)[at].type);
-    EXPECT_EQ(copy[at].item.name, (*rule)[at].item.name);
+    EXPECT_EQ(copy[at].item, &(*rule)[at].item);
+    EXPECT_EQ(copy[at].id, (*rule)[at].item.id);
+    EXPECT_EQ(copy[at].kind, (*rule)[at].item.kind);
+    EXPECT_EQ(copy[at].receivedId, (*rule)[at].item.receivedId);
+    EXPECT_EQ(copy[at].procedureItem, (*rule)[at].item.name.starts_with("Procedure"));
     EXPECT_EQ(copy[at].list, (*rule)[at].list);
     EXPECT_EQ(copy[at].from, (*rule)[at].from);
     EXPECT_EQ(copy[at].to, (*rule)[at].to);
