@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,11 @@ class CodeList : public TextFlatMap<int32_t> {
   // looks codes up by text whenever the number of codes differs from the sealed one.
   void Seal();
 
+  // The slots of the compact form, and their move into `room` (SlotRegion), which then
+  // must outlive the list's lookups or its next Seal. REQUIRES: room.size() is the count.
+  std::size_t PackedSlotCount() const { return packed_.slotCount(); }
+  void MovePackedSlotsInto(std::span<PackedCodeSlot> room) { packed_.MoveSlotsInto(room); }
+
  private:
   std::optional<int32_t> ValueByText(std::string_view code) const;
 
@@ -111,8 +117,10 @@ class ValidationList : public TextFlatSet {
     if (const std::optional<uint64_t> word = PackStoredCode(code)) packed_.Prefetch(*word);
   }
 
-  // As CodeList::Seal.
+  // As CodeList's.
   void Seal();
+  std::size_t PackedSlotCount() const { return packed_.slotCount(); }
+  void MovePackedSlotsInto(std::span<PackedCodeSlot> room) { packed_.MoveSlotsInto(room); }
 
  private:
   std::size_t sealedSize_ = kNotSealed;  // as CodeList's

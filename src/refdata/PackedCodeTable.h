@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,7 +109,15 @@ class PackedCodeTable {
   // An empty table for `count` codes at most.
   explicit PackedCodeTable(std::size_t count = 0);
 
-  // Adds `word` with `value`; a word added before keeps its first value.
+  // A copy holds its own slots, wherever the original's are.
+  PackedCodeTable(const PackedCodeTable& other);
+  PackedCodeTable& operator=(const PackedCodeTable& other);
+  PackedCodeTable(PackedCodeTable&& other) noexcept;
+  PackedCodeTable& operator=(PackedCodeTable&& other) noexcept;
+  ~PackedCodeTable() = default;
+
+  // Adds `word` with `value`; a word added before keeps its first value. A table for no
+  // codes stays empty.
   void Add(uint64_t word, int32_t value);
 
   // Every word added, in the order added.
@@ -122,18 +131,33 @@ class PackedCodeTable {
   void Prefetch(uint64_t word) const { view().Prefetch(word); }
 
   // The table's lookup fields, for lookups made without the table; empty for a table
-  // without slots. Valid until the table changes or goes.
+  // without slots. Valid until the table changes, moves its slots or goes.
   PackedCodeView view() const {
-    return slots_.empty() ? PackedCodeView() : PackedCodeView(slots_.data(), mask_, shift_);
+    return slotCount_ == 0 ? PackedCodeView() : PackedCodeView(slots_, mask_, shift_);
   }
 
+  // The number of slots, which MoveSlotsInto needs room for.
+  std::size_t slotCount() const { return slotCount_; }
+
+  // Copies the slots into `room` and looks codes up there from then on, freeing its own.
+  // REQUIRES: room.size() == slotCount(); `room` outlives the table's lookups, or the
+  // table changes (Add) or is assigned first.
+  void MoveSlotsInto(std::span<PackedCodeSlot> room);
+
  private:
+  // Add, into the slots the table looks codes up in.
+  void AddToSlots(uint64_t word, int32_t value);
+  // Points slots_ at own_.
+  void UseOwnSlots() { slots_ = own_.empty() ? nullptr : own_.data(); }
+
   // What a lookup reads comes first and together, so that it mostly shares one cache line
   // with the fields of the list that holds the table.
   uint32_t mask_ = 0;    // slots - 1
   uint32_t shift_ = 63;  // 64 - log2(slots)
-  std::vector<PackedCodeSlot> slots_;
-  std::vector<uint64_t> words_;  // the keys again, one after the other
+  PackedCodeSlot* slots_ = nullptr;  // own_'s, or the room the slots were moved into
+  std::size_t slotCount_ = 0;
+  std::vector<PackedCodeSlot> own_;  // empty once the slots are moved
+  std::vector<uint64_t> words_;      // the keys again, one after the other
 };
 
 }  // namespace grouper

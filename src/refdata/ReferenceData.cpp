@@ -46,6 +46,7 @@ void ReferenceData::ClearTables() {
   validationLists_.clear();
   codeTexts_.clear();
   ruleArena_.Clear();
+  slotRegion_.Clear();
 }
 
 bool ReferenceData::LoadFiles(std::string_view folder) {
@@ -85,6 +86,8 @@ bool ReferenceData::LoadFiles(std::string_view folder) {
       allRead = false;
     }
   }
+  // The slots move before the rule arena copies their lookup fields.
+  slotRegion_.Gather(lists_, validationLists_);
   ruleArena_.Gather(triggers_, combinations_);
   return allRead;
 }

@@ -11,6 +11,7 @@
 #include "refdata/ReferenceFiles.h"
 #include "refdata/ReferenceTypes.h"
 #include "refdata/RuleArena.h"
+#include "refdata/SlotRegion.h"
 
 namespace grouper {
 
@@ -67,6 +68,7 @@ class ReferenceData {
   std::string LoadErrorText(const LoadError& error, const std::string& path, std::size_t row) const;
   void AddFailure(const std::string& failure);
 
+  SlotRegion slotRegion_;                    // the slots of the two list tables below
   TextMap<std::string> codeTexts_;           // error HRG code -> text ("HRG6" rows)
   TextMap<ValidationList> validationLists_;  // validation list name -> codes
   TextMap<CodeList> lists_;                  // list name -> code -> value
