@@ -152,8 +152,8 @@ class PackedCodeTable {
 
   // What a lookup reads comes first and together, so that it mostly shares one cache line
   // with the fields of the list that holds the table.
-  uint32_t mask_ = 0;    // slots - 1
-  uint32_t shift_ = 63;  // 64 - log2(slots)
+  uint32_t mask_ = 0;                // slots - 1
+  uint32_t shift_ = 63;              // 64 - log2(slots)
   PackedCodeSlot* slots_ = nullptr;  // own_'s, or the room the slots were moved into
   std::size_t slotCount_ = 0;
   std::vector<PackedCodeSlot> own_;  // empty once the slots are moved

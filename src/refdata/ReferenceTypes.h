@@ -64,16 +64,16 @@ struct alignas(64) LoadedCondition {
         threshold(condition.threshold),
         procedureItem(condition.item.name.starts_with(items::kProcedure.name)) {}
 
-  PackedCodeView packed;               // empty: look codes up in list
-  const CodeList* list = nullptr;      // into the list table; not owned
+  PackedCodeView packed;                // empty: look codes up in list
+  const CodeList* list = nullptr;       // into the list table; not owned
   const ConditionItem* item = nullptr;  // the item tested, with its name; not owned
   ConditionType type = ConditionType::kTrue;
-  ItemKind kind = ItemKind::kNone;     // the item's
-  int32_t from = 0;                    // first position tested, counting from 1
-  int32_t to = 0;                      // last position tested
-  std::optional<ItemId> id;            // the item's; nullopt when the catalogue lacks it
-  std::optional<ItemId> receivedId;    // the item's copy as received
-  int16_t threshold = 0;               // sum threshold or nesting depth
+  ItemKind kind = ItemKind::kNone;   // the item's
+  int32_t from = 0;                  // first position tested, counting from 1
+  int32_t to = 0;                    // last position tested
+  std::optional<ItemId> id;          // the item's; nullopt when the catalogue lacks it
+  std::optional<ItemId> receivedId;  // the item's copy as received
+  int16_t threshold = 0;             // sum threshold or nesting depth
   // The item holds procedure codes ("Procedure", "ProcedureOld", ...), which the
   // DGVP-aware variant tests without the dominant procedure.
   bool procedureItem = false;

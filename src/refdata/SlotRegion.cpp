@@ -12,8 +12,7 @@ namespace {
 
 // Calls `visit` with every packed table's owner of the two list tables.
 template <typename Visit>
-void VisitTables(TextMap<CodeList>& lists, TextMap<ValidationList>& validationLists,
-                 Visit visit) {
+void VisitTables(TextMap<CodeList>& lists, TextMap<ValidationList>& validationLists, Visit visit) {
   for (auto& [name, list] : lists) visit(list);
   for (auto& [name, list] : validationLists) visit(list);
 }

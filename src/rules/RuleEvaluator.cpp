@@ -60,9 +60,8 @@ bool DataItemInList(DataRecord& record, const LoadedCondition& condition, const 
 
 // DataItemInList over the codes left after code deletion, and failing that over the
 // codes as received (the item's "Old" list).
-bool AllDataItemInList(DataRecord& record, const LoadedCondition& condition,
-                       const ListLookup& list, Variant variant,
-                       std::span<const ListScanIndex> scans) {
+bool AllDataItemInList(DataRecord& record, const LoadedCondition& condition, const ListLookup& list,
+                       Variant variant, std::span<const ListScanIndex> scans) {
   if (condition.kind != ItemKind::kList) {
     return DataItemInList(record, condition, list, variant, scans);
   }
