@@ -47,13 +47,12 @@ void AddOnce(std::vector<std::string>& codes, std::set<std::string>& seen, std::
 
 std::string TwoDigits(std::size_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
-// The running sums of the weights 1, 1/2, 1/3, ... of `count` codes.
-std::vector<double> HarmonicSums(std::size_t count) {
-  std::vector<double> sums;
-  sums.reserve(count);
-  double sum = 0;
-  for (std::size_t k = 1; k <= count; ++k) sums.push_back(sum += 1.0 / static_cast<double>(k));
-  return sums;
+// The draw of an index below `count` with weights 1, 1/2, 1/3, ...: the k-th index drawn in
+// proportion to 1/k.
+std::discrete_distribution<std::size_t> HarmonicDraw(std::size_t count) {
+  // The weight of index i is asked for at i + 0.5.
+  return std::discrete_distribution<std::size_t>(
+      count, 0.0, static_cast<double>(count), [](double middle) { return 1.0 / (middle + 0.5); });
 }
 
 }  // namespace
@@ -106,18 +105,9 @@ ApcRequestGenerator::ApcRequestGenerator(const std::map<std::string, std::string
   if (draw == CodeDraw::kSkewed) {
     std::shuffle(diagnoses_.begin(), diagnoses_.end(), random_);
     std::shuffle(procedures_.begin(), procedures_.end(), random_);
-    diagnosisWeights_ = HarmonicSums(diagnoses_.size());
-    procedureWeights_ = HarmonicSums(procedures_.size());
+    diagnosisDraw_ = HarmonicDraw(diagnoses_.size());
+    procedureDraw_ = HarmonicDraw(procedures_.size());
   }
-}
-
-const std::string& ApcRequestGenerator::Draw(const std::vector<std::string>& codes,
-                                             const std::vector<double>& commonest) {
-  if (commonest.empty()) return Pick(codes);
-  const double at = std::uniform_real_distribution<>(0, commonest.back())(random_);
-  const auto found = std::upper_bound(commonest.begin(), commonest.end(), at);
-  const auto index = static_cast<std::size_t>(found - commonest.begin());
-  return codes[std::min(index, codes.size() - 1)];
 }
 
 std::size_t ApcRequestGenerator::Count(double meanExcess, std::size_t limit) {
@@ -179,7 +169,7 @@ void ApcRequestGenerator::AppendDiagnoses(std::string& json) {
   json += R"(,"Diagnosis":[)";
   for (std::size_t d = 0; d < count; ++d) {
     if (d > 0) json += ',';
-    const std::string* code = &Draw(diagnoses_, diagnosisWeights_);
+    const std::string* code = &Draw(diagnoses_, diagnosisDraw_);
     if (d == 0 && Chance(0.05)) code = &Pick(traumaCodes_);
     if (d > 0 && Chance(0.03)) code = &Pick(pnco_);
     json += '"' + *code + '"';
@@ -193,7 +183,7 @@ void ApcRequestGenerator::AppendProcedures(std::string& json) {
   // A procedure is followed by an approach or site code now and then; both count.
   std::vector<const std::string*> codes;
   while (codes.size() < count) {
-    const std::string* code = &Draw(procedures_, procedureWeights_);
+    const std::string* code = &Draw(procedures_, procedureDraw_);
     if (Chance(0.10)) code = &Pick(unbundled_);
     if (Chance(0.08)) code = &Pick(combinations_);
     if (Chance(0.05)) code = &Pick(traumaProcedures_);

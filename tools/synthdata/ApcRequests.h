@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,20 +51,21 @@ class ApcRequestGenerator {
   const std::string& Pick(const std::vector<std::string>& codes) {
     return codes[Next(codes.size())];
   }
-  // A code of `codes` drawn as the generator's CodeDraw says; `commonest` is the order of
-  // the codes from the commonest on, and empty for a uniform draw.
-  const std::string& Draw(const std::vector<std::string>& codes,
-                          const std::vector<double>& commonest);
+  // A code of `codes` drawn as the generator's CodeDraw says: by `skewed`, the draw of its
+  // index, when there is one, else uniformly.
+  using SkewedDraw = std::optional<std::discrete_distribution<std::size_t>>;
+  const std::string& Draw(const std::vector<std::string>& codes, SkewedDraw& skewed) {
+    return skewed ? codes[(*skewed)(random_)] : Pick(codes);
+  }
   // 1 + a geometric count with the given mean excess, at most `limit`.
   std::size_t Count(double meanExcess, std::size_t limit);
 
   std::mt19937 random_;
   std::size_t spells_ = 0;
-  // For a skewed draw, the running sums of the weights of the codes of diagnoses_ and
-  // procedures_ in their order (the pools are shuffled once so that the commonest codes
-  // fall anywhere); empty for a uniform draw.
-  std::vector<double> diagnosisWeights_;
-  std::vector<double> procedureWeights_;
+  // For a skewed draw, the draws of an index of diagnoses_ and procedures_ (the pools are
+  // shuffled once so that the commonest codes fall anywhere); none for a uniform draw.
+  SkewedDraw diagnosisDraw_;
+  SkewedDraw procedureDraw_;
   std::vector<std::string> diagnoses_;         // the "ICD" validation list
   std::vector<std::string> procedures_;        // ranked by "ProcHier"
   std::vector<std::string> qualifiers_;        // "Approach" and "Site" codes
