@@ -35,30 +35,18 @@ PackedCodeTable& PackedCodeTable::operator=(const PackedCodeTable& other) {
   return *this;
 }
 
-PackedCodeTable::PackedCodeTable(PackedCodeTable&& other) noexcept
-    : mask_(other.mask_),
-      shift_(other.shift_),
-      slots_(other.slots_),
-      slotCount_(other.slotCount_),
-      own_(std::move(other.own_)),
-      words_(std::move(other.words_)) {
-  other = PackedCodeTable();
-}
+PackedCodeTable::PackedCodeTable(PackedCodeTable&& other) noexcept { *this = std::move(other); }
 
 PackedCodeTable& PackedCodeTable::operator=(PackedCodeTable&& other) noexcept {
   if (this == &other) return *this;
-  mask_ = other.mask_;
-  shift_ = other.shift_;
-  slots_ = other.slots_;  // a moved vector keeps its buffer, so own_'s stay valid
-  slotCount_ = other.slotCount_;
-  own_ = std::move(other.own_);
-  words_ = std::move(other.words_);
-  other.mask_ = 0;
-  other.shift_ = 63;
-  other.slots_ = nullptr;
-  other.slotCount_ = 0;
-  other.own_.clear();
-  other.words_.clear();
+  // A moved vector keeps its buffer, so slots_ stays valid when it points into own_. The
+  // table moved from is left empty.
+  mask_ = std::exchange(other.mask_, 0);
+  shift_ = std::exchange(other.shift_, 63);
+  slots_ = std::exchange(other.slots_, nullptr);
+  slotCount_ = std::exchange(other.slotCount_, 0);
+  own_ = std::exchange(other.own_, {});
+  words_ = std::exchange(other.words_, {});
   return *this;
 }
 
