@@ -7,6 +7,9 @@
 //                       in one run on one thread (the fastest batch of each);
 //                       spells_per_s and ns_per_episode: the grouping itself.
 //   BM_ApcSkewedOverFloor/E  the same for requests of skewed codes.
+//   BM_ApcRepeatedOverFloor/E  the same for a batch of one request over and over: every
+//                       cache and branch predictor has seen it before, so what is left of
+//                       the ratio is the work itself, which no layout of the data removes.
 //   BM_ApcProcess/E, BM_ProtocolFloor/E: each alone, for the usual benchmark figures.
 //   BM_ApcTraceOverFloor/E  the floor, the same requests without a trace and with
 //                       "Trace": true, in turns: untraced_over_floor, traced_over_floor and
@@ -193,6 +196,23 @@ void BM_ApcSkewedOverFloor(benchmark::State& state) {
   GroupOverFloor(state, BatchOf(static_cast<std::size_t>(state.range(0)), TheSetup().skewed));
 }
 
+// A batch as long as `batch` of its first request and answer only.
+Batch RepeatedBatch(const Batch& batch) {
+  Batch repeated;
+  repeated.episodes = batch.episodes;
+  repeated.requests.assign(batch.requests.size(), batch.requests.front());
+  for (std::size_t i = 0; i < batch.requests.size(); ++i) {
+    rapidjson::Document& answer = repeated.answers.emplace_back();
+    answer.CopyFrom(batch.answers.front(), answer.GetAllocator());
+  }
+  return repeated;
+}
+
+void BM_ApcRepeatedOverFloor(benchmark::State& state) {
+  const Batch repeated = RepeatedBatch(BatchOf(static_cast<std::size_t>(state.range(0))));
+  GroupOverFloor(state, repeated);
+}
+
 // The batch's requests with "Trace": true added to their root.
 std::vector<std::string> TracedRequests(const Batch& batch) {
   std::vector<std::string> traced;
@@ -246,6 +266,7 @@ BENCHMARK(BM_ApcProcess)->Apply(SpellLengths);
 BENCHMARK(BM_ProtocolFloor)->Apply(SpellLengths);
 BENCHMARK(BM_ApcOverFloor)->Apply(SpellLengthsInTurns);
 BENCHMARK(BM_ApcSkewedOverFloor)->Apply(SpellLengthsInTurns);
+BENCHMARK(BM_ApcRepeatedOverFloor)->Apply(SpellLengthsInTurns);
 BENCHMARK(BM_ApcTraceOverFloor)->Apply(SpellLengthsInTurns);
 
 }  // namespace
