@@ -1,7 +1,7 @@
 // The tables of codes that grouping and the input checks look up most: the code lists
 // (code -> value) and the validation lists (accepted codes). Each keeps its codes by text;
 // once loaded (Seal) codes of up to seven bytes are also found in a compact form
-// (refdata/PackedCodeTable.h), which is probed without hashing or comparing text.
+// (refdata/SealedCodes.h), which is probed without hashing or comparing text.
 #ifndef GROUPER_REFDATA_CODETABLES_H_
 #define GROUPER_REFDATA_CODETABLES_H_
 
@@ -15,6 +15,7 @@
 
 #include "records/TextKey.h"
 #include "refdata/PackedCodeTable.h"
+#include "refdata/SealedCodes.h"
 
 namespace grouper {
 
@@ -25,61 +26,44 @@ class CodeList : public TextFlatMap<int32_t> {
 
   // The value of `code`; nullopt when the list lacks it.
   std::optional<int32_t> Value(std::string_view code) const {
-    if (sealedSize_ == size()) {
-      if (const std::optional<uint64_t> word = PackCode(code)) return packed_.Find(*word);
-      if (allPacked_) return std::nullopt;
-    }
-    return ValueByText(code);
+    return sealed_.Lookup(code, size(), Same, [&] { return ValueByText(code); });
   }
   // The same for a code held in a string, which packs faster.
   std::optional<int32_t> Value(const std::string& code) const {
-    if (sealedSize_ == size()) {
-      if (const std::optional<uint64_t> word = PackStoredCode(code)) return packed_.Find(*word);
-      if (allPacked_) return std::nullopt;
-    }
-    return ValueByText(code);
+    return sealed_.Lookup(code, size(), Same, [&] { return ValueByText(code); });
   }
   std::optional<int32_t> Value(const char* code) const { return Value(std::string_view(code)); }
 
   // Asks the processor to fetch what a Value of `code` will read first; changes nothing.
   // Looking several codes up goes quicker when each is fetched ahead.
-  void Prefetch(const std::string& code) const {
-    if (sealedSize_ != size()) return;
-    if (const std::optional<uint64_t> word = PackStoredCode(code)) packed_.Prefetch(*word);
-  }
+  void Prefetch(const std::string& code) const { sealed_.Prefetch(code, size()); }
 
   // Every code of the list packed, when the list is sealed, unchanged since and all its
   // codes pack; null otherwise.
-  const std::vector<uint64_t>* PackedCodes() const {
-    return sealedSize_ == size() && allPacked_ ? &packed_.words() : nullptr;
-  }
+  const std::vector<uint64_t>* PackedCodes() const { return sealed_.codes(size()); }
 
   // The lookup fields of the compact form, when the list is sealed, unchanged since and all
   // its codes pack; empty otherwise. A code the view lacks is not in the list. Valid until
   // the list changes or goes.
-  PackedCodeView PackedView() const {
-    return sealedSize_ == size() && allPacked_ ? packed_.view() : PackedCodeView();
-  }
+  PackedCodeView PackedView() const { return sealed_.view(size()); }
 
   // Builds the compact form of the codes held now, which Value uses from then on.
   // Changing the codes afterwards must be followed by another Seal; until then Value
   // looks codes up by text whenever the number of codes differs from the sealed one.
-  void Seal();
+  void Seal() {
+    sealed_.Seal(*this, size(), [](const auto& entry) { return entry.second; });
+  }
 
   // The slots of the compact form, and their move into `room` (SlotRegion), which then
   // must outlive the list's lookups or its next Seal. REQUIRES: room.size() is the count.
-  std::size_t PackedSlotCount() const { return packed_.slotCount(); }
-  void MovePackedSlotsInto(std::span<PackedCodeSlot> room) { packed_.MoveSlotsInto(room); }
+  std::size_t PackedSlotCount() const { return sealed_.slotCount(); }
+  void MovePackedSlotsInto(std::span<PackedCodeSlot> room) { sealed_.MoveSlotsInto(room); }
 
  private:
   std::optional<int32_t> ValueByText(std::string_view code) const;
+  static std::optional<int32_t> Same(std::optional<int32_t> value) { return value; }
 
-  // Beside the map's own fields, which a lookup reads with these: see PackedCodeTable.
-  std::size_t sealedSize_ = kNotSealed;  // size() at the last Seal
-  bool allPacked_ = false;               // no code is too long to pack
-  PackedCodeTable packed_;               // the codes that pack
-
-  static constexpr std::size_t kNotSealed = static_cast<std::size_t>(-1);
+  SealedCodes sealed_;  // beside the map's own fields, which a lookup reads with it
 };
 
 // A validation list: the set of accepted codes.
@@ -89,45 +73,28 @@ class ValidationList : public TextFlatSet {
 
   // True when `code` is accepted.
   bool contains(std::string_view code) const {  // NOLINT: the set's own name for the test
-    if (sealedSize_ == size()) {
-      if (const std::optional<uint64_t> word = PackCode(code)) {
-        return packed_.Find(*word).has_value();
-      }
-      if (allPacked_) return false;
-    }
-    return find(code) != end();
+    return sealed_.Lookup(code, size(), Held, [&] { return find(code) != end(); });
   }
   // The same for a code held in a string, which packs faster.
   bool contains(const std::string& code) const {  // NOLINT: as above
-    if (sealedSize_ == size()) {
-      if (const std::optional<uint64_t> word = PackStoredCode(code)) {
-        return packed_.Find(*word).has_value();
-      }
-      if (allPacked_) return false;
-    }
-    return find(code) != end();
+    return sealed_.Lookup(code, size(), Held, [&] { return find(code) != end(); });
   }
   bool contains(const char* code) const {  // NOLINT: as above
     return contains(std::string_view(code));
   }
 
-  // As CodeList::Prefetch.
-  void Prefetch(const std::string& code) const {
-    if (sealedSize_ != size()) return;
-    if (const std::optional<uint64_t> word = PackStoredCode(code)) packed_.Prefetch(*word);
-  }
-
   // As CodeList's.
-  void Seal();
-  std::size_t PackedSlotCount() const { return packed_.slotCount(); }
-  void MovePackedSlotsInto(std::span<PackedCodeSlot> room) { packed_.MoveSlotsInto(room); }
+  void Prefetch(const std::string& code) const { sealed_.Prefetch(code, size()); }
+  void Seal() {
+    sealed_.Seal(*this, size(), [](const std::string&) { return 0; });
+  }
+  std::size_t PackedSlotCount() const { return sealed_.slotCount(); }
+  void MovePackedSlotsInto(std::span<PackedCodeSlot> room) { sealed_.MoveSlotsInto(room); }
 
  private:
-  std::size_t sealedSize_ = kNotSealed;  // as CodeList's
-  bool allPacked_ = false;
-  PackedCodeTable packed_;
+  static bool Held(std::optional<int32_t> value) { return value.has_value(); }
 
-  static constexpr std::size_t kNotSealed = static_cast<std::size_t>(-1);
+  SealedCodes sealed_;  // as CodeList's
 };
 
 }  // namespace grouper
