@@ -47,8 +47,9 @@ std::optional<Schema> Schema::Parse(std::string_view document, std::string& erro
   root.Parse(document.data(), document.size());
   const rapidjson::Value* modes = nullptr;
   if (!root.HasParseError() && root.IsObject()) {
-    auto spellEpisode = root.FindMember("SpellEpisode");
-    if (spellEpisode != root.MemberEnd() && spellEpisode->value.IsObject()) {
+    const rapidjson::Value& object = root;  // const iterators on both sides of a comparison
+    auto spellEpisode = object.FindMember("SpellEpisode");
+    if (spellEpisode != object.MemberEnd() && spellEpisode->value.IsObject()) {
       auto found = spellEpisode->value.FindMember("Modes");
       if (found != spellEpisode->value.MemberEnd() && found->value.IsArray()) {
         modes = &found->value;

@@ -26,8 +26,9 @@ AnswerTraces ReadAnswerTraces(std::string_view answer) {
   root.Parse(answer.data(), answer.size());
   if (root.HasParseError() || !root.IsObject()) return traces;
   traces.spell = CompactTrace(root);
-  const auto episodes = root.FindMember("Episodes");
-  if (episodes == root.MemberEnd() || !episodes->value.IsArray()) return traces;
+  const JsonValue& object = root;  // const iterators on both sides of the comparison
+  const auto episodes = object.FindMember("Episodes");
+  if (episodes == object.MemberEnd() || !episodes->value.IsArray()) return traces;
   for (const JsonValue& episode : episodes->value.GetArray()) {
     traces.episodes.push_back(CompactTrace(episode));
   }
