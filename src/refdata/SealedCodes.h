@@ -1,8 +1,8 @@
 // The compact form of a code table's codes as they stood at its last Seal: their packed
 // table, whether every code packed, and how many codes there were. A code list and a
-// validation list each hold one beside their codes by text, and ask it first: it answers
-// while the table still has the sealed number of codes, and sends them to the text for a
-// code it cannot decide.
+// validation list each hold one beside their codes by text and ask it first. It answers
+// while the table still has the sealed number of codes, and leaves a code it cannot
+// decide to the lookup by text.
 #ifndef GROUPER_REFDATA_SEALEDCODES_H_
 #define GROUPER_REFDATA_SEALEDCODES_H_
 
