@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,11 +27,11 @@ class CodeList : public TextFlatMap<int32_t> {
 
   // The value of `code`; nullopt when the list lacks it.
   std::optional<int32_t> Value(std::string_view code) const {
-    return sealed_.Lookup(code, size(), Same, [&] { return ValueByText(code); });
+    return sealed_.Lookup(code, size(), std::identity(), [&] { return ValueByText(code); });
   }
   // The same for a code held in a string, which packs faster.
   std::optional<int32_t> Value(const std::string& code) const {
-    return sealed_.Lookup(code, size(), Same, [&] { return ValueByText(code); });
+    return sealed_.Lookup(code, size(), std::identity(), [&] { return ValueByText(code); });
   }
   std::optional<int32_t> Value(const char* code) const { return Value(std::string_view(code)); }
 
@@ -51,7 +52,7 @@ class CodeList : public TextFlatMap<int32_t> {
   // Changing the codes afterwards must be followed by another Seal; until then Value
   // looks codes up by text whenever the number of codes differs from the sealed one.
   void Seal() {
-    sealed_.Seal(*this, size(), [](const auto& entry) { return entry.second; });
+    sealed_.Seal(*this, [](const auto& entry) { return entry.second; });
   }
 
   // The slots of the compact form, and their move into `room` (SlotRegion), which then
@@ -61,7 +62,6 @@ class CodeList : public TextFlatMap<int32_t> {
 
  private:
   std::optional<int32_t> ValueByText(std::string_view code) const;
-  static std::optional<int32_t> Same(std::optional<int32_t> value) { return value; }
 
   SealedCodes sealed_;  // beside the map's own fields, which a lookup reads with it
 };
@@ -86,7 +86,7 @@ class ValidationList : public TextFlatSet {
   // As CodeList's.
   void Prefetch(const std::string& code) const { sealed_.Prefetch(code, size()); }
   void Seal() {
-    sealed_.Seal(*this, size(), [](const std::string&) { return 0; });
+    sealed_.Seal(*this, [](const std::string&) { return 0; });
   }
   std::size_t PackedSlotCount() const { return sealed_.slotCount(); }
   void MovePackedSlotsInto(std::span<PackedCodeSlot> room) { sealed_.MoveSlotsInto(room); }

@@ -20,11 +20,11 @@ namespace grouper {
 
 class SealedCodes {
  public:
-  // Packs the codes of `table`, a table of `size` codes, each with the value `valueOf`
-  // gives its element, replacing the form of an earlier Seal.
+  // Packs the codes of `table`, each with the value `valueOf` gives its element,
+  // replacing the form of an earlier Seal.
   template <typename Table, typename ValueOf>
-  void Seal(const Table& table, std::size_t size, ValueOf valueOf) {
-    packed_ = PackedCodeTable(size);
+  void Seal(const Table& table, ValueOf valueOf) {
+    packed_ = PackedCodeTable(table.size());
     allPacked_ = true;
     for (const auto& element : table) {
       if (const std::optional<uint64_t> word = PackCode(CodeOf(element))) {
@@ -33,7 +33,7 @@ class SealedCodes {
         allPacked_ = false;
       }
     }
-    sealedSize_ = size;
+    sealedSize_ = table.size();
   }
 
   // Looks `code` (a std::string_view, or a std::string, which packs faster) up in a
@@ -45,7 +45,7 @@ class SealedCodes {
     if (current(size)) {
       if (const std::optional<uint64_t> word = Pack(code)) return found(packed_.Find(*word));
       // A code too long to pack is in no table all of whose codes packed.
-      if (allPacked_) return found(std::nullopt);
+      if (allPacked_) return found(std::optional<int32_t>());
     }
     return byText();
   }
