@@ -20,7 +20,8 @@ constexpr std::size_t kLongestName = LongestName();
 // from its length and three of its bytes and compared with the one or two names in its
 // slot's run. Every member of every request and every lookup by name comes here.
 constexpr std::size_t kSlots = 1024;  // a power of two, several times the catalogue's size
-constexpr ItemId kEmptySlot = 0xFFFF;
+constexpr ItemId kEmptySlot = kNoItemId;
+static_assert(kItemCatalogSize < kNoItemId, "no catalogued id may be the empty slot");
 static_assert(kItemCatalogSize * 4 <= kSlots, "the table must stay sparse");
 
 constexpr std::size_t SlotOf(std::string_view name) {
@@ -48,12 +49,11 @@ constexpr SlotTable kSlotTable = BuildSlots();
 
 }  // namespace
 
-std::optional<ItemId> FindItemId(std::string_view name) {
-  if (name.empty() || name.size() > kLongestName) return std::nullopt;
+ItemId ItemIdOrNone(std::string_view name) {
+  if (name.empty() || name.size() > kLongestName) return kNoItemId;
   for (std::size_t at = SlotOf(name);; at = (at + 1) & (kSlots - 1)) {
     const ItemId id = kSlotTable[at];
-    if (id == kEmptySlot) return std::nullopt;
-    if (SameText(kItemCatalog[id].name, name)) return id;
+    if (id == kEmptySlot || SameText(kItemCatalog[id].name, name)) return id;
   }
 }
 

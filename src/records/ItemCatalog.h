@@ -213,8 +213,20 @@ consteval ItemName CatalogItem(std::string_view name) {
   throw "the item name is not in the item catalogue";
 }
 
+// No catalogued item has this id.
+inline constexpr ItemId kNoItemId = 0xFFFF;
+
+// The id of `name`, or kNoItemId when the catalogue lacks it. It answers in one register,
+// where an optional returned from a call is put together in memory and read back whole,
+// which stalls the read.
+ItemId ItemIdOrNone(std::string_view name);
+
 // The id of `name`, or nullopt when the catalogue lacks it.
-std::optional<ItemId> FindItemId(std::string_view name);
+inline std::optional<ItemId> FindItemId(std::string_view name) {
+  const ItemId id = ItemIdOrNone(name);
+  if (id == kNoItemId) return std::nullopt;
+  return id;
+}
 
 // The items among `names` that a response can show (single and list items), in order and
 // with repeats kept. Names the catalogue lacks and internal items are left out: a response
