@@ -14,6 +14,7 @@ PackedCodeTable::PackedCodeTable(std::size_t count) {
     ++bits;
   }
   own_.assign(slots, PackedCodeSlot{kEmptyPackedSlot, 0});
+  filter_.assign(PackedCodeFilter::WordsFor(slots), 0);
   UseOwnSlots();
   slotCount_ = slots;
   words_.reserve(count);
@@ -26,7 +27,8 @@ PackedCodeTable::PackedCodeTable(const PackedCodeTable& other)
       shift_(other.shift_),
       slotCount_(other.slotCount_),
       own_(other.slots_, other.slots_ + other.slotCount_),
-      words_(other.words_) {
+      words_(other.words_),
+      filter_(other.filter_) {
   UseOwnSlots();
 }
 
@@ -47,6 +49,7 @@ PackedCodeTable& PackedCodeTable::operator=(PackedCodeTable&& other) noexcept {
   slotCount_ = std::exchange(other.slotCount_, 0);
   own_ = std::exchange(other.own_, {});
   words_ = std::exchange(other.words_, {});
+  filter_ = std::exchange(other.filter_, {});
   return *this;
 }
 
@@ -67,11 +70,14 @@ void PackedCodeTable::Add(uint64_t word, int32_t value) {
 }
 
 void PackedCodeTable::AddToSlots(uint64_t word, int32_t value) {
-  for (std::size_t at = view().SlotOf(word);; at = (at + 1) & mask_) {
+  const std::size_t first = view().SlotOf(word);
+  for (std::size_t at = first;; at = (at + 1) & mask_) {
     if (slots_[at].key == word) return;
     if (slots_[at].key == kEmptyPackedSlot) {
       slots_[at] = PackedCodeSlot{word, value};
       words_.push_back(word);
+      filter_[PackedCodeFilter::WordOf(first)] |=
+          PackedCodeFilter::BitsOf(MixPackedCode(word), shift_);
       return;
     }
   }

@@ -2,10 +2,12 @@
 // compact form in which loaded code lists and validation lists are looked up. Each key
 // lies beside its value in one array of slots at most half full, so a lookup is a
 // multiply, a shift and usually one or two probes of neighbouring slots, which a found
-// code's value shares.
+// code's value shares. A small filter in front of the slots turns most codes the table
+// lacks (most codes a rule tests) away without reading a slot.
 #ifndef GROUPER_REFDATA_PACKEDCODETABLE_H_
 #define GROUPER_REFDATA_PACKEDCODETABLE_H_
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +64,27 @@ struct PackedCodeSlot {
 // No packed code has a length of 0xFF in its top byte.
 inline constexpr uint64_t kEmptyPackedSlot = ~uint64_t{0};
 
+// The membership filter of a packed table: a word of 64 bits for every eight slots (one
+// at least), in which each code sets two bits of the word of its first slot. A code whose
+// two bits are not both set is not in the table; one whose bits are set is looked for in
+// the slots. The filter is a sixteenth of the slots' size, so the filters of the lists a
+// grouping reads stay in cache where their slots cannot.
+struct PackedCodeFilter {
+  static constexpr unsigned kSlotsPerWordLog2 = 3;
+
+  static std::size_t WordsFor(std::size_t slots) {
+    return std::max<std::size_t>(1, slots >> kSlotsPerWordLog2);
+  }
+  static std::size_t WordOf(std::size_t slot) { return slot >> kSlotsPerWordLog2; }
+  // The two bits of a code whose mixed bits are `mixed` in a table whose slot is taken
+  // from the bits from `shift` up: the twelve bits below the slot's choose them.
+  // REQUIRES: shift >= 12, which a table of at most 2^52 slots has.
+  static uint64_t BitsOf(uint64_t mixed, uint32_t shift) {
+    return (uint64_t{1} << ((mixed >> (shift - 6)) & 63)) |
+           (uint64_t{1} << ((mixed >> (shift - 12)) & 63));
+  }
+};
+
 // What a lookup in a packed table reads besides the slots: held where lookups are made
 // (a loaded rule condition holds its list's), it finds codes without reading the table or
 // the list that holds it. Valid while the table is unchanged. An empty view has no table.
@@ -74,16 +97,21 @@ class PackedCodeView {
   // The value of `word`, or nullopt when the table lacks it (or the view is empty).
   std::optional<int32_t> Find(uint64_t word) const {
     if (slots_ == nullptr) return std::nullopt;
-    for (std::size_t at = SlotOf(word);; at = (at + 1) & mask_) {
+    const uint64_t mixed = MixPackedCode(word);
+    const std::size_t first = static_cast<std::size_t>(mixed >> shift_) & mask_;
+    const uint64_t bits = PackedCodeFilter::BitsOf(mixed, shift_);
+    if ((filter_[PackedCodeFilter::WordOf(first)] & bits) != bits) return std::nullopt;
+    for (std::size_t at = first;; at = (at + 1) & mask_) {
       if (slots_[at].key == word) return slots_[at].value;
       if (slots_[at].key == kEmptyPackedSlot) return std::nullopt;
     }
   }
 
-  // Asks the processor to fetch the slot where a Find of `word` begins. Changes nothing.
+  // Asks the processor to fetch the filter word that a Find of `word` reads first (its
+  // slot is read only when the filter lets the code through). Changes nothing.
   void Prefetch(uint64_t word) const {
 #if defined(__GNUC__) || defined(__clang__)
-    if (slots_ != nullptr) __builtin_prefetch(&slots_[SlotOf(word)]);
+    if (slots_ != nullptr) __builtin_prefetch(&filter_[PackedCodeFilter::WordOf(SlotOf(word))]);
 #else
     static_cast<void>(word);
 #endif
@@ -92,14 +120,15 @@ class PackedCodeView {
  private:
   friend class PackedCodeTable;
 
-  PackedCodeView(const PackedCodeSlot* slots, uint32_t mask, uint32_t shift)
-      : slots_(slots), mask_(mask), shift_(shift) {}
+  PackedCodeView(const PackedCodeSlot* slots, const uint64_t* filter, uint32_t mask, uint32_t shift)
+      : slots_(slots), filter_(filter), mask_(mask), shift_(shift) {}
 
   std::size_t SlotOf(uint64_t word) const {
     return static_cast<std::size_t>(MixPackedCode(word) >> shift_) & mask_;
   }
 
   const PackedCodeSlot* slots_ = nullptr;  // not owned
+  const uint64_t* filter_ = nullptr;       // not owned; PackedCodeFilter::WordsFor(slots)
   uint32_t mask_ = 0;                      // slots - 1
   uint32_t shift_ = 63;                    // 64 - log2(slots)
 };
@@ -133,7 +162,8 @@ class PackedCodeTable {
   // The table's lookup fields, for lookups made without the table; empty for a table
   // without slots. Valid until the table changes, moves its slots or goes.
   PackedCodeView view() const {
-    return slotCount_ == 0 ? PackedCodeView() : PackedCodeView(slots_, mask_, shift_);
+    return slotCount_ == 0 ? PackedCodeView()
+                           : PackedCodeView(slots_, filter_.data(), mask_, shift_);
   }
 
   // The number of slots, which MoveSlotsInto needs room for.
@@ -158,6 +188,7 @@ class PackedCodeTable {
   std::size_t slotCount_ = 0;
   std::vector<PackedCodeSlot> own_;  // empty once the slots are moved
   std::vector<uint64_t> words_;      // the keys again, one after the other
+  std::vector<uint64_t> filter_;     // PackedCodeFilter; stays here when the slots move
 };
 
 }  // namespace grouper
