@@ -70,14 +70,14 @@ void PackedCodeTable::Add(uint64_t word, int32_t value) {
 }
 
 void PackedCodeTable::AddToSlots(uint64_t word, int32_t value) {
-  const std::size_t first = view().SlotOf(word);
+  const uint64_t mixed = MixPackedCode(word);
+  const std::size_t first = view().SlotOfMixed(mixed);
   for (std::size_t at = first;; at = (at + 1) & mask_) {
     if (slots_[at].key == word) return;
     if (slots_[at].key == kEmptyPackedSlot) {
       slots_[at] = PackedCodeSlot{word, value};
       words_.push_back(word);
-      filter_[PackedCodeFilter::WordOf(first)] |=
-          PackedCodeFilter::BitsOf(MixPackedCode(word), shift_);
+      filter_[PackedCodeFilter::WordOf(first)] |= PackedCodeFilter::BitsOf(mixed, shift_);
       return;
     }
   }

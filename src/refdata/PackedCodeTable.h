@@ -98,7 +98,7 @@ class PackedCodeView {
   std::optional<int32_t> Find(uint64_t word) const {
     if (slots_ == nullptr) return std::nullopt;
     const uint64_t mixed = MixPackedCode(word);
-    const std::size_t first = static_cast<std::size_t>(mixed >> shift_) & mask_;
+    const std::size_t first = SlotOfMixed(mixed);
     const uint64_t bits = PackedCodeFilter::BitsOf(mixed, shift_);
     if ((filter_[PackedCodeFilter::WordOf(first)] & bits) != bits) return std::nullopt;
     for (std::size_t at = first;; at = (at + 1) & mask_) {
@@ -123,8 +123,10 @@ class PackedCodeView {
   PackedCodeView(const PackedCodeSlot* slots, const uint64_t* filter, uint32_t mask, uint32_t shift)
       : slots_(slots), filter_(filter), mask_(mask), shift_(shift) {}
 
-  std::size_t SlotOf(uint64_t word) const {
-    return static_cast<std::size_t>(MixPackedCode(word) >> shift_) & mask_;
+  std::size_t SlotOf(uint64_t word) const { return SlotOfMixed(MixPackedCode(word)); }
+  // The first slot of a code whose mixed bits (MixPackedCode) are `mixed`.
+  std::size_t SlotOfMixed(uint64_t mixed) const {
+    return static_cast<std::size_t>(mixed >> shift_) & mask_;
   }
 
   const PackedCodeSlot* slots_ = nullptr;  // not owned
