@@ -8,6 +8,7 @@
 #include "rules/ConditionMemo.h"
 #include "rules/ListItemTests.h"
 #include "rules/ReferenceNames.h"
+#include "rules/TriggerScreen.h"
 
 namespace grouper {
 namespace {
@@ -215,14 +216,18 @@ bool RuleEvaluator::Holds(DataRecord& record, const LoadedCondition& condition, 
 // trigger rule holds, its candidates in order.
 std::optional<TriggerChoice> RuleEvaluator::EvaluateTriggers(DataRecord& record,
                                                              const TriggerEntry& entry,
-                                                             Variant variant) const {
+                                                             Variant variant,
+                                                             const TriggerScreen* screen) const {
   if (TraceSink* sink = record.trace()) [[unlikely]] {
     return EvaluateTriggersTraced(record, entry, variant, *sink);
   }
+  const uint32_t mayHold = screen != nullptr ? screen->MayHold(record) : ~uint32_t{0};
   // The candidates of a group mostly sum the same values with thresholds of their own.
   ConditionMemo memo;
-  for (const TriggerGroup& group : entry) {
-    if (!EvaluateRule(record, group.triggerRule, group.gathered.trigger, variant, {}, &memo)) {
+  for (std::size_t groupAt = 0; groupAt < entry.size(); ++groupAt) {
+    const TriggerGroup& group = entry[groupAt];
+    if (!TriggerScreen::Tried(mayHold, groupAt) ||
+        !EvaluateRule(record, group.triggerRule, group.gathered.trigger, variant, {}, &memo)) {
       continue;
     }
     const std::span<const RuleConditions> gathered = group.gathered.candidates;

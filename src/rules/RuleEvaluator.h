@@ -18,6 +18,7 @@ namespace grouper {
 
 class ConditionMemo;
 class TraceSink;
+class TriggerScreen;
 struct RulePlace;
 
 // Whether conditions on procedure lists pass over the record's dominant procedure once.
@@ -60,8 +61,10 @@ class RuleEvaluator {
 
   // The first group of `entry` whose trigger rule holds and that has a holding candidate,
   // with that candidate; nullopt when there is none. Every rule is evaluated in `variant`.
+  // With `screen`, the screen of `entry`, the groups it rules out are passed over unread.
   std::optional<TriggerChoice> EvaluateTriggers(DataRecord& record, const TriggerEntry& entry,
-                                                Variant variant) const;
+                                                Variant variant,
+                                                const TriggerScreen* screen = nullptr) const;
 
   // True when `code` is in one of the qualifier lists: an approach or site code that
   // qualifies the procedure before it.

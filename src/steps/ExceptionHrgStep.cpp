@@ -17,19 +17,21 @@ bool ExceptionHrgStep::Initialise(const RuleEvaluator* evaluator, const Referenc
                                   PrepareStatus& status) {
   evaluator_ = nullptr;
   globalExceptions_ = nullptr;
+  screen_ = TriggerScreen();
   if (!RequireEvaluator(evaluator, "the exception step", status)) return false;
   const TriggerEntry* entry = RequireTriggerEntry(data, triggers::kCore5, triggers::kDefault,
                                                   triggers::kDefaultValue, status);
   if (entry == nullptr) return false;
   evaluator_ = evaluator;
   globalExceptions_ = entry;
+  screen_ = TriggerScreen(*entry);
   return true;
 }
 
 StepOutcome ExceptionHrgStep::Run(DataRecord& record) const {
   if (evaluator_ == nullptr || globalExceptions_ == nullptr) return StepOutcome::kNotRun;
   const TriggerLookup found =
-      EvaluateEntry(*evaluator_, record, *globalExceptions_, Variant::kPlain);
+      EvaluateEntry(*evaluator_, record, *globalExceptions_, Variant::kPlain, &screen_);
   if (!found.matched()) return found.outcome;
   const std::string& hrg = found.candidate->result;
   if (found.outcome == StepOutcome::kErrorHrg) {

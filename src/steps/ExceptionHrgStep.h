@@ -7,6 +7,7 @@
 #include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
+#include "rules/TriggerScreen.h"
 #include "steps/StepOutcome.h"
 
 namespace grouper {
@@ -32,6 +33,7 @@ class ExceptionHrgStep {
  private:
   const RuleEvaluator* evaluator_ = nullptr;        // not owned
   const TriggerEntry* globalExceptions_ = nullptr;  // "Core5" / "Default" / "0"; not owned
+  TriggerScreen screen_;                            // globalExceptions_'s
 };
 
 }  // namespace grouper

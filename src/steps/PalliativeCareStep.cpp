@@ -25,6 +25,7 @@ bool PalliativeCareStep::Initialise(const RuleEvaluator* evaluator, const Refere
   specialty_ = nullptr;
   fallback_ = nullptr;
   fallbackEntry_ = nullptr;
+  fallbackScreen_ = TriggerScreen();
   if (!RequireEvaluator(evaluator, "the palliative care step", status)) return false;
   const TriggerTable* specialty =
       RequireTriggerTable(data, setup_.specialtyTable, items::kTretspef, status);
@@ -39,7 +40,10 @@ bool PalliativeCareStep::Initialise(const RuleEvaluator* evaluator, const Refere
   fallback_ = fallback;
   if (fallback != nullptr) {
     const auto entry = fallback->find(kFallbackEntry);
-    if (entry != fallback->end()) fallbackEntry_ = &entry->second;
+    if (entry != fallback->end()) {
+      fallbackEntry_ = &entry->second;
+      fallbackScreen_ = TriggerScreen(entry->second);
+    }
   }
   return true;
 }
@@ -51,9 +55,10 @@ StepOutcome PalliativeCareStep::Run(DataRecord& record) const {
   if (!found.matched() && fallback_ != nullptr) {
     // The entry found once is evaluated as the lookup would; without one, the lookup
     // itself reports that the table has none.
-    found = fallbackEntry_ != nullptr
-                ? EvaluateEntry(*evaluator_, record, *fallbackEntry_, Variant::kPlain)
-                : LookUpCode(*evaluator_, record, *fallback_, kFallbackEntry, Variant::kPlain);
+    found =
+        fallbackEntry_ != nullptr
+            ? EvaluateEntry(*evaluator_, record, *fallbackEntry_, Variant::kPlain, &fallbackScreen_)
+            : LookUpCode(*evaluator_, record, *fallback_, kFallbackEntry, Variant::kPlain);
   }
   if (!found.matched() || found.candidate->result == kNoPalliativeHrg) {
     return StepOutcome::kNoMatch;

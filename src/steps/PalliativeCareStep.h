@@ -29,6 +29,7 @@
 #include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
+#include "rules/TriggerScreen.h"
 #include "steps/StepOutcome.h"
 
 namespace grouper {
@@ -60,6 +61,7 @@ class PalliativeCareStep {
   const TriggerTable* fallback_ = nullptr;    // the fallback's "SPC"; null without; not owned
   // The fallback's entry "SPC3", found once; null when the table lacks it. Not owned.
   const TriggerEntry* fallbackEntry_ = nullptr;
+  TriggerScreen fallbackScreen_;  // fallbackEntry_'s
 };
 
 }  // namespace grouper

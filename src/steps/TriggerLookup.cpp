@@ -8,8 +8,9 @@
 namespace grouper {
 
 TriggerLookup EvaluateEntry(const RuleEvaluator& evaluator, DataRecord& record,
-                            const TriggerEntry& entry, Variant variant) {
-  const auto choice = evaluator.EvaluateTriggers(record, entry, variant);
+                            const TriggerEntry& entry, Variant variant,
+                            const TriggerScreen* screen) {
+  const auto choice = evaluator.EvaluateTriggers(record, entry, variant, screen);
   if (!choice) return TriggerLookup{};
   const TriggerCandidate* candidate = choice->candidate;
   const StepOutcome outcome =

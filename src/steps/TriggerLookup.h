@@ -28,9 +28,10 @@ struct TriggerLookup {
 };
 
 // The candidate that `entry` selects for `record`: kMatched or kErrorHrg by its HRG, or
-// kNoMatch with no candidate.
+// kNoMatch with no candidate. `screen`, when given, is the entry's (TriggerScreen).
 TriggerLookup EvaluateEntry(const RuleEvaluator& evaluator, DataRecord& record,
-                            const TriggerEntry& entry, Variant variant);
+                            const TriggerEntry& entry, Variant variant,
+                            const TriggerScreen* screen = nullptr);
 
 // As EvaluateEntry on the entry of `code` in `table`; kNoMatch when there is no entry.
 TriggerLookup LookUpCode(const RuleEvaluator& evaluator, DataRecord& record,

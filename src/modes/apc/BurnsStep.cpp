@@ -20,6 +20,7 @@ bool BurnsStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& 
                            PrepareStatus& status) {
   evaluator_ = nullptr;
   core7Burns_ = nullptr;
+  core7Screen_ = TriggerScreen();
   core3Refined_ = nullptr;
   prepared_ = false;
   if (!RequireEvaluator(evaluator, "the burns step", status)) return false;
@@ -28,12 +29,14 @@ bool BurnsStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& 
                                     triggers::kDefaultValue, status);
   core3Refined_ = RequireTriggerTable(data, triggers::kCore3, triggers::kHrg6, status);
   prepared_ = core7Burns_ != nullptr && core3Refined_ != nullptr;
+  if (prepared_) core7Screen_ = TriggerScreen(*core7Burns_);
   return prepared_;
 }
 
 StepOutcome BurnsStep::Run(DataRecord& record) const {
   if (!prepared_) return StepOutcome::kNotRun;
-  const TriggerLookup found = EvaluateEntry(*evaluator_, record, *core7Burns_, Variant::kPlain);
+  const TriggerLookup found =
+      EvaluateEntry(*evaluator_, record, *core7Burns_, Variant::kPlain, &core7Screen_);
   if (!found.matched()) return found.outcome;
   const TriggerCandidate& candidate = *found.candidate;
   record.SetItem(items::kBurnHrg, candidate.result);

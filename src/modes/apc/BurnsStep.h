@@ -7,6 +7,7 @@
 #include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
+#include "rules/TriggerScreen.h"
 #include "steps/StepOutcome.h"
 
 namespace grouper {
@@ -37,6 +38,7 @@ class BurnsStep {
  private:
   const RuleEvaluator* evaluator_ = nullptr;    // not owned
   const TriggerEntry* core7Burns_ = nullptr;    // "Core7" / "Default" / "0"; not owned
+  TriggerScreen core7Screen_;                   // core7Burns_'s, which every episode is tried on
   const TriggerTable* core3Refined_ = nullptr;  // "Core3" / "HRG6"; not owned
   bool prepared_ = false;                       // all three were found
 };
