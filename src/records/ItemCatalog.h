@@ -16,7 +16,7 @@
 
 namespace grouper {
 
-enum class ItemKind : int32_t { kNone = 0, kSingle = 1, kList = 2 };
+enum class ItemKind : uint8_t { kNone = 0, kSingle = 1, kList = 2 };
 
 using ItemId = uint16_t;
 

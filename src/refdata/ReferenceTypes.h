@@ -56,28 +56,30 @@ struct alignas(64) LoadedCondition {
         list(condition.list),
         item(&condition.item),
         type(condition.type),
-        kind(condition.item.kind),
         from(condition.from),
         to(condition.to),
         id(condition.item.id),
         receivedId(condition.item.receivedId),
         threshold(condition.threshold),
+        kind(condition.item.kind),
         procedureItem(condition.item.name.starts_with(items::kProcedure.name)) {}
 
+  // In this order the fields fill the line exactly, the narrow ones last.
   PackedCodeView packed;                // empty: look codes up in list
   const CodeList* list = nullptr;       // into the list table; not owned
   const ConditionItem* item = nullptr;  // the item tested, with its name; not owned
   ConditionType type = ConditionType::kTrue;
-  ItemKind kind = ItemKind::kNone;   // the item's
   int32_t from = 0;                  // first position tested, counting from 1
   int32_t to = 0;                    // last position tested
   std::optional<ItemId> id;          // the item's; nullopt when the catalogue lacks it
   std::optional<ItemId> receivedId;  // the item's copy as received
   int16_t threshold = 0;             // sum threshold or nesting depth
+  ItemKind kind = ItemKind::kNone;   // the item's
   // The item holds procedure codes ("Procedure", "ProcedureOld", ...), which the
   // DGVP-aware variant tests without the dominant procedure.
   bool procedureItem = false;
 };
+static_assert(sizeof(LoadedCondition) == 64, "a loaded condition is one cache line");
 
 // A copy of a rule's conditions, made once the reference data is loaded, that lies in one
 // array beside the copies of the rules named by the same trigger entries (RuleArena), so
