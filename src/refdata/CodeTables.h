@@ -85,6 +85,7 @@ class ValidationList : public TextFlatSet {
 
   // As CodeList's.
   void Prefetch(const std::string& code) const { sealed_.Prefetch(code, size()); }
+  PackedCodeView PackedView() const { return sealed_.view(size()); }
   void Seal() {
     sealed_.Seal(*this, [](const std::string&) { return 0; });
   }

@@ -25,8 +25,10 @@ bool EpisodeValidator::AddRule(std::string_view field, std::string_view listName
   // The field's kind and id are found once here, not on every record.
   const std::optional<ItemId> id = FindItemId(field);
   const ItemKind kind = id ? SpecOf(*id).kind : ItemKind::kNone;
-  rules_.push_back(Rule{std::string(field), id.value_or(0), list, optional, kind,
-                        std::string(replacement), std::string(reportAs), std::string(flagItem)});
+  const PackedCodeView codes = list != nullptr ? list->PackedView() : PackedCodeView();
+  checks_.push_back(Check{codes, list, id.value_or(0), kind, optional});
+  texts_.push_back(Texts{std::string(field), std::string(replacement), std::string(reportAs),
+                         std::string(flagItem)});
   return true;
 }
 
@@ -58,13 +60,14 @@ bool EpisodeValidator::AddRules(std::span<const ValidationRule> rules, PrepareSt
 bool EpisodeValidator::Validate(DataRecord& record) const {
   PrefetchLookups(record);
   bool passed = true;
-  for (const Rule& rule : rules_) {
-    switch (rule.kind) {
+  for (std::size_t at = 0; at < checks_.size(); ++at) {
+    const Check& check = checks_[at];
+    switch (check.kind) {
       case ItemKind::kSingle:
-        passed = CheckSingle(rule, record) && passed;
+        passed = CheckSingle(check, texts_[at], record) && passed;
         break;
       case ItemKind::kList:
-        passed = CheckList(rule, record) && passed;
+        passed = CheckList(check, texts_[at], record) && passed;
         break;
       case ItemKind::kNone:
         break;  // a name the item-type table lacks is never checked
@@ -75,58 +78,70 @@ bool EpisodeValidator::Validate(DataRecord& record) const {
 
 void EpisodeValidator::PrefetchLookups(const DataRecord& record) const {
   constexpr std::size_t kPrefetchedEntries = 24;  // of one list item
-  for (const Rule& rule : rules_) {
-    if (rule.list == nullptr) continue;
-    if (rule.kind == ItemKind::kSingle) {
-      if (const std::string* value = record.FindItem(rule.id)) rule.list->Prefetch(*value);
-    } else if (rule.kind == ItemKind::kList) {
-      const ItemList* entries = record.FindList(rule.id);
+  const auto prefetch = [](const Check& check, const std::string& value) {
+    if (check.codes.empty()) {
+      check.list->Prefetch(value);
+    } else if (const std::optional<uint64_t> word = PackStoredCode(value)) {
+      check.codes.Prefetch(*word);
+    }
+  };
+  for (const Check& check : checks_) {
+    if (check.list == nullptr) continue;
+    if (check.kind == ItemKind::kSingle) {
+      if (const std::string* value = record.FindItem(check.id)) prefetch(check, *value);
+    } else if (check.kind == ItemKind::kList) {
+      const ItemList* entries = record.FindList(check.id);
       if (entries == nullptr) continue;
       const std::size_t count = std::min(entries->size(), kPrefetchedEntries);
-      for (std::size_t i = 0; i < count; ++i) rule.list->Prefetch((*entries)[i]);
+      for (std::size_t i = 0; i < count; ++i) prefetch(check, (*entries)[i]);
     }
   }
 }
 
-bool EpisodeValidator::Accepts(const Rule& rule, const std::string& value) {
-  return rule.list == nullptr || rule.list->contains(value);
+bool EpisodeValidator::Accepts(const Check& check, const std::string& value) {
+  if (check.list == nullptr) return true;
+  if (check.codes.empty()) return check.list->contains(value);
+  // Every code of a list with packed codes packs, so a code that does not is not in it.
+  const std::optional<uint64_t> word = PackStoredCode(value);
+  return word && check.codes.Find(*word).has_value();
 }
 
-bool EpisodeValidator::CheckSingle(const Rule& rule, DataRecord& record) const {
-  const std::string_view reported = rule.reportAs.empty() ? rule.field : rule.reportAs;
-  std::string* value = record.FindItem(rule.id);
+bool EpisodeValidator::CheckSingle(const Check& check, const Texts& texts,
+                                   DataRecord& record) const {
+  const std::string_view reported = texts.reportAs.empty() ? texts.field : texts.reportAs;
+  std::string* value = record.FindItem(check.id);
   if (value == nullptr || value->empty()) {
-    if (rule.optional) return true;
+    if (check.optional) return true;
     // A required item that is missing is created, so the response shows it as "".
-    record.InsertItem(rule.id, "");
+    record.InsertItem(check.id, "");
     record.AddError(GroupingError(reported, "", MessageCode::kBlank, GetSection()));
     return false;
   }
-  if (Accepts(rule, *value)) return true;
+  if (Accepts(check, *value)) return true;
   record.AddError(GroupingError(reported, *value, MessageCode::kInvalid, GetSection()));
-  if (!rule.replacement.empty()) *value = rule.replacement;
-  if (!rule.flagItem.empty()) record.InsertItem(rule.flagItem, "F");
+  if (!texts.replacement.empty()) *value = texts.replacement;
+  if (!texts.flagItem.empty()) record.InsertItem(texts.flagItem, "F");
   return false;
 }
 
-bool EpisodeValidator::CheckList(const Rule& rule, DataRecord& record) const {
-  ItemList* entries = record.FindList(rule.id);
+bool EpisodeValidator::CheckList(const Check& check, const Texts& texts, DataRecord& record) const {
+  ItemList* entries = record.FindList(check.id);
   if (entries == nullptr) {
-    if (rule.optional) return true;
-    record.List(rule.id);
-    record.AddError(GroupingError(rule.field, "", 0, MessageCode::kBlank, GetSection()));
+    if (check.optional) return true;
+    record.List(check.id);
+    record.AddError(GroupingError(texts.field, "", 0, MessageCode::kBlank, GetSection()));
     return false;
   }
   bool passed = true;
   // Skipped entries are counted too, so an index names the entry's own position.
   for (std::size_t i = 0; i < entries->size(); ++i) {
     std::string& entry = (*entries)[i];
-    if (entry.empty() && rule.optional) continue;
-    if (Accepts(rule, entry)) continue;
+    if (entry.empty() && check.optional) continue;
+    if (Accepts(check, entry)) continue;
     passed = false;
-    record.AddError(GroupingError(rule.field, entry, static_cast<int64_t>(i), MessageCode::kInvalid,
-                                  GetSection()));
-    if (!rule.replacement.empty()) entry = rule.replacement;
+    record.AddError(GroupingError(texts.field, entry, static_cast<int64_t>(i),
+                                  MessageCode::kInvalid, GetSection()));
+    if (!texts.replacement.empty()) entry = texts.replacement;
   }
   return passed;
 }

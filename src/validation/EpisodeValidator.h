@@ -46,6 +46,8 @@ class EpisodeValidator {
   // non-empty `replacement`; errors of single items name `reportAs` when it is not "";
   // a non-empty `flagItem` is inserted with "F" when a single value is not in the list.
   // False, and nothing registered, when the validation list does not exist.
+  // REQUIRES: the validation list does not change while the rule is used (a sealed list
+  // is looked up through its packed codes, which are taken here).
   bool AddRule(std::string_view field, std::string_view listName, bool optional,
                std::string_view replacement = "", std::string_view reportAs = "",
                std::string_view flagItem = "");
@@ -55,27 +57,35 @@ class EpisodeValidator {
   bool Validate(DataRecord& record) const;
 
  private:
-  struct Rule {
-    std::string field;           // the item under test
-    ItemId id;                   // its catalogue id; set unless `kind` is kNone
+  // What checking a record reads of a rule, apart from its texts: the checks lie side by
+  // side, each with its list's packed codes, so that checking a record reads a few lines
+  // rather than every rule and every list.
+  struct Check {
+    PackedCodeView codes;        // the list's packed codes; empty: the list is asked
     const ValidationList* list;  // accepted codes, into the reference data; null: any
-    bool optional;               // absent, "" and "" entries are acceptable
+    ItemId id;                   // the item's catalogue id; set unless `kind` is kNone
     ItemKind kind;               // the field's kind at registration
-    std::string replacement;     // written over a value not in the list; "" for none
-    std::string reportAs;        // field name in the errors of single items; "" for none
-    std::string flagItem;        // set to "F" when a single value is not in the list
+    bool optional;               // absent, "" and "" entries are acceptable
+  };
+  // What a failed check reports and mends with.
+  struct Texts {
+    std::string field;        // the item under test
+    std::string replacement;  // written over a value not in the list; "" for none
+    std::string reportAs;     // field name in the errors of single items; "" for none
+    std::string flagItem;     // set to "F" when a single value is not in the list
   };
 
-  static bool Accepts(const Rule& rule, const std::string& value);
+  static bool Accepts(const Check& check, const std::string& value);
   // Asks for the first lookup of each value the checks will make to be fetched ahead, so
   // that the record's lookups wait for memory together rather than one after the other.
   void PrefetchLookups(const DataRecord& record) const;
-  bool CheckSingle(const Rule& rule, DataRecord& record) const;
-  bool CheckList(const Rule& rule, DataRecord& record) const;
+  bool CheckSingle(const Check& check, const Texts& texts, DataRecord& record) const;
+  bool CheckList(const Check& check, const Texts& texts, DataRecord& record) const;
 
   const ValidationListTable* lists_;  // the reference data's table; not owned
   Section section_;                   // of every error reported
-  std::vector<Rule> rules_;           // in registration order
+  std::vector<Check> checks_;         // in registration order
+  std::vector<Texts> texts_;          // of each check, at its position
 };
 
 }  // namespace grouper

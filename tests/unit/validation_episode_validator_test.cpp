@@ -11,12 +11,17 @@
 namespace grouper {
 namespace {
 
-ValidationListTable SmallLists() {
+// With `sealed`, the lists are sealed as loaded reference data is, and checked through
+// their packed codes; otherwise they are looked up by text.
+ValidationListTable SmallLists(bool sealed = false) {
   ValidationListTable lists;
   lists["Sex"] = {"1", "2", "9"};
   lists["Diag"] = {"A01", "B02"};
   lists["Age"] = {"0", "18", "40"};
   lists["Zero"] = {"0"};
+  if (sealed) {
+    for (auto& [name, list] : lists) list.Seal();
+  }
   return lists;
 }
 
@@ -107,25 +112,27 @@ TEST(EpisodeValidator, ChecksSingleItems) {
       {"no list accepts any value", "anything", {"", false}, true, "anything", "", std::nullopt},
       {"no list still wants a value", "", {"", false}, false, "", "SEX///2/0", std::nullopt},
   };
-  const ValidationListTable lists = SmallLists();
   for (const SingleCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EpisodeValidator validator(lists);
-    Register(validator, "SEX", c.rule);
-    DataRecord record;
-    if (c.value) record.SetItem("SEX", *c.value);
+    for (const bool sealed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (sealed ? ", sealed" : ", by text"));
+      const ValidationListTable lists = SmallLists(sealed);
+      EpisodeValidator validator(lists);
+      Register(validator, "SEX", c.rule);
+      DataRecord record;
+      if (c.value) record.SetItem("SEX", *c.value);
 
-    EXPECT_EQ(validator.Validate(record), c.passes);
-    EXPECT_EQ(Describe(record.errors()), c.errors);
-    const std::string* after = record.FindItem("SEX");
-    ASSERT_EQ(after != nullptr, c.after.has_value());
-    if (after) {
-      EXPECT_EQ(*after, *c.after);
-    }
-    const std::string* flag = record.FindItem("Flag");
-    ASSERT_EQ(flag != nullptr, c.flag.has_value());
-    if (flag) {
-      EXPECT_EQ(*flag, *c.flag);
+      EXPECT_EQ(validator.Validate(record), c.passes);
+      EXPECT_EQ(Describe(record.errors()), c.errors);
+      const std::string* after = record.FindItem("SEX");
+      ASSERT_EQ(after != nullptr, c.after.has_value());
+      if (after) {
+        EXPECT_EQ(*after, *c.after);
+      }
+      const std::string* flag = record.FindItem("Flag");
+      ASSERT_EQ(flag != nullptr, c.flag.has_value());
+      if (flag) {
+        EXPECT_EQ(*flag, *c.flag);
+      }
     }
   }
 }
@@ -176,23 +183,42 @@ TEST(EpisodeValidator, ChecksListItems) {
       {"absent optional list", std::nullopt, {"Diag", true}, true, std::nullopt, ""},
       {"no list accepts every entry", ItemList{"X", ""}, {"", false}, true, ItemList{"X", ""}, ""},
   };
-  const ValidationListTable lists = SmallLists();
   for (const ListCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EpisodeValidator validator(lists);
-    Register(validator, "Diagnosis", c.rule);
-    DataRecord record;
-    if (c.entries) record.List("Diagnosis") = *c.entries;
+    for (const bool sealed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (sealed ? ", sealed" : ", by text"));
+      const ValidationListTable lists = SmallLists(sealed);
+      EpisodeValidator validator(lists);
+      Register(validator, "Diagnosis", c.rule);
+      DataRecord record;
+      if (c.entries) record.List("Diagnosis") = *c.entries;
 
-    EXPECT_EQ(validator.Validate(record), c.passes);
-    EXPECT_EQ(Describe(record.errors()), c.errors);
-    const ItemList* after = record.FindList("Diagnosis");
-    ASSERT_EQ(after != nullptr, c.after.has_value());
-    if (after) {
-      EXPECT_EQ(*after, *c.after);
+      EXPECT_EQ(validator.Validate(record), c.passes);
+      EXPECT_EQ(Describe(record.errors()), c.errors);
+      const ItemList* after = record.FindList("Diagnosis");
+      ASSERT_EQ(after != nullptr, c.after.has_value());
+      if (after) {
+        EXPECT_EQ(*after, *c.after);
+      }
+      EXPECT_EQ(record.FindItem("Flag"), nullptr);
     }
-    EXPECT_EQ(record.FindItem("Flag"), nullptr);
   }
+}
+
+TEST(EpisodeValidator, SealedListsWithCodesTooLongToPackAreAskedByText) {
+  // A list holding a code of more than seven bytes has no packed form: its codes are looked
+  // up by text. A code that long is refused by a list whose codes all pack.
+  ValidationListTable lists = SmallLists(true);
+  lists["Long"] = {"A01", "CODEOFTWELVE"};
+  lists["Long"].Seal();
+  EpisodeValidator validator(lists);
+  Register(validator, "Diagnosis", {"Long", false});
+  Register(validator, "Procedure", {"Diag", false});
+  DataRecord record;
+  record.List("Diagnosis") = {"CODEOFTWELVE", "A01", "B02", "CODEOFTWELVX"};
+  record.List("Procedure") = {"A01", "CODEOFTWELVE"};
+  EXPECT_FALSE(validator.Validate(record));
+  EXPECT_EQ(Describe(record.errors()),
+            "Diagnosis/B02/2/3/0; Diagnosis/CODEOFTWELVX/3/3/0; Procedure/CODEOFTWELVE/1/3/0");
 }
 
 TEST(EpisodeValidator, MissingValidationListRegistersNothing) {
