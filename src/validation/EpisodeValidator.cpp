@@ -108,17 +108,20 @@ bool EpisodeValidator::Accepts(const Check& check, const std::string& value) {
 
 bool EpisodeValidator::CheckSingle(const Check& check, const Texts& texts,
                                    DataRecord& record) const {
-  const std::string_view reported = texts.reportAs.empty() ? texts.field : texts.reportAs;
+  // The texts are read only for a failure.
+  const auto reported = [&texts] {
+    return texts.reportAs.empty() ? std::string_view(texts.field) : texts.reportAs;
+  };
   std::string* value = record.FindItem(check.id);
   if (value == nullptr || value->empty()) {
     if (check.optional) return true;
     // A required item that is missing is created, so the response shows it as "".
     record.InsertItem(check.id, "");
-    record.AddError(GroupingError(reported, "", MessageCode::kBlank, GetSection()));
+    record.AddError(GroupingError(reported(), "", MessageCode::kBlank, GetSection()));
     return false;
   }
   if (Accepts(check, *value)) return true;
-  record.AddError(GroupingError(reported, *value, MessageCode::kInvalid, GetSection()));
+  record.AddError(GroupingError(reported(), *value, MessageCode::kInvalid, GetSection()));
   if (!texts.replacement.empty()) *value = texts.replacement;
   if (!texts.flagItem.empty()) record.InsertItem(texts.flagItem, "F");
   return false;
