@@ -1,7 +1,6 @@
 #include "rules/TriggerScreen.h"
 
 #include <algorithm>
-#include <boost/unordered/unordered_flat_map.hpp>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,7 +25,6 @@ const RuleCondition* ScreenableTest(const TriggerGroup& group) {
 }  // namespace
 
 TriggerScreen::TriggerScreen(const TriggerEntry& entry) {
-  boost::unordered_flat_map<uint64_t, uint32_t> bitsOf;  // code -> screened groups listing it
   uint32_t screened = 0;
   const std::size_t groups = std::min(entry.size(), kScreenedGroups);
   for (std::size_t at = 0; at < groups; ++at) {
@@ -40,11 +38,10 @@ TriggerScreen::TriggerScreen(const TriggerEntry& entry) {
       continue;
     }
     screened |= uint32_t{1} << at;
-    for (uint64_t code : *test->list->PackedCodes()) bitsOf[code] |= uint32_t{1} << at;
+    for (uint64_t code : *test->list->PackedCodes()) codes_.Add(code, at);
   }
   unscreened_ = ~screened;
-  codes_ = PackedCodeTable(bitsOf.size());
-  for (const auto& [code, bits] : bitsOf) codes_.Add(code, static_cast<int32_t>(bits));
+  codes_.Seal();
 }
 
 uint32_t TriggerScreen::MayHold(const DataRecord& record) const {
@@ -59,7 +56,7 @@ uint32_t TriggerScreen::MayHold(const DataRecord& record) const {
     const std::string& value = (*values)[static_cast<std::size_t>(at)];
     // A code that does not pack is in no list all of whose codes pack.
     if (const std::optional<uint64_t> word = PackStoredCode(value)) {
-      bits |= static_cast<uint32_t>(codes_.Find(*word).value_or(0));
+      bits |= codes_.Of(*word);
     }
   }
   return bits;

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "records/DataRecord.h"
-#include "refdata/PackedCodeTable.h"
+#include "refdata/PackedCodeBits.h"
 #include "refdata/ReferenceTypes.h"
 
 namespace grouper {
@@ -19,7 +19,7 @@ namespace grouper {
 class TriggerScreen {
  public:
   // The most groups of an entry that a screen tells apart; later groups are always tried.
-  static constexpr std::size_t kScreenedGroups = 32;
+  static constexpr std::size_t kScreenedGroups = PackedCodeBits::kMostSets;
 
   // A screen that passes over nothing.
   TriggerScreen() = default;
@@ -46,7 +46,7 @@ class TriggerScreen {
   ItemId item_ = kNoItemId;             // the list item the screened groups test
   int32_t from_ = 0;                    // their first position, counting from 1
   int32_t to_ = 0;                      // their last position
-  PackedCodeTable codes_;               // code -> bits of the screened groups listing it
+  PackedCodeBits codes_;                // code -> bits of the screened groups listing it
 };
 
 }  // namespace grouper

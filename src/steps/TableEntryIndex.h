@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "refdata/PackedCodeBits.h"
 #include "refdata/PackedCodeTable.h"
 #include "refdata/ReferenceTypes.h"
 
@@ -17,7 +18,7 @@ namespace grouper {
 class TableEntryIndex {
  public:
   // The most tables one index tells apart.
-  static constexpr std::size_t kMostTables = 32;
+  static constexpr std::size_t kMostTables = PackedCodeBits::kMostSets;
 
   // Indexes the entries of `tables` as they are now, replacing what was indexed before;
   // with more than kMostTables tables nothing is indexed. REQUIRES: the tables do not
@@ -33,13 +34,13 @@ class TableEntryIndex {
     if (!built_) return kAllTables;
     const std::optional<uint64_t> word = PackCode(code);
     if (!word) return kAllTables;
-    return static_cast<uint32_t>(entries_.Find(*word).value_or(0));
+    return entries_.Of(*word);
   }
 
  private:
   static constexpr uint32_t kAllTables = ~uint32_t{0};
 
-  PackedCodeTable entries_;  // packed code -> the bits of the tables with an entry
+  PackedCodeBits entries_;  // packed code -> the bits of the tables with an entry
   bool built_ = false;
 };
 
