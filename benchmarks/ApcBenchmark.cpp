@@ -26,21 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "ApcRequests.h"
-#include "Plugin.h"
+#include "ApcBatch.h"
 #include "SyntheticFolder.h"
 
 namespace grouper {
 namespace {
-
-// About the same number of episodes in every batch, whatever the spell length.
-constexpr std::size_t kBatchEpisodes = 4350;
-
-struct Batch {
-  std::size_t episodes = 0;                  // per spell
-  std::vector<std::string> requests;         // one spell each
-  std::vector<rapidjson::Document> answers;  // the plug-in's answer to each, parsed
-};
 
 // The batches of one way of drawing codes.
 struct Batches {
@@ -54,25 +44,6 @@ struct Setup {
   Batches uniform;  // codes drawn uniformly
   Batches skewed;   // codes drawn skewed
 };
-
-std::unique_ptr<Batch> MakeBatch(const host::Plugin& plugin, synthdata::ApcRequestGenerator& make,
-                                 std::size_t episodes) {
-  auto batch = std::make_unique<Batch>();
-  batch->episodes = episodes;
-  std::vector<char> buffer;
-  for (std::size_t total = 0; total < kBatchEpisodes;) {
-    const std::size_t count = episodes == 0 ? make.TypicalEpisodeCount() : episodes;
-    batch->requests.push_back(make.Request(count));
-    total += count;
-    const std::string_view answer = plugin.Process(batch->requests.back().c_str(), buffer);
-    rapidjson::Document& parsed = batch->answers.emplace_back();
-    parsed.Parse(answer.data(), answer.size());
-    if (answer.find("PLUGIN") != std::string_view::npos) {
-      std::cerr << "apc_benchmark: the mode did not group: " << answer.substr(0, 300) << "\n";
-    }
-  }
-  return batch;
-}
 
 const Setup& TheSetup() {
   // Destroyed at exit, which removes the temporary data folder.
@@ -112,37 +83,6 @@ const Batch& BatchOf(std::size_t episodes, const Batches& batches) {
 }
 
 const Batch& BatchOf(std::size_t episodes) { return BatchOf(episodes, TheSetup().uniform); }
-
-std::size_t GroupBatch(const host::Plugin& plugin, const Batch& batch, std::vector<char>& buffer) {
-  std::size_t bytes = 0;
-  for (const std::string& request : batch.requests) {
-    bytes += plugin.Process(request.c_str(), buffer).size();
-  }
-  return bytes;
-}
-
-std::size_t FloorBatch(const Batch& batch, rapidjson::StringBuffer& out) {
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < batch.requests.size(); ++i) {
-    rapidjson::Document request;
-    request.Parse(batch.requests[i].c_str());
-    benchmark::DoNotOptimize(request.IsObject());
-    out.Clear();
-    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
-    batch.answers[i].Accept(writer);
-    bytes += out.GetSize();
-  }
-  return bytes;
-}
-
-std::size_t EpisodesOf(const Batch& batch) {
-  if (batch.episodes != 0) return batch.episodes * batch.requests.size();
-  std::size_t total = 0;
-  for (const rapidjson::Document& answer : batch.answers) {
-    if (answer.IsObject() && answer.HasMember("Episodes")) total += answer["Episodes"].Size();
-  }
-  return total;
-}
 
 void SetRates(benchmark::State& state, const Batch& batch) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * batch.requests.size()));

@@ -1,0 +1,91 @@
+// Batches of generated admitted care requests with the plug-in's answers, and the two
+// ways of running one: grouping each request through the loaded plug-in, and the protocol
+// floor of the same documents (a RapidJSON DOM parse of each request and a compact write of
+// its answer). Shared by the timed benchmark and the counted run.
+#ifndef GROUPER_BENCHMARKS_APCBATCH_H_
+#define GROUPER_BENCHMARKS_APCBATCH_H_
+
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ApcRequests.h"
+#include "Plugin.h"
+
+namespace grouper {
+
+// About the same number of episodes in every batch, whatever the spell length.
+constexpr std::size_t kBatchEpisodes = 4350;
+
+struct Batch {
+  std::size_t episodes = 0;                  // per spell
+  std::vector<std::string> requests;         // one spell each
+  std::vector<rapidjson::Document> answers;  // the plug-in's answer to each, parsed
+};
+
+// A batch of spells of `episodes` episodes each (0: the typical mix), with their answers.
+inline std::unique_ptr<Batch> MakeBatch(const host::Plugin& plugin,
+                                        synthdata::ApcRequestGenerator& make,
+                                        std::size_t episodes) {
+  auto batch = std::make_unique<Batch>();
+  batch->episodes = episodes;
+  std::vector<char> buffer;
+  for (std::size_t total = 0; total < kBatchEpisodes;) {
+    const std::size_t count = episodes == 0 ? make.TypicalEpisodeCount() : episodes;
+    batch->requests.push_back(make.Request(count));
+    total += count;
+    const std::string_view answer = plugin.Process(batch->requests.back().c_str(), buffer);
+    rapidjson::Document& parsed = batch->answers.emplace_back();
+    parsed.Parse(answer.data(), answer.size());
+    if (answer.find("PLUGIN") != std::string_view::npos) {
+      std::cerr << "the mode did not group: " << answer.substr(0, 300) << "\n";
+    }
+  }
+  return batch;
+}
+
+// Groups every request of the batch; the bytes of the answers.
+inline std::size_t GroupBatch(const host::Plugin& plugin, const Batch& batch,
+                              std::vector<char>& buffer) {
+  std::size_t bytes = 0;
+  for (const std::string& request : batch.requests) {
+    bytes += plugin.Process(request.c_str(), buffer).size();
+  }
+  return bytes;
+}
+
+// The protocol floor of every request of the batch; the bytes written.
+inline std::size_t FloorBatch(const Batch& batch, rapidjson::StringBuffer& out) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < batch.requests.size(); ++i) {
+    rapidjson::Document request;
+    request.Parse(batch.requests[i].c_str());
+    benchmark::DoNotOptimize(request.IsObject());
+    out.Clear();
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    batch.answers[i].Accept(writer);
+    bytes += out.GetSize();
+  }
+  return bytes;
+}
+
+// The episodes of all the batch's spells.
+inline std::size_t EpisodesOf(const Batch& batch) {
+  if (batch.episodes != 0) return batch.episodes * batch.requests.size();
+  std::size_t total = 0;
+  for (const rapidjson::Document& answer : batch.answers) {
+    if (answer.IsObject() && answer.HasMember("Episodes")) total += answer["Episodes"].Size();
+  }
+  return total;
+}
+
+}  // namespace grouper
+
+#endif  // GROUPER_BENCHMARKS_APCBATCH_H_
