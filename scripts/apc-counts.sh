@@ -16,7 +16,7 @@
 #
 # Printed for grouping and for the floor, and grouping over floor: instructions (Ir),
 # first-level data read misses (D1mr) and last-level data read misses (DLmr). Needs
-# valgrind; takes a minute or two a library.
+# valgrind; takes about a quarter of a minute a library.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 EPISODES=${1:-5}
