@@ -21,6 +21,20 @@
 
 namespace grouper {
 
+// The plug-in at `path` loaded and prepared on the data set in `folder`, which must be
+// enough for APC (other modes may find too little in the synthetic data); null, with
+// `error` saying why, otherwise.
+inline std::unique_ptr<host::Plugin> LoadForApc(const char* path, const std::string& folder,
+                                                std::string& error) {
+  std::unique_ptr<host::Plugin> plugin = host::Plugin::Load(path, error);
+  if (plugin == nullptr) return nullptr;
+  if (!plugin->Prepare(folder, error) && error.find("APC:") != std::string::npos) {
+    error = "APC did not initialise: " + error;
+    return nullptr;
+  }
+  return plugin;
+}
+
 // About the same number of episodes in every batch, whatever the spell length.
 constexpr std::size_t kBatchEpisodes = 4350;
 

@@ -50,15 +50,9 @@ const Setup& TheSetup() {
   static const std::unique_ptr<Setup> setup = [] {
     auto made = std::make_unique<Setup>();
     std::string error;
-    made->plugin = host::Plugin::Load(GROUPER_BENCH_PLUGIN, error);
+    made->plugin = LoadForApc(GROUPER_BENCH_PLUGIN, made->data.folder(), error);
     if (made->plugin == nullptr) {
       std::cerr << "apc_benchmark: " << error << "\n";
-      std::exit(1);
-    }
-    // Modes other than APC may find too little in the synthetic data; APC must not.
-    if (!made->plugin->Prepare(made->data.folder(), error) &&
-        error.find("APC:") != std::string::npos) {
-      std::cerr << "apc_benchmark: APC did not initialise: " << error << "\n";
       std::exit(1);
     }
     for (const synthdata::CodeDraw draw :

@@ -8,7 +8,6 @@
 //   apc_counts [EPISODES [uniform|skewed]]   EPISODES per spell, 0 for the typical mix
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,28 +34,28 @@ bool ReadEpisodes(std::string_view text, std::size_t& episodes) {
   return error == std::errc() && end == text.data() + text.size() && episodes <= 87;
 }
 
+bool ReadDraw(std::string_view text, synthdata::CodeDraw& draw) {
+  if (text != "uniform" && text != "skewed") return false;
+  draw = text == "skewed" ? synthdata::CodeDraw::kSkewed : synthdata::CodeDraw::kUniform;
+  return true;
+}
+
 int Run(int argc, char** argv) {
   std::size_t episodes = 5;
   synthdata::CodeDraw draw = synthdata::CodeDraw::kUniform;
   if (argc > 3 || (argc > 1 && !ReadEpisodes(argv[1], episodes)) ||
-      (argc > 2 && std::string_view(argv[2]) != "uniform" &&
-       std::string_view(argv[2]) != "skewed")) {
+      (argc > 2 && !ReadDraw(argv[2], draw))) {
     std::fprintf(stderr,
                  "usage: apc_counts [EPISODES (0-87, 0: the typical mix) [uniform|skewed]]\n");
     return 2;
   }
-  if (argc > 2 && std::string_view(argv[2]) == "skewed") draw = synthdata::CodeDraw::kSkewed;
 
   SyntheticFolder data("apc-counts");
   std::string error;
-  const std::unique_ptr<host::Plugin> plugin = host::Plugin::Load(GROUPER_BENCH_PLUGIN, error);
+  const std::unique_ptr<host::Plugin> plugin =
+      LoadForApc(GROUPER_BENCH_PLUGIN, data.folder(), error);
   if (plugin == nullptr) {
     std::fprintf(stderr, "apc_counts: %s\n", error.c_str());
-    return 1;
-  }
-  // Modes other than APC may find too little in the synthetic data; APC must not.
-  if (!plugin->Prepare(data.folder(), error) && error.find("APC:") != std::string::npos) {
-    std::fprintf(stderr, "apc_counts: APC did not initialise: %s\n", error.c_str());
     return 1;
   }
   synthdata::ApcRequestGenerator make(data.files(), 7091, draw);
