@@ -15,8 +15,11 @@
 #                      (N counting the libraries from 1), for callgrind_annotate
 #
 # Printed for grouping and for the floor, and grouping over floor: instructions (Ir),
-# first-level data read misses (D1mr) and last-level data read misses (DLmr). Needs
-# valgrind; takes about a quarter of a minute a library.
+# first-level data read misses (D1mr), last-level data read misses (DLmr) and first-level
+# instruction misses (I1mr). Then grouping's instructions split by phase, each over the
+# floor's: reading the request into records, the mode's grouping, writing the answer, and
+# the rest (mostly releasing the records). A phase counts what its function and those it
+# calls run. Needs valgrind; takes about a quarter of a minute a library.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 EPISODES=${1:-5}
@@ -42,26 +45,40 @@ count() {  # LABEL N: counts the library now in place, the Nth
     "$BUILD/bin/apc_counts" "$EPISODES" "$DRAW" 2>"$WORK/valgrind.log" >"$WORK/run.log" ||
     { cat "$WORK/valgrind.log" "$WORK/run.log" >&2; exit 1; }
   if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp "$out" "$KEEP/callgrind.$2.out"; fi
-  callgrind_annotate --inclusive=yes --show=Ir,D1mr,DLmr "$out" 2>/dev/null |
+  callgrind_annotate --inclusive=yes --show=Ir,D1mr,DLmr,I1mr "$out" 2>/dev/null |
     awk -v label="$1" -v run="$(cat "$WORK/run.log")" '
       function number(text) { gsub(",", "", text); return text + 0 }
-      # A line of the inclusive table: three counts, each with its share, then the function.
-      /CountedFloor|CountedGrouping/ && !done[/CountedFloor/ ? "f" : "g"] {
-        key = /CountedFloor/ ? "f" : "g"
+      # A line of the inclusive table: four counts, each with its share, then the function.
+      function counts(key) {
         done[key] = 1
         line = $0
         gsub(/\([^)]*\)/, "", line)
         split(line, field, " ")
-        ir[key] = number(field[1]); d1[key] = number(field[2]); ll[key] = number(field[3])
+        ir[key] = number(field[1]); d1[key] = number(field[2])
+        ll[key] = number(field[3]); i1[key] = number(field[4])
+      }
+      function phase(key, pattern) { if (!done[key] && $0 ~ pattern) counts(key) }
+      function row(name, key) {
+        printf "  %-9s %14d %12d %12d %12d\n", name, ir[key], d1[key], ll[key], i1[key]
+      }
+      function over(a, b) { return a / (b ? b : 1) }
+      {
+        phase("f", "CountedFloor"); phase("g", "CountedGrouping")
+        phase("parse", "grouper::ParseRequest[(]")
+        phase("mode", "grouper::APCProcessor::Process[(]")
+        phase("write", "grouper::WriteResponseBody[(]")
       }
       END {
         if (!done["f"] || !done["g"]) { print "apc-counts: no counts for " label > "/dev/stderr"; exit 1 }
         printf "%s: %s\n", label, run
-        printf "  %-9s %14s %12s %12s\n", "", "Ir", "D1mr", "DLmr"
-        printf "  %-9s %14d %12d %12d\n", "grouping", ir["g"], d1["g"], ll["g"]
-        printf "  %-9s %14d %12d %12d\n", "floor", ir["f"], d1["f"], ll["f"]
-        printf "  %-9s %14.3f %12.3f %12.3f\n", "ratio", ir["g"] / ir["f"],
-               d1["g"] / (d1["f"] ? d1["f"] : 1), ll["g"] / (ll["f"] ? ll["f"] : 1)
+        printf "  %-9s %14s %12s %12s %12s\n", "", "Ir", "D1mr", "DLmr", "I1mr"
+        row("grouping", "g"); row("floor", "f")
+        printf "  %-9s %14.3f %12.3f %12.3f %12.1f\n", "ratio", over(ir["g"], ir["f"]),
+               over(d1["g"], d1["f"]), over(ll["g"], ll["f"]), over(i1["g"], i1["f"])
+        rest = ir["g"] - ir["parse"] - ir["mode"] - ir["write"]
+        printf "  grouping Ir over floor Ir by phase: read %.3f, group %.3f, write %.3f, rest %.3f\n",
+               over(ir["parse"], ir["f"]), over(ir["mode"], ir["f"]), over(ir["write"], ir["f"]),
+               over(rest, ir["f"])
       }'
 }
 
