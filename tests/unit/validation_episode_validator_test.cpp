@@ -50,6 +50,24 @@ void Register(EpisodeValidator& validator, const char* field, const RuleArgs& ru
                                 rule.flagItem));
 }
 
+// Runs `check` on the lists looked up by text and then sealed, naming the case and the way.
+template <typename Check>
+void ForBothLookups(const char* name, Check check) {
+  for (const bool sealed : {false, true}) {
+    SCOPED_TRACE(std::string(name) + (sealed ? ", sealed" : ", by text"));
+    check(SmallLists(sealed));
+  }
+}
+
+// Expects `found` to be there exactly when `expected` holds a value, and then to equal it.
+template <typename Found, typename Expected>
+void ExpectHeld(const Found* found, const std::optional<Expected>& expected) {
+  ASSERT_EQ(found != nullptr, expected.has_value());
+  if (found) {
+    EXPECT_EQ(*found, *expected);
+  }
+}
+
 struct SingleCase {
   const char* name;
   std::optional<const char*> value;  // nullopt: the item is absent
@@ -113,9 +131,7 @@ TEST(EpisodeValidator, ChecksSingleItems) {
       {"no list still wants a value", "", {"", false}, false, "", "SEX///2/0", std::nullopt},
   };
   for (const SingleCase& c : cases) {
-    for (const bool sealed : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (sealed ? ", sealed" : ", by text"));
-      const ValidationListTable lists = SmallLists(sealed);
+    ForBothLookups(c.name, [&c](const ValidationListTable& lists) {
       EpisodeValidator validator(lists);
       Register(validator, "SEX", c.rule);
       DataRecord record;
@@ -123,17 +139,9 @@ TEST(EpisodeValidator, ChecksSingleItems) {
 
       EXPECT_EQ(validator.Validate(record), c.passes);
       EXPECT_EQ(Describe(record.errors()), c.errors);
-      const std::string* after = record.FindItem("SEX");
-      ASSERT_EQ(after != nullptr, c.after.has_value());
-      if (after) {
-        EXPECT_EQ(*after, *c.after);
-      }
-      const std::string* flag = record.FindItem("Flag");
-      ASSERT_EQ(flag != nullptr, c.flag.has_value());
-      if (flag) {
-        EXPECT_EQ(*flag, *c.flag);
-      }
-    }
+      ExpectHeld(record.FindItem("SEX"), c.after);
+      ExpectHeld(record.FindItem("Flag"), c.flag);
+    });
   }
 }
 
@@ -184,9 +192,7 @@ TEST(EpisodeValidator, ChecksListItems) {
       {"no list accepts every entry", ItemList{"X", ""}, {"", false}, true, ItemList{"X", ""}, ""},
   };
   for (const ListCase& c : cases) {
-    for (const bool sealed : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (sealed ? ", sealed" : ", by text"));
-      const ValidationListTable lists = SmallLists(sealed);
+    ForBothLookups(c.name, [&c](const ValidationListTable& lists) {
       EpisodeValidator validator(lists);
       Register(validator, "Diagnosis", c.rule);
       DataRecord record;
@@ -194,13 +200,9 @@ TEST(EpisodeValidator, ChecksListItems) {
 
       EXPECT_EQ(validator.Validate(record), c.passes);
       EXPECT_EQ(Describe(record.errors()), c.errors);
-      const ItemList* after = record.FindList("Diagnosis");
-      ASSERT_EQ(after != nullptr, c.after.has_value());
-      if (after) {
-        EXPECT_EQ(*after, *c.after);
-      }
+      ExpectHeld(record.FindList("Diagnosis"), c.after);
       EXPECT_EQ(record.FindItem("Flag"), nullptr);
-    }
+    });
   }
 }
 
