@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ApcRequests.h"
-#include "Plugin.h"
+#include "plugin/Plugin.h"
 
 namespace grouper {
 

@@ -35,10 +35,10 @@
 #include <thread>
 #include <vector>
 
-#include "BatchRunner.h"
-#include "JsonLinesInput.h"
-#include "JsonLinesOutput.h"
-#include "Plugin.h"
+#include "jsonl/JsonLinesInput.h"
+#include "jsonl/JsonLinesOutput.h"
+#include "plugin/Plugin.h"
+#include "run/BatchRunner.h"
 
 namespace {
 

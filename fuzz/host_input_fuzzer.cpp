@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "CsvInput.h"
 #include "FuzzMain.h"
-#include "JsonLinesInput.h"
-#include "Records.h"
-#include "Schema.h"
+#include "csv/CsvInput.h"
+#include "jsonl/JsonLinesInput.h"
 #include "plugin/Processor.h"
+#include "plugin/Schema.h"
+#include "run/Records.h"
 
 namespace {
 

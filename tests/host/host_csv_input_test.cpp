@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CsvInput.h"
-#include "Schema.h"
+#include "csv/CsvInput.h"
+#include "plugin/Schema.h"
 
 namespace grouper::host {
 namespace {

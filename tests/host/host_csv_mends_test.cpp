@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "CsvReader.h"
+#include "csv/CsvReader.h"
 #include "host/HostRunner.h"
 
 namespace grouper::testing {

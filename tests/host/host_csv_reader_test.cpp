@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CsvReader.h"
-#include "CsvWriter.h"
+#include "csv/CsvReader.h"
+#include "csv/CsvWriter.h"
 
 namespace grouper::host {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CsvReader.h"
+#include "csv/CsvReader.h"
 #include "host/HostRunner.h"
 #include "support/PluginLibrary.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "JsonEventReader.h"
+#include "answer/JsonEventReader.h"
 
 namespace grouper::testing {
 namespace {

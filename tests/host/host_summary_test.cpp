@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Answer.h"
-#include "JsonLinesOutput.h"
+#include "answer/Answer.h"
 #include "host/HostRunner.h"
+#include "jsonl/JsonLinesOutput.h"
 
 namespace grouper::testing {
 namespace {

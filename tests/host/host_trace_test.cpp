@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "CsvReader.h"
-#include "TracingInput.h"
+#include "csv/CsvReader.h"
 #include "host/HostRunner.h"
+#include "run/TracingInput.h"
 #include "support/PluginLibrary.h"
 
 namespace grouper::testing {

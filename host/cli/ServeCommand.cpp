@@ -1,0 +1,106 @@
+#include "cli/ServeCommand.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "cli/ThreadsOption.h"
+#include "plugin/HostSetup.h"
+#include "serve/GroupingService.h"
+#include "serve/ServeServer.h"
+
+namespace grouper::host {
+namespace {
+
+// Blocks SIGINT and SIGTERM in this thread and every thread it starts from now on, so
+// that only the thread waiting for them with sigwait receives them.
+sigset_t BlockStopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  return signals;
+}
+
+std::string Url(const std::string& address, int port) {
+  const bool ipv6 = address.find(':') != std::string::npos;
+  return "http://" + (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port) + "/";
+}
+
+}  // namespace
+
+CLI::App* AddServeCommand(CLI::App& app, ServeOptions& serve) {
+  CLI::App* command = app.add_subcommand(
+      "serve",
+      "Serve grouping over HTTP, with a page for entering and grouping one case at a time:\n"
+      "GET / (the entry page), GET /schema, GET /health, GET /values?mode=&field= (the codes\n"
+      "a mode accepts for a field), GET /text?code= (the text of an error HRG), POST /group\n"
+      "(application/json: one request, answered as the plug-in answers it;\n"
+      "application/x-ndjson or text/csv with ?mode=: one answer per record, like group).\n"
+      "Stops on SIGINT or SIGTERM.");
+  command
+      ->add_option("--listen", serve.listen,
+                   "Address to listen on (default 127.0.0.1: this machine only; 0.0.0.0 for "
+                   "every network)")
+      ->option_text("ADDRESS");
+  command->add_option("--port", serve.port, "Port (default 8091; 0 for any free port)")
+      ->option_text("PORT")
+      ->check(CLI::Range(0, 65535));
+  AddThreadsOption(*command, serve.threads);
+  command
+      ->add_option("--max-body", serve.maxBodyBytes,
+                   "Largest request body in bytes (default 16777216); larger ones get 413")
+      ->option_text("BYTES")
+      ->check(CLI::Range(static_cast<std::size_t>(1024), static_cast<std::size_t>(1) << 32));
+  command
+      ->add_option("--timeout", serve.timeoutSeconds,
+                   "Seconds a client may stay silent while sending a request or reading an "
+                   "answer (default 30)")
+      ->option_text("SECONDS")
+      ->check(CLI::Range(1u, 3600u));
+  return command;
+}
+
+int Serve(const HostOptions& options, const ServeOptions& serve) {
+  const std::unique_ptr<Plugin> plugin = LoadPlugin(options);
+  Prepare(*plugin, options);
+  const GroupingService service(*plugin, WithTrailingSeparator(DataFolder(options)), serve.threads);
+  const unsigned threads =
+      serve.threads > 0 ? serve.threads : std::max(1u, std::thread::hardware_concurrency());
+  ServeServer server(service, ServeLimits{serve.maxBodyBytes, serve.timeoutSeconds, threads});
+  const int port = server.Bind(serve.listen, serve.port);
+  if (port < 0) {
+    throw HostFailure("cannot listen on " + serve.listen + " port " + std::to_string(serve.port) +
+                      " (is the address this machine's, and the port free?)");
+  }
+
+  const sigset_t signals = BlockStopSignals();
+  std::atomic<bool> ended{false};
+  std::thread stopper([&server, &signals, &ended] {
+    int received = 0;
+    sigwait(&signals, &received);
+    // A signal may come before serving has begun, when a stop would do nothing: wait
+    // for it to begin, then stop it once.
+    while (!ended.load() && !server.IsRunning()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended.load()) server.Stop();
+  });
+  std::cout << "grouper serve: listening on " << Url(serve.listen, port) << std::endl;
+  const bool served = server.Listen();
+  ended.store(true);
+  // Wakes the waiting thread when serving ended for another reason; after a signal it
+  // is past its wait, and the one sent here stays pending, blocked, until exit.
+  pthread_kill(stopper.native_handle(), SIGTERM);
+  stopper.join();
+  if (!served) throw HostFailure("serving on " + Url(serve.listen, port) + " failed");
+  std::cerr << "grouper serve: stopped\n";
+  return kExitSuccess;
+}
+
+}  // namespace grouper::host

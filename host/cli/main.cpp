@@ -1,0 +1,173 @@
+// grouper: the command-line host of the grouping plug-in.
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+#include "CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/ThreadsOption.h"
+#ifdef GROUPER_HAVE_SERVE
+#include "cli/ServeCommand.h"
+#endif
+
+namespace {
+
+using grouper::host::AddThreadsOption;
+using grouper::host::GroupOptions;
+using grouper::host::HostOptions;
+
+constexpr char kFooter[] =
+    "Exit status: 0 when every record was read, 1 when some input records could not be read\n"
+    "(each still has an output record that says why) or the check failed, 2 when the\n"
+    "command could not run.";
+
+void AddDataOption(CLI::App& command, HostOptions& options) {
+  command
+      .add_option("--data", options.data,
+                  "Folder of the enciphered reference data (default: $GROUPER_DATA, else "
+                  "the sample data beside the executable or installed with it)")
+      ->option_text("DIR");
+}
+
+// GROUPER_PLUGIN and GROUPER_DATA stand in for --plugin and --data when these are not given.
+void TakeDefaultsFromEnvironment(HostOptions& options) {
+  const auto fill = [](std::string& option, const char* variable) {
+    const char* value = std::getenv(variable);
+    if (option.empty() && value != nullptr) option = value;
+  };
+  fill(options.plugin, "GROUPER_PLUGIN");
+  fill(options.data, "GROUPER_DATA");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  CLI::App app(
+      "Groups hospital activity records into Healthcare Resource Groups with the "
+      "grouping plug-in.",
+      "grouper");
+  app.footer(kFooter);
+  app.require_subcommand(0, 1);
+  app.fallthrough();  // the global options may also follow the subcommand
+  app.set_version_flag("--version", std::string("grouper ") + GROUPER_VERSION,
+                       "Show the version and exit");
+
+  HostOptions options;
+  GroupOptions group;
+  std::string schemaOutput;
+  app.add_option("--plugin", options.plugin,
+                 "The plug-in library (default: $GROUPER_PLUGIN, else the one beside the "
+                 "executable or installed with it)")
+      ->option_text("PATH");
+  AddDataOption(app, options);
+
+  CLI::App* info = app.add_subcommand("info",
+                                      "Show the plug-in's name, description, protocol "
+                                      "format and versions");
+  CLI::App* check = app.add_subcommand(
+      "check", "Load the reference data and say whether it loaded and every mode initialised");
+  AddDataOption(*check, options);
+  CLI::App* schema = app.add_subcommand("schema",
+                                        "Write the schema document: the modes and "
+                                        "the fields each reads and writes");
+  AddDataOption(*schema, options);
+  schema->add_option("-o,--output", schemaOutput, "Write to this file instead of standard output")
+      ->option_text("FILE");
+
+  CLI::App* groupCommand = app.add_subcommand(
+      "group",
+      "Group a file of records: JSON Lines (one request per line) or CSV (one row per\n"
+      "episode; consecutive rows with the same SpellId form one spell; a list field is read\n"
+      "from numbered columns such as Diagnosis_1, Diagnosis_2 or from one column of\n"
+      ";-separated codes). The output has one record per input record, in input order.");
+  AddDataOption(*groupCommand, options);
+  groupCommand
+      ->add_option("--mode", group.mode,
+                   "Grouping mode (APC, NAC, EM, ACC, NCC, PCC, NRD, in any case); "
+                   "needed for CSV, and for JSON Lines it replaces each request's "
+                   "\"Group\"")
+      ->option_text("MODE");
+  AddThreadsOption(*groupCommand, group.threads);
+  groupCommand
+      ->add_option("--format", group.inputFormat,
+                   "Input format (default: from the file name, else from its first byte)")
+      ->option_text("jsonl|csv")
+      ->check(CLI::IsMember({"jsonl", "csv"}));
+  groupCommand
+      ->add_option("--output-format", group.outputFormat,
+                   "Output format (default: from the output file name, else the input's)")
+      ->option_text("jsonl|csv")
+      ->check(CLI::IsMember({"jsonl", "csv"}));
+  groupCommand->add_option("INPUT", group.input, "Input file (default or -: standard input)");
+  groupCommand
+      ->add_option("-o,--output", group.output, "Output file (default or -: standard output)")
+      ->option_text("OUTPUT");
+  groupCommand->add_flag("-q,--quiet", group.quiet, "No progress line and no summary on stderr");
+  groupCommand
+      ->add_option("--delimiter", group.delimiter,
+                   "The character between the fields of CSV input and output (default: ,; "
+                   "\"tab\" for a tab)")
+      ->option_text("CHAR");
+  groupCommand
+      ->add_option("--keep", group.keep,
+                   "Columns of the CSV input to carry into each output row after Id, "
+                   "separated by commas")
+      ->option_text("COLUMNS")
+      ->delimiter(',')
+      ->allow_extra_args(false);  // the word after the columns is the input, not a column
+#ifdef GROUPER_HAVE_SERVE
+  grouper::host::ServeOptions serve;
+  CLI::App* serveCommand = grouper::host::AddServeCommand(app, serve);
+  AddDataOption(*serveCommand, options);
+#endif
+  groupCommand->add_flag("--trace", group.trace,
+                         "Ask for each record's grouping trace: a \"Trace\" array on every part "
+                         "of a JSON Lines answer, the Trace columns of compact JSON in CSV");
+
+  grouper::host::ExplainOptions explain;
+  CLI::App* explainCommand = app.add_subcommand(
+      "explain",
+      "Group one record of a JSON Lines file with its trace and print why it got its HRG:\n"
+      "every step, the trigger entries looked up, the rules and conditions evaluated, the\n"
+      "items written and the errors added. A line that is already an answer with a trace\n"
+      "is printed as it stands.");
+  AddDataOption(*explainCommand, options);
+  explainCommand->add_option("FILE", explain.input, "JSON Lines file of requests or answers")
+      ->required();
+  explainCommand->add_option("--line", explain.line, "The line to explain (default: 1)")
+      ->option_text("N")
+      ->check(CLI::PositiveNumber);
+  explainCommand
+      ->add_option("--mode", explain.mode, "Grouping mode that replaces the request's \"Group\"")
+      ->option_text("MODE");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return grouper::cli::ReportParseFailure(app, error, std::cout, std::cerr,
+                                            grouper::host::kExitFailure);
+  }
+
+  if (app.get_subcommands().empty()) {
+    std::cerr << "grouper: no command was given\n" << app.help();
+    return grouper::host::kExitFailure;
+  }
+  TakeDefaultsFromEnvironment(options);
+  try {
+    if (info->parsed()) return grouper::host::ShowInfo(options);
+    if (check->parsed()) return grouper::host::CheckData(options);
+    if (schema->parsed()) return grouper::host::WriteSchema(options, schemaOutput);
+#ifdef GROUPER_HAVE_SERVE
+    if (serveCommand->parsed()) return grouper::host::Serve(options, serve);
+#endif
+    if (explainCommand->parsed()) return grouper::host::ExplainRecord(options, explain);
+    return grouper::host::GroupFile(options, group);
+  } catch (const grouper::host::HostFailure& failure) {
+    std::cerr << "grouper: " << failure.what() << "\n";
+  } catch (const std::exception& failure) {
+    std::cerr << "grouper: the command failed: " << failure.what() << "\n";
+  }
+  return grouper::host::kExitFailure;
+}

@@ -1,0 +1,158 @@
+#include "csv/CsvOutput.h"
+
+#include <set>
+
+#include "answer/Answer.h"
+#include "answer/TraceColumns.h"
+#include "csv/CsvLayout.h"
+#include "csv/CsvWriter.h"
+#include "jsonl/JsonLinesOutput.h"
+
+namespace grouper::host {
+namespace {
+
+constexpr char kSpellPrefix[] = "Spell";
+constexpr char kErrorSeparator[] = "; ";
+
+std::string BoolText(bool value) { return value ? "true" : "false"; }
+
+// The column of a spell item: "SpellHRG" for "HRG", but "SpellSSC" for "SpellSSC".
+std::string SpellColumn(const std::string& field) {
+  return field.starts_with(kSpellPrefix) ? field : kSpellPrefix + field;
+}
+
+// Appends the kept cells of row `row`, or empty cells when the call has none for it.
+void AppendKeptCells(const GroupingCall& call, std::size_t row, std::size_t count,
+                     std::vector<std::string>& cells) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = row * count + i;
+    cells.push_back(at < call.kept.size() ? call.kept[at] : std::string());
+  }
+}
+
+}  // namespace
+
+CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId, const CsvSettings& settings,
+                     bool withTrace)
+    : mode_(mode),
+      withSpellId_(withSpellId),
+      delimiter_(settings.delimiter),
+      keptCount_(settings.keep.size()),
+      withTrace_(withTrace) {
+  if (withSpellId_) columns_.emplace_back(kSpellIdColumn);
+  columns_.emplace_back(kIdColumn);
+  columns_.insert(columns_.end(), settings.keep.begin(), settings.keep.end());
+  for (const std::string& field : mode_.outputEpisodeFields) columns_.push_back(field);
+  items_ = mode_.outputEpisodeFields;
+  items_.insert(items_.end(), mode_.outputSpellFields.begin(), mode_.outputSpellFields.end());
+  if (!mode_.hideSpellOutput) {
+    for (const std::string& field : mode_.outputSpellFields) columns_.push_back(SpellColumn(field));
+    columns_.push_back(std::string(kSpellPrefix) + "Success");
+    columns_.push_back(std::string(kSpellPrefix) + "Errors");
+  }
+  columns_.emplace_back("Success");
+  columns_.emplace_back("Errors");
+  if (withTrace_) {
+    if (!mode_.hideSpellOutput) columns_.push_back(std::string(kSpellPrefix) + "Trace");
+    columns_.emplace_back("Trace");
+  }
+}
+
+std::string CsvOutput::Header() const {
+  std::string text;
+  AppendCsvRow(columns_, text, delimiter_);
+  return text;
+}
+
+std::string CsvOutput::RepeatedColumn() const {
+  std::set<std::string, std::less<>> seen;
+  for (const std::string& column : columns_) {
+    if (!seen.insert(column).second) return column;
+  }
+  return {};
+}
+
+std::size_t CsvOutput::RowCount(const GroupingCall& call) const {
+  return call.episodeIds.empty() ? 1 : call.episodeIds.size();
+}
+
+void CsvOutput::Format(const GroupingCall& call, std::string_view answer, std::string& out,
+                       RunSummary& summary) const {
+  const Answer parsed(answer, items_);
+  const AnswerPart& spell = parsed.spell();
+  const std::vector<std::string> spellErrors = spell.ReadableErrors();
+  const std::string spellHrg = mode_.hideSpellOutput ? std::string() : spell.Item("HRG");
+  const AnswerTraces traces = withTrace_ ? ReadAnswerTraces(answer) : AnswerTraces();
+
+  // Counted once the rows are written, so that a row that fails counts nothing.
+  uint64_t grouped = 0;
+  uint64_t withErrors = 0;
+  std::vector<std::string> hrgs;
+  if (!spellHrg.empty()) hrgs.push_back(spellHrg);
+  std::vector<std::string> row;
+  const std::size_t rows = RowCount(call);
+  for (std::size_t i = 0; i < rows; ++i) {
+    const AnswerPart& episode = parsed.episode(i);
+    row.clear();
+    if (withSpellId_) row.push_back(call.spellId);
+    row.push_back(i < call.episodeIds.size() ? call.episodeIds[i] : std::string());
+    AppendKeptCells(call, i, keptCount_, row);
+    for (const std::string& field : mode_.outputEpisodeFields) row.push_back(episode.Item(field));
+    std::vector<std::string> errors = episode.ReadableErrors();
+    bool success = episode.success;
+    if (mode_.hideSpellOutput) {
+      // The spell only wraps the row: its outcome is the row's.
+      success = success && spell.success;
+      errors.insert(errors.begin(), spellErrors.begin(), spellErrors.end());
+    } else {
+      for (const std::string& field : mode_.outputSpellFields) row.push_back(spell.Item(field));
+      row.push_back(BoolText(spell.success));
+      row.push_back(Joined(spellErrors, kErrorSeparator));
+    }
+    row.push_back(BoolText(success));
+    row.push_back(Joined(errors, kErrorSeparator));
+    if (withTrace_) {
+      if (!mode_.hideSpellOutput) row.push_back(traces.spell);
+      row.push_back(i < traces.episodes.size() ? traces.episodes[i] : std::string());
+    }
+    AppendCsvRow(row, out, delimiter_);
+
+    if (success) ++grouped;
+    if (!errors.empty() || !spellErrors.empty()) ++withErrors;
+    std::string hrg = episode.Item("HRG");
+    if (spellHrg.empty() && !hrg.empty()) hrgs.push_back(std::move(hrg));
+  }
+  summary.AddRecords(rows, grouped, withErrors, 0);
+  for (const std::string& hrg : hrgs) summary.CountHrg(hrg);
+  for (const AnswerError& error : spell.errors) summary.CountError(error.field, error.message);
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (const AnswerError& error : parsed.episode(i).errors) {
+      summary.CountError(error.field, error.message);
+    }
+  }
+}
+
+void CsvOutput::Fault(const GroupingCall& call, const std::string& fault, std::string& out,
+                      RunSummary& summary) const {
+  std::vector<std::string> row;
+  const std::size_t rows = RowCount(call);
+  for (std::size_t i = 0; i < rows; ++i) {
+    row.assign(columns_.size(), std::string());
+    std::size_t column = 0;
+    if (withSpellId_) row[column++] = call.spellId;
+    if (i < call.episodeIds.size()) row[column] = call.episodeIds[i];
+    for (std::size_t k = 0; k < keptCount_; ++k) {
+      const std::size_t at = i * keptCount_ + k;
+      if (at < call.kept.size()) row[column + 1 + k] = call.kept[at];
+    }
+    // The trace columns, when there are any, follow "Success" and "Errors" and stay empty.
+    const std::size_t end = columns_.size() - (withTrace_ ? (mode_.hideSpellOutput ? 1 : 2) : 0);
+    if (!mode_.hideSpellOutput) row[end - 3] = BoolText(false);
+    row[end - 2] = BoolText(false);
+    row[end - 1] = FaultMessage(call.line, fault);
+    AppendCsvRow(row, out, delimiter_);
+  }
+  summary.AddRecords(rows, 0, rows, rows);
+}
+
+}  // namespace grouper::host

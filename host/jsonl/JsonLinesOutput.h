@@ -1,0 +1,35 @@
+// JSON Lines output: the plug-in's answer to each request on a line of its own; an input
+// record that could not be read gets a line in the same shape that says why.
+#ifndef GROUPER_HOST_JSONL_JSONLINESOUTPUT_H_
+#define GROUPER_HOST_JSONL_JSONLINESOUTPUT_H_
+
+#include "run/InputFormat.h"
+
+namespace grouper::host {
+
+class JsonLinesOutput : public OutputFormat {
+ public:
+  // `countAnswers`: whether each answer is read for the run summary's counts of groups,
+  // HRGs and errors; a run that shows no summary skips that reading and counts records only.
+  explicit JsonLinesOutput(bool countAnswers) : countAnswers_(countAnswers) {}
+
+  std::string Header() const override { return {}; }
+  void Format(const GroupingCall& call, std::string_view answer, std::string& out,
+              RunSummary& summary) const override;
+  // {"Line":N,"Success":false,"Errors":[{"Field":"INPUT","Message":"line N: ..."}],...}
+  void Fault(const GroupingCall& call, const std::string& fault, std::string& out,
+             RunSummary& summary) const override;
+
+ private:
+  const bool countAnswers_;
+};
+
+// The field named in the error that stands for an input record that could not be read.
+inline constexpr char kInputField[] = "INPUT";
+
+// The message of that error: the fault with its line.
+std::string FaultMessage(uint64_t line, const std::string& fault);
+
+}  // namespace grouper::host
+
+#endif  // GROUPER_HOST_JSONL_JSONLINESOUTPUT_H_

@@ -1,0 +1,111 @@
+#include "jsonl/RequestScan.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+namespace grouper::host {
+namespace {
+
+constexpr std::string_view kEpisodesPrefix = "Episodes";
+
+// Follows the reader's events with a stack of what each open object or array is.
+class Scanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scanner> {
+ public:
+  explicit Scanner(RequestScan& scan) : scan_(scan) {}
+
+  bool StartObject() {
+    if (frames_.empty()) return Push(kRoot);
+    const Role parent = frames_.back().role;
+    BeginValue();
+    if (parent == kRoot && frames_.back().key == "Spell") return Push(kSpell);
+    return Push(parent == kEpisodes ? kEpisode : kOther);
+  }
+  bool StartArray() {
+    if (frames_.empty()) return false;  // the root must be an object
+    BeginValue();
+    const Frame& parent = frames_.back();
+    const bool episodes =
+        parent.role == kSpell &&
+        std::string_view(parent.key).substr(0, kEpisodesPrefix.size()) == kEpisodesPrefix;
+    return Push(episodes ? kEpisodes : kOther);
+  }
+  bool EndObject(rapidjson::SizeType) { return Pop(); }
+  bool EndArray(rapidjson::SizeType) { return Pop(); }
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    Frame& frame = frames_.back();
+    frame.key.assign(text, length);
+    if (frame.role == kRoot && frame.key == "Group") scan_.hasGroup = true;
+    return true;
+  }
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    if (frames_.empty()) return false;
+    BeginValue();
+    const Frame& frame = frames_.back();
+    if (frame.key != "Id") return true;
+    if (frame.role == kSpell) scan_.spellId.assign(text, length);
+    if (frame.role == kEpisode) scan_.episodeIds.back().assign(text, length);
+    return true;
+  }
+  bool Default() {
+    if (frames_.empty()) return false;
+    BeginValue();
+    return true;
+  }
+
+ private:
+  enum Role { kRoot, kSpell, kEpisodes, kEpisode, kOther };
+  struct Frame {
+    Role role;
+    std::string key;  // the last member name read in an object
+  };
+
+  // Every element of an episode array is an episode, also one that is not an object.
+  void BeginValue() {
+    if (frames_.back().role == kEpisodes) scan_.episodeIds.emplace_back();
+  }
+  bool Push(Role role) {
+    frames_.push_back(Frame{role, {}});
+    return true;
+  }
+  bool Pop() {
+    frames_.pop_back();
+    return true;
+  }
+
+  RequestScan& scan_;
+  std::vector<Frame> frames_;
+};
+
+// RapidJSON's reason in the middle of a sentence: "missing a comma ... at character 17".
+std::string ParseProblem(rapidjson::ParseErrorCode code, std::size_t offset) {
+  std::string reason = rapidjson::GetParseError_En(code);
+  if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
+    reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
+  }
+  return reason + " at character " + std::to_string(offset + 1);
+}
+
+}  // namespace
+
+RequestScan ScanRequest(std::string_view text) {
+  RequestScan scan;
+  Scanner scanner(scan);
+  rapidjson::MemoryStream stream(text.data(), text.size());
+  rapidjson::Reader reader;
+  // Iterative: nesting is kept on the heap, so that no depth of nesting can exhaust the
+  // stack.
+  const rapidjson::ParseResult result =
+      reader.Parse<rapidjson::kParseIterativeFlag>(stream, scanner);
+  if (!result.IsError()) {
+    scan.valid = true;
+  } else if (result.Code() == rapidjson::kParseErrorTermination) {
+    scan.problem = "the line is not a JSON object";
+  } else {
+    scan.problem = "the line is not valid JSON: " + ParseProblem(result.Code(), result.Offset());
+  }
+  return scan;
+}
+
+}  // namespace grouper::host

@@ -1,0 +1,30 @@
+// The steps every subcommand starts with: finding and loading the plug-in, finding the
+// reference data folder and preparing the plug-in with it.
+#ifndef GROUPER_HOST_PLUGIN_HOSTSETUP_H_
+#define GROUPER_HOST_PLUGIN_HOSTSETUP_H_
+
+#include <filesystem>
+#include <memory>
+
+#include "plugin/HostOptions.h"
+#include "plugin/Plugin.h"
+#include "plugin/Schema.h"
+
+namespace grouper::host {
+
+// The plug-in named by the options, or the one beside the executable. Throws HostFailure.
+std::unique_ptr<Plugin> LoadPlugin(const HostOptions& options);
+
+// The data folder named by the options, or the bundled sample data beside the executable.
+std::filesystem::path DataFolder(const HostOptions& options);
+
+// Prepares `plugin` with the data folder of the options. Throws HostFailure when the
+// folder is missing or the plug-in could not load it, naming what it can.
+void Prepare(const Plugin& plugin, const HostOptions& options);
+
+// The schema of the prepared plug-in. Throws HostFailure when it is not readable.
+Schema ReadSchema(const Plugin& plugin);
+
+}  // namespace grouper::host
+
+#endif  // GROUPER_HOST_PLUGIN_HOSTSETUP_H_

@@ -1,0 +1,188 @@
+#include "run/BatchRunner.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace grouper::host {
+namespace {
+
+// Records travel in batches so that the threads meet rarely. Output is written in input
+// order, so a batch that takes long holds up the writing of those behind it: several
+// batches per thread in flight keep the other threads busy meanwhile, while bounding the
+// memory the run holds (at most kBatchSize * kBatchesPerThread records per thread).
+// Written batches are used again, so that their buffers are not allocated anew.
+constexpr std::size_t kBatchSize = 256;
+constexpr std::size_t kBatchesPerThread = 8;
+
+// The answer the plug-in gives to text that is no request.
+constexpr std::string_view kNoRequestAnswer = "{}";
+
+}  // namespace
+
+struct BatchRunner::Batch {
+  std::vector<InputRecord> inputs;  // the first `count` are this batch's records
+  std::size_t count = 0;
+  std::string store;   // the text of the records, side by side
+  std::string output;  // the records' output, in order
+  RunSummary summary;  // the records' totals
+  bool done = false;   // output and summary are complete
+};
+
+// The batches between reading and writing, in input order. All members are guarded by
+// `mutex`.
+struct BatchRunner::Pipeline {
+  std::mutex mutex;
+  std::condition_variable workReady;            // a batch waits for a worker, or the input ended
+  std::condition_variable batchDone;            // a batch is grouped, or the input ended
+  std::condition_variable roomFree;             // a batch was written
+  std::deque<Batch*> waiting;                   // not yet taken by a worker
+  std::deque<std::unique_ptr<Batch>> inFlight;  // not yet written, in input order
+  std::vector<std::unique_ptr<Batch>> spare;    // written, to be filled again
+  bool inputEnded = false;
+};
+
+void BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer, std::string& out,
+                        RunSummary& summary) const {
+  GroupingCall call;
+  call.line = record.line;
+  const std::size_t start = out.size();
+  try {
+    if (!record.fault.empty()) return output_.Fault(call, record.fault, out, summary);
+    std::string fault;
+    if (!input_.Build(record, call, fault)) return output_.Fault(call, fault, out, summary);
+    const std::string_view answer = plugin_.Process(call.request(), buffer);
+    if (answer.empty()) {
+      return output_.Fault(call, "the plug-in gave no complete answer", out, summary);
+    }
+    if (answer == kNoRequestAnswer && input_.Diagnose(record, fault)) {
+      return output_.Fault(call, fault, out, summary);
+    }
+    return output_.Format(call, answer, out, summary);
+  } catch (const std::exception& failure) {
+    out.resize(start);  // whatever part of the record's output was written goes
+    return output_.Fault(call, std::string("the record could not be grouped: ") + failure.what(),
+                         out, summary);
+  }
+}
+
+void BatchRunner::Work(Pipeline& pipeline) const {
+  std::vector<char> buffer;
+  for (;;) {
+    Batch* batch = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(pipeline.mutex);
+      pipeline.workReady.wait(lock,
+                              [&] { return !pipeline.waiting.empty() || pipeline.inputEnded; });
+      if (pipeline.waiting.empty()) return;
+      batch = pipeline.waiting.front();
+      pipeline.waiting.pop_front();
+    }
+    for (std::size_t i = 0; i < batch->count; ++i) {
+      Group(batch->inputs[i], buffer, batch->output, batch->summary);
+    }
+    {
+      std::lock_guard<std::mutex> lock(pipeline.mutex);
+      batch->done = true;
+    }
+    pipeline.batchDone.notify_one();
+  }
+}
+
+void BatchRunner::Write(Pipeline& pipeline, RunSummary& summary, ProgressMeter* progress) const {
+  for (;;) {
+    std::unique_ptr<Batch> batch;
+    {
+      std::unique_lock<std::mutex> lock(pipeline.mutex);
+      pipeline.batchDone.wait(lock, [&] {
+        return (!pipeline.inFlight.empty() && pipeline.inFlight.front()->done) ||
+               (pipeline.inFlight.empty() && pipeline.inputEnded);
+      });
+      if (pipeline.inFlight.empty()) return;
+      batch = std::move(pipeline.inFlight.front());
+      pipeline.inFlight.pop_front();
+    }
+    out_.write(batch->output.data(), static_cast<std::streamsize>(batch->output.size()));
+    summary.Merge(batch->summary);
+    if (progress != nullptr) {
+      progress->Update(summary.records(), batch->inputs[batch->count - 1].endOffset);
+    }
+    batch->output.clear();
+    batch->summary.Clear();
+    batch->done = false;
+    {
+      std::lock_guard<std::mutex> lock(pipeline.mutex);
+      pipeline.spare.push_back(std::move(batch));
+    }
+    pipeline.roomFree.notify_one();
+  }
+}
+
+void BatchRunner::Read(Pipeline& pipeline, std::size_t maxInFlight) const {
+  for (;;) {
+    std::unique_ptr<Batch> batch;
+    {
+      std::unique_lock<std::mutex> lock(pipeline.mutex);
+      pipeline.roomFree.wait(
+          lock, [&] { return pipeline.inFlight.size() < maxInFlight || !pipeline.spare.empty(); });
+      if (!pipeline.spare.empty()) {
+        batch = std::move(pipeline.spare.back());
+        pipeline.spare.pop_back();
+      }
+    }
+    if (batch == nullptr) batch = std::make_unique<Batch>();
+    batch->count = 0;
+    batch->store.clear();
+    while (batch->count < kBatchSize) {
+      if (batch->count == batch->inputs.size()) batch->inputs.emplace_back();
+      if (!input_.Next(batch->inputs[batch->count], batch->store)) break;
+      ++batch->count;
+    }
+    if (batch->count == 0) return;
+    {
+      std::lock_guard<std::mutex> lock(pipeline.mutex);
+      pipeline.waiting.push_back(batch.get());
+      pipeline.inFlight.push_back(std::move(batch));
+    }
+    pipeline.workReady.notify_one();
+  }
+}
+
+void BatchRunner::EndInput(Pipeline& pipeline) {
+  {
+    std::lock_guard<std::mutex> lock(pipeline.mutex);
+    pipeline.inputEnded = true;
+  }
+  pipeline.workReady.notify_all();
+  pipeline.batchDone.notify_all();
+}
+
+RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
+  threads = std::max(threads, 1u);
+  Pipeline pipeline;
+  RunSummary summary;
+  std::vector<std::thread> workers;
+  for (unsigned i = 0; i < threads; ++i)
+    workers.emplace_back([this, &pipeline] { Work(pipeline); });
+  std::thread writer([this, &pipeline, &summary, progress] { Write(pipeline, summary, progress); });
+  // The calling thread reads; whatever stops it, the others are let finish first.
+  std::exception_ptr failure;
+  try {
+    Read(pipeline, kBatchesPerThread * threads);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  EndInput(pipeline);
+  for (std::thread& worker : workers) worker.join();
+  writer.join();
+  if (progress != nullptr) progress->Clear();
+  if (failure) std::rethrow_exception(failure);
+  return summary;
+}
+
+}  // namespace grouper::host

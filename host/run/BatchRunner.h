@@ -1,0 +1,56 @@
+// A grouping run: reads records in input order, groups them on several threads over one
+// prepared plug-in, and writes every record's output in input order.
+#ifndef GROUPER_HOST_RUN_BATCHRUNNER_H_
+#define GROUPER_HOST_RUN_BATCHRUNNER_H_
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "plugin/Plugin.h"
+#include "run/InputFormat.h"
+#include "run/ProgressMeter.h"
+#include "run/RunSummary.h"
+
+namespace grouper::host {
+
+class BatchRunner {
+ public:
+  // REQUIRES: all four outlive the runner, and the plug-in is prepared.
+  BatchRunner(const Plugin& plugin, InputFormat& input, const OutputFormat& output,
+              std::ostream& out)
+      : plugin_(plugin), input_(input), output_(output), out_(out) {}
+  BatchRunner(const BatchRunner&) = delete;
+  BatchRunner& operator=(const BatchRunner&) = delete;
+
+  // Groups the whole input on `threads` threads (at least one) and returns the totals.
+  // Every input record yields exactly one output record. `progress` may be null.
+  RunSummary Run(unsigned threads, ProgressMeter* progress);
+
+ private:
+  struct Batch;     // records read together, grouped by one worker and written together
+  struct Pipeline;  // the batches between reading and writing
+
+  // The three parts of a run. The reader, on the calling thread, fills batches in input
+  // order and stops at the end of the input; each worker groups whole batches; the writer
+  // writes them in input order and adds their counts to `summary`.
+  void Read(Pipeline& pipeline, std::size_t maxInFlight) const;
+  void Work(Pipeline& pipeline) const;
+  void Write(Pipeline& pipeline, RunSummary& summary, ProgressMeter* progress) const;
+  // Lets the workers and the writer finish once what was read is done.
+  static void EndInput(Pipeline& pipeline);
+
+  // Appends the output of one record to `out` and counts it into `summary`; called on a
+  // worker thread with that thread's buffer.
+  void Group(const InputRecord& record, std::vector<char>& buffer, std::string& out,
+             RunSummary& summary) const;
+
+  const Plugin& plugin_;
+  InputFormat& input_;
+  const OutputFormat& output_;
+  std::ostream& out_;
+};
+
+}  // namespace grouper::host
+
+#endif  // GROUPER_HOST_RUN_BATCHRUNNER_H_

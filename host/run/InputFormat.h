@@ -1,0 +1,54 @@
+// How a grouping run reads its input: records one after another from a stream, each
+// turned into a grouping request on whichever worker thread takes it.
+#ifndef GROUPER_HOST_RUN_INPUTFORMAT_H_
+#define GROUPER_HOST_RUN_INPUTFORMAT_H_
+
+#include <string>
+#include <string_view>
+
+#include "run/Records.h"
+#include "run/RunSummary.h"
+
+namespace grouper::host {
+
+class InputFormat {
+ public:
+  virtual ~InputFormat() = default;
+
+  // Reads the next record into `record`, whose buffers may be reused; false at the end of
+  // the input. A record that cannot be read comes back with its `fault` set. A format
+  // that reads text keeps it in `store`, after what is there already, so that the records
+  // of one batch lie side by side. Called from one thread only.
+  virtual bool Next(InputRecord& record, std::string& store) = 0;
+
+  // Turns a record without fault into a grouping request; false with `fault` set when
+  // the record is not one. Safe to call from several threads at once.
+  virtual bool Build(const InputRecord& record, GroupingCall& call, std::string& fault) const = 0;
+
+  // Why a record that the plug-in answered with an empty object ("{}", its answer to text
+  // that is no request) is not a request; false when the format finds nothing wrong.
+  virtual bool Diagnose(const InputRecord& /*record*/, std::string& /*fault*/) const {
+    return false;
+  }
+};
+
+// How a grouping run writes its output. Safe to call from several threads at once.
+class OutputFormat {
+ public:
+  virtual ~OutputFormat() = default;
+
+  // Text written once before the first record ("" when the format has none).
+  virtual std::string Header() const = 0;
+  // Appends the output of one answered request to `out` and counts it into `summary`, the
+  // summary of the batch that holds the record.
+  virtual void Format(const GroupingCall& call, std::string_view answer, std::string& out,
+                      RunSummary& summary) const = 0;
+  // Appends the output that stands for an input record that could not be read or grouped
+  // to `out`, and counts it: what is known of it is in `call`, at least its line.
+  virtual void Fault(const GroupingCall& call, const std::string& fault, std::string& out,
+                     RunSummary& summary) const = 0;
+};
+
+}  // namespace grouper::host
+
+#endif  // GROUPER_HOST_RUN_INPUTFORMAT_H_

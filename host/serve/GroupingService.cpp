@@ -1,0 +1,212 @@
+#include "serve/GroupingService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "csv/CsvInput.h"
+#include "csv/CsvOutput.h"
+#include "jsonl/JsonLinesInput.h"
+#include "jsonl/JsonLinesOutput.h"
+#include "jsonl/RequestScan.h"
+#include "plugin/HostOptions.h"
+#include "plugin/HostSetup.h"
+#include "run/BatchRunner.h"
+
+namespace grouper::host {
+namespace {
+
+constexpr char kJsonLinesType[] = "application/x-ndjson";
+constexpr char kCsvType[] = "text/csv; charset=utf-8";
+
+struct NamedFormat {
+  std::string_view contentType;
+  BodyFormat format;
+};
+
+constexpr NamedFormat kBodyFormats[] = {
+    {"application/json", BodyFormat::kRequest},
+    {"application/x-ndjson", BodyFormat::kJsonLines},
+    {"application/jsonl", BodyFormat::kJsonLines},
+    {"application/x-jsonlines", BodyFormat::kJsonLines},
+    {"application/jsonlines", BodyFormat::kJsonLines},
+    {"text/csv", BodyFormat::kCsv},
+};
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// Why `body` is no single grouping request; "" when it is one.
+std::string RequestProblem(const std::string& body) {
+  if (Trimmed(body).empty()) return "the request body is empty";
+  if (body.find('\0') != std::string::npos) return "the request body holds a NUL byte";
+  RequestScan scan = ScanRequest(body);
+  if (!scan.valid) {
+    std::string problem = std::move(scan.problem);
+    constexpr std::string_view kLine = "the line ";
+    if (problem.starts_with(kLine)) problem.replace(0, kLine.size(), "the request body ");
+    return problem;
+  }
+  if (!scan.hasGroup) return "the request has no \"Group\" member naming its grouping mode";
+  return {};
+}
+
+bool IsInputField(const ModeSchema& mode, std::string_view field) {
+  return field == "Id" || std::find(mode.inputEpisodeFields.begin(), mode.inputEpisodeFields.end(),
+                                    field) != mode.inputEpisodeFields.end();
+}
+
+Schema ParsedSchema(const std::string& text) {
+  std::string error;
+  std::optional<Schema> schema = Schema::Parse(text, error);
+  if (!schema) throw HostFailure(error);
+  return std::move(*schema);
+}
+
+}  // namespace
+
+std::optional<BodyFormat> FormatOfContentType(std::string_view contentType) {
+  const std::string type = LowerCase(Trimmed(contentType.substr(0, contentType.find(';'))));
+  for (const NamedFormat& named : kBodyFormats) {
+    if (type == named.contentType) return named.format;
+  }
+  return std::nullopt;
+}
+
+BatchJob::BatchJob(const Plugin& plugin, std::string body, unsigned threads)
+    : plugin_(plugin), threads_(threads), in_(std::move(body)) {}
+
+bool BatchJob::Open(BodyFormat format, const Schema& schema, const std::string& mode,
+                    std::string& error) {
+  if (format == BodyFormat::kCsv) {
+    const ModeSchema* found = schema.FindMode(mode);
+    if (found == nullptr) {
+      error = "the plug-in has no mode \"" + mode + "\"";
+      return false;
+    }
+    std::unique_ptr<CsvInput> csv = CsvInput::Open(in_, schema, *found, CsvSettings{}, error);
+    if (csv == nullptr) return false;
+    output_ = std::make_unique<CsvOutput>(*found, csv->layout().hasSpellId());
+    input_ = std::move(csv);
+    contentType_ = kCsvType;
+    return true;
+  }
+  input_ = std::make_unique<JsonLinesInput>(in_, mode, false);
+  output_ = std::make_unique<JsonLinesOutput>(false);
+  contentType_ = kJsonLinesType;
+  return true;
+}
+
+void BatchJob::Run(std::ostream& out) {
+  out << output_->Header();
+  BatchRunner runner(plugin_, *input_, *output_, out);
+  runner.Run(threads_, nullptr);
+  out.flush();
+}
+
+GroupingService::GroupingService(const Plugin& plugin, std::string dataFolder, unsigned threads)
+    : plugin_(plugin),
+      dataFolder_(std::move(dataFolder)),
+      threads_(threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency())),
+      schemaText_(plugin.Schema()),
+      schema_(ParsedSchema(schemaText_)),
+      lookups_(plugin) {}
+
+ServiceReply GroupingService::GroupRequest(const std::string& body) const {
+  const std::string problem = RequestProblem(body);
+  if (!problem.empty()) return ErrorReply(400, problem);
+  std::vector<char> buffer;
+  const std::string_view answer = plugin_.Process(body.c_str(), buffer);
+  if (answer.empty()) return ErrorReply(500, "the plug-in gave no complete answer");
+  ServiceReply reply;
+  reply.body = std::string(answer);
+  return reply;
+}
+
+std::variant<ServiceReply, std::shared_ptr<BatchJob>> GroupingService::StartBatch(
+    BodyFormat format, const std::string& mode, std::string body) const {
+  std::string known;
+  if (!mode.empty()) {
+    const ModeSchema* found = schema_.FindMode(mode);
+    if (found == nullptr) {
+      return ErrorReply(
+          400, "the plug-in has no mode \"" + mode + "\"; its modes are " + schema_.ModeNames());
+    }
+    known = found->name;
+  } else if (format == BodyFormat::kCsv) {
+    return ErrorReply(400, "CSV needs the query parameter mode to name the grouping mode (one of " +
+                               schema_.ModeNames() + ")");
+  }
+  auto job = std::make_shared<BatchJob>(plugin_, std::move(body), threads_);
+  std::string error;
+  if (!job->Open(format, schema_, known, error)) return ErrorReply(400, error);
+  return job;
+}
+
+ServiceReply GroupingService::SchemaReply() const {
+  ServiceReply reply;
+  reply.body = schemaText_;
+  return reply;
+}
+
+ServiceReply GroupingService::Health() const {
+  std::string modes;
+  for (const ModeSchema& mode : schema_.modes()) {
+    if (!modes.empty()) modes += ",";
+    modes += JsonString(mode.name);
+  }
+  ServiceReply reply;
+  // The service runs only over a plug-in whose data loaded and whose modes all initialised.
+  reply.body = "{\"Status\":\"ready\",\"DataLoaded\":true,\"ModesInitialised\":true,\"Plugin\":" +
+               JsonString(plugin_.Name()) + ",\"Version\":" +
+               JsonString(std::to_string(plugin_.VersionMajor()) + "." +
+                          std::to_string(plugin_.VersionMinor())) +
+               ",\"DataFolder\":" + JsonString(dataFolder_) + ",\"Modes\":[" + modes +
+               "],\"Threads\":" + std::to_string(threads_) + "}";
+  return reply;
+}
+
+ServiceReply GroupingService::Values(const std::string& mode, const std::string& field) const {
+  if (mode.empty() || field.empty()) {
+    return ErrorReply(400, "/values needs the query parameters mode and field");
+  }
+  const ModeSchema* found = schema_.FindMode(mode);
+  if (found == nullptr) {
+    return ErrorReply(
+        404, "the plug-in has no mode \"" + mode + "\"; its modes are " + schema_.ModeNames());
+  }
+  if (!IsInputField(*found, field)) {
+    return ErrorReply(404, "the mode " + found->name + " reads no field \"" + field + "\"");
+  }
+  const std::optional<std::string> codes = lookups_.Codes(found->name, field);
+  if (!codes) return ErrorReply(501, "the plug-in does not list the values a field accepts");
+  ServiceReply reply;
+  reply.body = "{\"Mode\":" + JsonString(found->name) + ",\"Field\":" + JsonString(field) +
+               ",\"Codes\":" + *codes + "}";
+  return reply;
+}
+
+ServiceReply GroupingService::Text(const std::string& code) const {
+  if (code.empty()) return ErrorReply(400, "/text needs the query parameter code");
+  const std::optional<std::string> text = lookups_.Text(code);
+  if (!text) return ErrorReply(501, "the plug-in does not give the texts of codes");
+  if (text->empty()) {
+    return ErrorReply(404, "the reference data has no text for the code \"" + code + "\"");
+  }
+  ServiceReply reply;
+  reply.body = "{\"Code\":" + JsonString(code) + ",\"Text\":" + JsonString(*text) + "}";
+  return reply;
+}
+
+}  // namespace grouper::host

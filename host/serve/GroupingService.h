@@ -1,0 +1,90 @@
+// What the grouping service does, apart from HTTP: groups one request as the plug-in
+// answers it, prepares batches of JSON Lines or CSV that are grouped like the group
+// command's files, and answers with the schema, the state of the service, and the allowed
+// values and error texts of the reference data.
+#ifndef GROUPER_HOST_SERVE_GROUPINGSERVICE_H_
+#define GROUPER_HOST_SERVE_GROUPINGSERVICE_H_
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "plugin/Plugin.h"
+#include "plugin/ReferenceLookups.h"
+#include "plugin/Schema.h"
+#include "run/InputFormat.h"
+#include "serve/ServiceReply.h"
+
+namespace grouper::host {
+
+// What the body of a grouping request holds, by its content type.
+enum class BodyFormat { kRequest, kJsonLines, kCsv };
+
+// The format that a Content-Type value names, parameters such as "charset" aside:
+// application/json, application/x-ndjson (or jsonl, x-jsonlines, jsonlines), text/csv.
+std::optional<BodyFormat> FormatOfContentType(std::string_view contentType);
+
+// A batch whose input is read and whose output format is chosen, ready to be grouped.
+class BatchJob {
+ public:
+  // REQUIRES: `plugin` outlives the job and is prepared.
+  BatchJob(const Plugin& plugin, std::string body, unsigned threads);
+  BatchJob(const BatchJob&) = delete;
+  BatchJob& operator=(const BatchJob&) = delete;
+
+  // Sets the formats; false, with `error` set, when the input cannot be read (a CSV
+  // header that is not usable).
+  bool Open(BodyFormat format, const Schema& schema, const std::string& mode, std::string& error);
+
+  // The content type of the output.
+  const char* contentType() const { return contentType_; }
+  // Groups every record and writes one output record per input record, in input order,
+  // as the batch of each group of records is done.
+  void Run(std::ostream& out);
+
+ private:
+  const Plugin& plugin_;
+  const unsigned threads_;
+  std::istringstream in_;  // over the body
+  std::unique_ptr<InputFormat> input_;
+  std::unique_ptr<OutputFormat> output_;
+  const char* contentType_ = "";
+};
+
+class GroupingService {
+ public:
+  // Reads the schema of the prepared `plugin`; `dataFolder` is what /health names.
+  // Throws HostFailure when the schema is not readable. REQUIRES: `plugin` outlives the
+  // service and is prepared, and nothing prepares it again while the service runs.
+  GroupingService(const Plugin& plugin, std::string dataFolder, unsigned threads);
+
+  // POST /group with one request document: the plug-in's answer, unchanged; a 400 naming
+  // the problem when the body is no request.
+  ServiceReply GroupRequest(const std::string& body) const;
+  // POST /group with JSON Lines or CSV: the job that groups them, or the 4xx reply that
+  // refuses them (an unknown mode, CSV without a mode, a CSV header that is not usable).
+  std::variant<ServiceReply, std::shared_ptr<BatchJob>> StartBatch(BodyFormat format,
+                                                                   const std::string& mode,
+                                                                   std::string body) const;
+  // GET /schema, /health, /values?mode=&field=, /text?code=.
+  ServiceReply SchemaReply() const;
+  ServiceReply Health() const;
+  ServiceReply Values(const std::string& mode, const std::string& field) const;
+  ServiceReply Text(const std::string& code) const;
+
+ private:
+  const Plugin& plugin_;
+  const std::string dataFolder_;
+  const unsigned threads_;
+  const std::string schemaText_;
+  const Schema schema_;
+  const ReferenceLookups lookups_;
+};
+
+}  // namespace grouper::host
+
+#endif  // GROUPER_HOST_SERVE_GROUPINGSERVICE_H_
