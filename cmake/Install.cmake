@@ -60,6 +60,7 @@ function(grouper_install_everything)
           FILES_MATCHING PATTERN "*.jsonl" PATTERN "*.csv" PATTERN "README.md")
   set(docdir ${CMAKE_INSTALL_DATADIR}/doc/${GROUPER_PACKAGE_NAME})
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${docdir})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${docdir} FILES_MATCHING PATTERN "*.md")
   install(FILES ${PROJECT_SOURCE_DIR}/data/sample/README.md DESTINATION ${docdir}
           RENAME sample-data.md)
   foreach(tool grouper grouper-data)

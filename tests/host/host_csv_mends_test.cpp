@@ -79,11 +79,11 @@ TEST(CsvExamples, EveryModeHasACsvExampleThatGroupsLikeItsJsonLines) {
   EXPECT_EQ(modes, 7);
 }
 
-// The README's CSV commands, run from the top of the source tree, with the output file in
-// a scratch folder.
-TEST(CsvExamples, TheReadmeCsvCommandsRunAsWritten) {
+// The CSV commands of the command-line guide, run from the top of the source tree, with the output
+// file in a scratch folder.
+TEST(CsvExamples, TheGuidesCsvCommandsRunAsWritten) {
   const std::filesystem::path root = std::filesystem::path(ExamplesFolder()).parent_path();
-  std::istringstream readme(ReadFile((root / "README.md").string()));
+  std::istringstream readme(ReadFile((root / "docs" / "command-line.md").string()));
   const std::string prefix = "build/bin/grouper group";
   int commands = 0;
   ScratchFolder scratch;
