@@ -243,7 +243,7 @@ void HostRun(benchmark::State& state, const Plugin* plugin, const Workload* work
     grouper::host::JsonLinesInput input(in, "", false);
     grouper::host::JsonLinesOutput output(summary);
     grouper::host::BatchRunner runner(*plugin, input, output, out);
-    records += runner.Run(threads, nullptr).records();
+    records += runner.Run(threads, nullptr).spells().total();
   }
   state.SetItemsProcessed(static_cast<int64_t>(records));
 }

@@ -224,8 +224,8 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
         (IsStandardStream(group.output) ? std::string("standard output") : group.output));
   }
   if (in.bad()) throw HostFailure("reading the input failed before its end");
-  if (!group.quiet) std::cerr << summary.Report(seconds);
-  return summary.unreadable() > 0 ? kExitIncomplete : kExitSuccess;
+  if (!group.quiet) std::cerr << summary.Report(seconds, output->unit());
+  return summary.spells().unreadable > 0 ? kExitIncomplete : kExitSuccess;
 }
 
 }  // namespace grouper::host

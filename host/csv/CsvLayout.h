@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/AnswerNames.h"
 #include "plugin/Schema.h"
 
 namespace grouper::host {
@@ -22,7 +23,7 @@ namespace grouper::host {
 // one spell.
 inline constexpr std::string_view kSpellIdColumn = "SpellId";
 // The column (and field) that holds an episode's identifier.
-inline constexpr std::string_view kIdColumn = "Id";
+inline constexpr std::string_view kIdColumn = names::kId;
 
 class CsvLayout {
  public:

@@ -28,9 +28,11 @@ class CsvOutput : public OutputFormat {
   // "" when every name is unique.
   std::string RepeatedColumn() const;
 
+  std::unique_ptr<FormatScratch> NewScratch() const override;
+  std::string_view unit() const override { return "rows"; }
   std::string Header() const override;
-  void Format(const GroupingCall& call, std::string_view answer, std::string& out,
-              RunSummary& summary) const override;
+  void Format(const GroupingCall& call, std::string_view answer, FormatScratch& scratch,
+              std::string& out, RunSummary& summary) const override;
   void Fault(const GroupingCall& call, const std::string& fault, std::string& out,
              RunSummary& summary) const override;
 

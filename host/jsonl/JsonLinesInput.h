@@ -27,6 +27,7 @@ class JsonLinesInput : public InputFormat {
   // a line that is no request, "{}", calls for Diagnose.
   bool Build(const InputRecord& record, GroupingCall& call, std::string& fault) const override;
   bool Diagnose(const InputRecord& record, std::string& fault) const override;
+  std::string_view mode() const override { return mode_; }
 
  private:
   // Checks the line is a request and reads its identifiers into `call`.

@@ -3,6 +3,9 @@
 #ifndef GROUPER_HOST_JSONL_JSONLINESOUTPUT_H_
 #define GROUPER_HOST_JSONL_JSONLINESOUTPUT_H_
 
+#include <string>
+#include <vector>
+
 #include "run/InputFormat.h"
 
 namespace grouper::host {
@@ -10,18 +13,22 @@ namespace grouper::host {
 class JsonLinesOutput : public OutputFormat {
  public:
   // `countAnswers`: whether each answer is read for the run summary's counts of groups,
-  // HRGs and errors; a run that shows no summary skips that reading and counts records only.
+  // HRGs and errors; a run that shows no summary skips that reading and counts each line
+  // as a spell that grouped.
   explicit JsonLinesOutput(bool countAnswers) : countAnswers_(countAnswers) {}
 
+  std::unique_ptr<FormatScratch> NewScratch() const override;
+  std::string_view unit() const override { return "lines"; }
   std::string Header() const override { return {}; }
-  void Format(const GroupingCall& call, std::string_view answer, std::string& out,
-              RunSummary& summary) const override;
+  void Format(const GroupingCall& call, std::string_view answer, FormatScratch& scratch,
+              std::string& out, RunSummary& summary) const override;
   // {"Line":N,"Success":false,"Errors":[{"Field":"INPUT","Message":"line N: ..."}],...}
   void Fault(const GroupingCall& call, const std::string& fault, std::string& out,
              RunSummary& summary) const override;
 
  private:
   const bool countAnswers_;
+  const std::vector<std::string> noItems_;  // the answer's items the output reads: none
 };
 
 // The field named in the error that stands for an input record that could not be read.

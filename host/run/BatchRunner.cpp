@@ -47,10 +47,11 @@ struct BatchRunner::Pipeline {
   bool inputEnded = false;
 };
 
-void BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer, std::string& out,
-                        RunSummary& summary) const {
+void BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer,
+                        FormatScratch& scratch, std::string& out, RunSummary& summary) const {
   GroupingCall call;
   call.line = record.line;
+  call.mode = input_.mode();
   const std::size_t start = out.size();
   try {
     if (!record.fault.empty()) return output_.Fault(call, record.fault, out, summary);
@@ -63,7 +64,7 @@ void BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer, st
     if (answer == kNoRequestAnswer && input_.Diagnose(record, fault)) {
       return output_.Fault(call, fault, out, summary);
     }
-    return output_.Format(call, answer, out, summary);
+    return output_.Format(call, answer, scratch, out, summary);
   } catch (const std::exception& failure) {
     out.resize(start);  // whatever part of the record's output was written goes
     return output_.Fault(call, std::string("the record could not be grouped: ") + failure.what(),
@@ -73,6 +74,7 @@ void BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer, st
 
 void BatchRunner::Work(Pipeline& pipeline) const {
   std::vector<char> buffer;
+  const std::unique_ptr<FormatScratch> scratch = output_.NewScratch();
   for (;;) {
     Batch* batch = nullptr;
     {
@@ -84,7 +86,7 @@ void BatchRunner::Work(Pipeline& pipeline) const {
       pipeline.waiting.pop_front();
     }
     for (std::size_t i = 0; i < batch->count; ++i) {
-      Group(batch->inputs[i], buffer, batch->output, batch->summary);
+      Group(batch->inputs[i], buffer, *scratch, batch->output, batch->summary);
     }
     {
       std::lock_guard<std::mutex> lock(pipeline.mutex);
@@ -110,7 +112,7 @@ void BatchRunner::Write(Pipeline& pipeline, RunSummary& summary, ProgressMeter* 
     out_.write(batch->output.data(), static_cast<std::streamsize>(batch->output.size()));
     summary.Merge(batch->summary);
     if (progress != nullptr) {
-      progress->Update(summary.records(), batch->inputs[batch->count - 1].endOffset);
+      progress->Update(summary.spells().total(), batch->inputs[batch->count - 1].endOffset);
     }
     batch->output.clear();
     batch->summary.Clear();

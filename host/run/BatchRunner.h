@@ -42,8 +42,8 @@ class BatchRunner {
 
   // Appends the output of one record to `out` and counts it into `summary`; called on a
   // worker thread with that thread's buffer.
-  void Group(const InputRecord& record, std::vector<char>& buffer, std::string& out,
-             RunSummary& summary) const;
+  void Group(const InputRecord& record, std::vector<char>& buffer, FormatScratch& scratch,
+             std::string& out, RunSummary& summary) const;
 
   const Plugin& plugin_;
   InputFormat& input_;
