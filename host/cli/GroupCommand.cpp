@@ -17,7 +17,10 @@
 #include "jsonl/JsonLinesOutput.h"
 #include "plugin/HostSetup.h"
 #include "plugin/Platform.h"
+#include "plugin/ReferenceLookups.h"
 #include "run/BatchRunner.h"
+#include "run/StopSignals.h"
+#include "run/SummaryFiles.h"
 #include "run/TracingInput.h"
 
 namespace grouper::host {
@@ -165,6 +168,77 @@ CsvSettings CsvSettingsOf(const GroupOptions& group) {
   return settings;
 }
 
+// Where the output grows until the run is complete, beside the output's own name.
+std::string PartialName(const std::string& output) { return output + ".partial"; }
+
+// Writes `text` to `path` whole: under the partial name first, renamed once written.
+void WriteWholeFile(const std::string& path, std::string_view text, const char* what) {
+  const std::string partial = PartialName(path);
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (!file)
+      throw HostFailure(std::string("the ") + what + " file " + path + " cannot be written");
+  }
+  std::error_code failure;
+  std::filesystem::rename(partial, path, failure);
+  if (failure)
+    throw HostFailure(std::string("the ") + what + " file " + path + " cannot be written");
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The summary files the options ask for.
+void WriteSummaryFiles(const GroupOptions& group, const RunSummary& summary, const Plugin& plugin,
+                       std::string_view unit) {
+  if (group.summaryFile.empty() && group.reportFile.empty()) return;
+  const ReferenceLookups lookups(plugin);
+  const HrgText text = [&lookups](std::string_view hrg) {
+    return lookups.Text(std::string(hrg)).value_or(std::string());
+  };
+  if (!group.reportFile.empty()) {
+    WriteWholeFile(group.reportFile, SummaryReportPage(SummaryJson(summary, text, unit)), "report");
+  }
+  if (group.summaryFile.empty()) return;
+  std::string name = group.summaryFile;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  WriteWholeFile(
+      group.summaryFile,
+      EndsWith(name, ".json") ? SummaryJson(summary, text, unit) + "\n" : SummaryCsv(summary, text),
+      "summary");
+}
+
+// The input records whose output the partial output of a stopped run holds; cuts off what
+// follows the last whole record.
+uint64_t RecordsInPartialOutput(const std::string& partial, const Formats& formats,
+                                bool withSpellId, char delimiter) {
+  std::ifstream file(partial, std::ios::binary);
+  if (!file) {
+    throw HostFailure("--resume continues a stopped run, but there is no partial output " +
+                      partial);
+  }
+  uint64_t completeBytes = 0;
+  uint64_t records = 0;
+  if (formats.output == kCsv) {
+    if (formats.input != kCsv) {
+      throw HostFailure("--resume continues CSV output of CSV input, or JSON Lines output");
+    }
+    records = CsvOutput::SpellsWritten(file, withSpellId, delimiter, completeBytes);
+  } else {
+    records = LinesWritten(file, completeBytes);
+  }
+  file.close();
+  std::error_code failure;
+  std::filesystem::resize_file(partial, completeBytes, failure);
+  if (failure) throw HostFailure("the partial output " + partial + " cannot be written");
+  return records;
+}
+
+bool StopWasAsked() { return StopSignals::Caught() != 0; }
+
 }  // namespace
 
 int GroupFile(const HostOptions& options, const GroupOptions& given) {
@@ -192,17 +266,24 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
     output = MakeCsvOutput(RequiredMode(schema, group.mode, "CSV output"), withSpellId, csv,
                            group.trace);
   } else {
-    output = std::make_unique<JsonLinesOutput>(!group.quiet);
+    output = std::make_unique<JsonLinesOutput>(!group.quiet || !group.summaryFile.empty() ||
+                                               !group.reportFile.empty());
   }
 
+  const bool toFile = !IsStandardStream(group.output);
+  if (group.resume && !toFile) throw HostFailure("--resume continues a run whose output is a file");
+  const std::string partial = toFile ? PartialName(group.output) : std::string();
+  uint64_t resumeAfter = 0;
+  if (group.resume)
+    resumeAfter = RecordsInPartialOutput(partial, formats, withSpellId, csv.delimiter);
   std::ofstream outputFile;
-  if (!IsStandardStream(group.output)) {
-    outputFile.open(group.output, std::ios::binary | std::ios::trunc);
+  if (toFile) {
+    outputFile.open(partial, std::ios::binary | (group.resume ? std::ios::app : std::ios::trunc));
     if (!outputFile) throw HostFailure("the output file " + group.output + " cannot be written");
   }
-  std::ostream& out = IsStandardStream(group.output) ? std::cout : outputFile;
+  std::ostream& out = toFile ? static_cast<std::ostream&>(outputFile) : std::cout;
   if (!warning.empty()) std::cerr << "grouper: warning: " << warning << "\n";
-  out << output->Header();
+  if (resumeAfter == 0) out << output->Header();
 
   const unsigned threads =
       group.threads > 0 ? group.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -212,19 +293,47 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   }
   const auto start = std::chrono::steady_clock::now();
   BatchRunner runner(*plugin, *input, *output, out);
-  const RunSummary summary = runner.Run(threads, progress.get());
+  runner.SkipFirst(resumeAfter);
+  runner.StopWhen(StopWasAsked);
+  RunSummary summary;
+  int stopSignal = 0;
+  {
+    const StopSignals signals;
+    summary = runner.Run(threads, progress.get());
+    stopSignal = StopSignals::Caught();
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   out.flush();
   if (outputFile.is_open()) outputFile.close();
   if (!out) {
-    throw HostFailure(
-        "could not write all of the output to " +
-        (IsStandardStream(group.output) ? std::string("standard output") : group.output));
+    throw HostFailure("could not write all of the output to " +
+                      (toFile ? partial : std::string("standard output")));
+  }
+  if (runner.stoppedEarly()) {
+    const std::string where =
+        toFile ? "the partial output is " + partial + " (grouper group ... --resume continues it)"
+               : "they went to standard output";
+    std::cerr << "grouper: stopped by " << StopSignals::Name(stopSignal) << ": "
+              << resumeAfter + summary.spells().total() << " records written ("
+              << summary.outputRecords() << " output " << output->unit() << " in this run); "
+              << where << "\n";
+    return StopSignals::ExitStatus(stopSignal);
+  }
+  if (runner.skipMissing() > 0) {
+    throw HostFailure("the partial output " + partial + " holds more records than the input has");
+  }
+  if (toFile) {
+    std::error_code failure;
+    std::filesystem::rename(partial, group.output, failure);
+    if (failure) {
+      throw HostFailure("the output " + partial + " could not take its name " + group.output);
+    }
   }
   if (in.bad()) throw HostFailure("reading the input failed before its end");
   if (!group.quiet) std::cerr << summary.Report(seconds, output->unit());
+  WriteSummaryFiles(group, summary, *plugin, output->unit());
   return summary.spells().unreadable > 0 ? kExitIncomplete : kExitSuccess;
 }
 

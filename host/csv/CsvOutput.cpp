@@ -6,6 +6,7 @@
 #include "answer/AnswerCount.h"
 #include "answer/AnswerNames.h"
 #include "csv/CsvLayout.h"
+#include "csv/CsvReader.h"
 #include "csv/CsvWriter.h"
 #include "jsonl/JsonLinesOutput.h"
 
@@ -72,6 +73,28 @@ std::string CsvOutput::RepeatedColumn() const {
     if (!seen.insert(column).second) return column;
   }
   return {};
+}
+
+uint64_t CsvOutput::SpellsWritten(std::istream& partial, bool withSpellId, char delimiter,
+                                  uint64_t& completeBytes) {
+  CsvReader reader(partial, delimiter);
+  std::vector<std::string> fields;
+  std::string problem;
+  uint64_t spells = 0;
+  bool header = true;
+  std::string lastSpell;
+  completeBytes = 0;
+  while (reader.Next(fields, problem) == CsvReader::Status::kRecord) {
+    completeBytes = reader.bytesRead();
+    if (header) {
+      header = false;
+      continue;
+    }
+    const std::string spell = fields.empty() ? std::string() : fields.front();
+    if (!withSpellId || spells == 0 || spell != lastSpell || spell.empty()) ++spells;
+    lastSpell = spell;
+  }
+  return spells;
 }
 
 std::size_t CsvOutput::RowCount(const GroupingCall& call) const {

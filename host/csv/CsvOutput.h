@@ -7,6 +7,8 @@
 #ifndef GROUPER_HOST_CSV_CSVOUTPUT_H_
 #define GROUPER_HOST_CSV_CSVOUTPUT_H_
 
+#include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,12 @@ class CsvOutput : public OutputFormat {
   std::unique_ptr<FormatScratch> NewScratch() const override;
   std::string_view unit() const override { return "rows"; }
   std::string Header() const override;
+
+  // The spells whose rows `partial`, output of CSV input written before a run stopped,
+  // holds after its header (runs of one SpellId, or rows when `withSpellId` is false),
+  // and in `completeBytes` where the last whole row ends.
+  static uint64_t SpellsWritten(std::istream& partial, bool withSpellId, char delimiter,
+                                uint64_t& completeBytes);
   void Format(const GroupingCall& call, std::string_view answer, FormatScratch& scratch,
               std::string& out, RunSummary& summary) const override;
   void Fault(const GroupingCall& call, const std::string& fault, std::string& out,

@@ -8,6 +8,24 @@
 
 namespace grouper::host {
 
+uint64_t LinesWritten(std::istream& partial, uint64_t& completeBytes) {
+  uint64_t lines = 0;
+  uint64_t bytes = 0;
+  completeBytes = 0;
+  char chunk[64 * 1024];
+  for (;;) {
+    const std::streamsize got = partial.rdbuf()->sgetn(chunk, sizeof chunk);
+    if (got <= 0) break;
+    for (std::streamsize i = 0; i < got; ++i) {
+      if (chunk[i] != '\n') continue;
+      ++lines;
+      completeBytes = bytes + static_cast<uint64_t>(i) + 1;
+    }
+    bytes += static_cast<uint64_t>(got);
+  }
+  return lines;
+}
+
 std::string FaultMessage(uint64_t line, const std::string& fault) {
   return "line " + std::to_string(line) + ": " + fault;
 }

@@ -3,6 +3,8 @@
 #ifndef GROUPER_HOST_JSONL_JSONLINESOUTPUT_H_
 #define GROUPER_HOST_JSONL_JSONLINESOUTPUT_H_
 
+#include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@ class JsonLinesOutput : public OutputFormat {
   const bool countAnswers_;
   const std::vector<std::string> noItems_;  // the answer's items the output reads: none
 };
+
+// The lines of `partial`, output written before a run stopped, that end in a line feed,
+// and in `completeBytes` where the last of them ends.
+uint64_t LinesWritten(std::istream& partial, uint64_t& completeBytes);
 
 // The field named in the error that stands for an input record that could not be read.
 inline constexpr char kInputField[] = "INPUT";

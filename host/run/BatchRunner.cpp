@@ -125,8 +125,23 @@ void BatchRunner::Write(Pipeline& pipeline, RunSummary& summary, ProgressMeter* 
   }
 }
 
-void BatchRunner::Read(Pipeline& pipeline, std::size_t maxInFlight) const {
-  for (;;) {
+void BatchRunner::Skip() {
+  InputRecord record;
+  std::string store;
+  while (skipped_ < skip_) {
+    if (stopped_ != nullptr && stopped_()) {
+      stoppedEarly_ = true;
+      return;
+    }
+    store.clear();
+    if (!input_.Next(record, store)) return;
+    ++skipped_;
+  }
+}
+
+void BatchRunner::Read(Pipeline& pipeline, std::size_t maxInFlight) {
+  Skip();
+  while (!stoppedEarly_) {
     std::unique_ptr<Batch> batch;
     {
       std::unique_lock<std::mutex> lock(pipeline.mutex);
@@ -141,6 +156,10 @@ void BatchRunner::Read(Pipeline& pipeline, std::size_t maxInFlight) const {
     batch->count = 0;
     batch->store.clear();
     while (batch->count < kBatchSize) {
+      if (stopped_ != nullptr && stopped_()) {
+        stoppedEarly_ = true;
+        break;
+      }
       if (batch->count == batch->inputs.size()) batch->inputs.emplace_back();
       if (!input_.Next(batch->inputs[batch->count], batch->store)) break;
       ++batch->count;
@@ -166,6 +185,8 @@ void BatchRunner::EndInput(Pipeline& pipeline) {
 
 RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
   threads = std::max(threads, 1u);
+  stoppedEarly_ = false;
+  skipped_ = 0;
   Pipeline pipeline;
   RunSummary summary;
   std::vector<std::thread> workers;
