@@ -298,7 +298,7 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   RunSummary summary;
   int stopSignal = 0;
   {
-    const StopSignals signals;
+    const StopSignals signals(IsStandardStream(group.input));
     summary = runner.Run(threads, progress.get());
     stopSignal = StopSignals::Caught();
   }
@@ -311,7 +311,7 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
     throw HostFailure("could not write all of the output to " +
                       (toFile ? partial : std::string("standard output")));
   }
-  if (runner.stoppedEarly()) {
+  if (runner.stoppedEarly() || stopSignal != 0) {
     const std::string where =
         toFile ? "the partial output is " + partial + " (grouper group ... --resume continues it)"
                : "they went to standard output";

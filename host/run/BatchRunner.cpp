@@ -162,6 +162,12 @@ void BatchRunner::Read(Pipeline& pipeline, std::size_t maxInFlight) {
       }
       if (batch->count == batch->inputs.size()) batch->inputs.emplace_back();
       if (!input_.Next(batch->inputs[batch->count], batch->store)) break;
+      // A record read while the stop came may have been cut short by it: it is left for
+      // the run that resumes.
+      if (stopped_ != nullptr && stopped_()) {
+        stoppedEarly_ = true;
+        break;
+      }
       ++batch->count;
     }
     if (batch->count == 0) return;
@@ -204,6 +210,11 @@ RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
   for (std::thread& worker : workers) worker.join();
   writer.join();
   if (progress != nullptr) progress->Clear();
+  // Reading fails when a stop closes the input under it: that is the stop, not a fault.
+  if (failure && stopped_ != nullptr && stopped_()) {
+    stoppedEarly_ = true;
+    failure = nullptr;
+  }
   if (failure) std::rethrow_exception(failure);
   return summary;
 }

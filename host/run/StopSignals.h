@@ -8,8 +8,10 @@ namespace grouper::host {
 
 class StopSignals {
  public:
-  // Catches the signals until destroyed, when what they did before comes back.
-  StopSignals();
+  // Catches the signals until destroyed, when what they did before comes back. With
+  // `closeStandardInput`, a signal also closes standard input, so that a run waiting for
+  // more of it stops at once.
+  explicit StopSignals(bool closeStandardInput);
   ~StopSignals();
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;

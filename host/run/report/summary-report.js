@@ -50,7 +50,11 @@ function renderSummaryReport(element, summary) {
       const count = line.appendChild(make("td", { class: "summary-count" }, String(row.count)));
       count.style.textAlign = "right";
       count.style.paddingLeft = "0.6rem";
-      if (row.share !== undefined) line.appendChild(make("td", {}, percent(row.share))).style.color = "#555";
+      if (row.share !== undefined) {
+        const share = line.appendChild(make("td", {}, percent(row.share)));
+        share.style.color = "#555";
+        share.style.paddingLeft = "0.6rem";
+      }
       table.appendChild(line);
     }
     if (rows.length > MAX_BARS) {
