@@ -126,7 +126,8 @@ void RefuseKeepingWithout(const Formats& formats, const CsvSettings& csv) {
 // `warning` names the header columns the mode does not read ("" when there are none).
 std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOptions& group,
                                        const CsvSettings& settings, const Schema& schema,
-                                       std::istream& in, bool& withSpellId, std::string& warning) {
+                                       std::istream& in, bool& withSpellId, std::string& warning,
+                                       const CsvLayout*& layout) {
   if (formats.input != kCsv) {
     withSpellId = true;
     return std::make_unique<JsonLinesInput>(in, group.mode, formats.output == kCsv);
@@ -137,12 +138,15 @@ std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOption
   if (csv == nullptr) throw HostFailure(error);
   warning = csv->warning();
   withSpellId = csv->layout().hasSpellId();
+  layout = &csv->layout();
   return csv;
 }
 
 std::unique_ptr<OutputFormat> MakeCsvOutput(const ModeSchema& mode, bool withSpellId,
-                                            const CsvSettings& settings, bool withTrace) {
+                                            const CsvSettings& settings, bool withTrace,
+                                            const CsvLayout* layout) {
   auto csv = std::make_unique<CsvOutput>(mode, withSpellId, settings, withTrace);
+  if (layout != nullptr) csv->NameColumnsOf(*layout);
   const std::string repeated = csv->RepeatedColumn();
   if (!repeated.empty()) {
     throw HostFailure("the output has a column \"" + repeated +
@@ -258,13 +262,14 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   RefuseKeepingWithout(formats, csv);
   bool withSpellId = true;
   std::string warning;
+  const CsvLayout* layout = nullptr;  // the CSV input's columns
   std::unique_ptr<InputFormat> input =
-      MakeInput(formats, group, csv, schema, in, withSpellId, warning);
+      MakeInput(formats, group, csv, schema, in, withSpellId, warning, layout);
   if (group.trace) input = std::make_unique<TracingInput>(std::move(input));
   std::unique_ptr<OutputFormat> output;
   if (formats.output == kCsv) {
     output = MakeCsvOutput(RequiredMode(schema, group.mode, "CSV output"), withSpellId, csv,
-                           group.trace);
+                           group.trace, layout);
   } else {
     output = std::make_unique<JsonLinesOutput>(!group.quiet || !group.summaryFile.empty() ||
                                                !group.reportFile.empty());

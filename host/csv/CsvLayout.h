@@ -56,6 +56,12 @@ class CsvLayout {
   // identifiers and the kept columns.
   std::vector<std::string> ColumnsNotReadBy(const ModeSchema& mode) const;
 
+  // The numbered column that holds entry `index` (counting from 0, as the plug-in's errors
+  // do) of the list field `field`: "Diagnosis_3" for Diagnosis entry 2 when the list is
+  // read from Diagnosis_1, Diagnosis_2, ...; "" when the field is no list read from
+  // numbered columns, or the index is not one of them.
+  std::string_view NumberedColumn(std::string_view field, std::string_view index) const;
+
   // Chooses the columns that the output carries, in the order given. False with `error`
   // set when the header lacks one or names it twice.
   bool Keep(const std::vector<std::string>& names, std::string& error);

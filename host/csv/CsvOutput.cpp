@@ -97,6 +97,11 @@ uint64_t CsvOutput::SpellsWritten(std::istream& partial, bool withSpellId, char 
   return spells;
 }
 
+std::string CsvOutput::Readable(const AnswerError& error) const {
+  if (layout_ == nullptr) return ReadableError(error);
+  return ReadableError(error, layout_->NumberedColumn(error.field, error.index));
+}
+
 std::size_t CsvOutput::RowCount(const GroupingCall& call) const {
   return call.episodeIds.empty() ? 1 : call.episodeIds.size();
 }
@@ -111,7 +116,7 @@ void CsvOutput::Format(const GroupingCall& call, std::string_view answer, Format
   parsed.Read(answer, items_);
   const AnswerPart& spell = parsed.spell();
   std::vector<std::string> spellErrors;
-  for (const AnswerError& error : spell.errors) spellErrors.push_back(ReadableError(error));
+  for (const AnswerError& error : spell.errors) spellErrors.push_back(Readable(error));
 
   std::vector<std::string> row;
   std::vector<std::string> errors;
@@ -136,7 +141,7 @@ void CsvOutput::Format(const GroupingCall& call, std::string_view answer, Format
       row.push_back(BoolText(spell.success));
       row.push_back(Joined(spellErrors, kErrorSeparator));
     }
-    for (const AnswerError& error : episode.errors) errors.push_back(ReadableError(error));
+    for (const AnswerError& error : episode.errors) errors.push_back(Readable(error));
     row.push_back(BoolText(success));
     row.push_back(Joined(errors, kErrorSeparator));
     if (withTrace_) {

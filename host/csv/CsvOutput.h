@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "answer/Answer.h"
+#include "csv/CsvLayout.h"
 #include "csv/CsvSettings.h"
 #include "plugin/Schema.h"
 #include "run/InputFormat.h"
@@ -25,6 +27,11 @@ class CsvOutput : public OutputFormat {
   // `withTrace`: whether the rows end with the trace columns.
   CsvOutput(const ModeSchema& mode, bool withSpellId, const CsvSettings& settings = {},
             bool withTrace = false);
+
+  // Names the columns of the CSV input in the errors: an entry of a list read from
+  // numbered columns is named by its column (`Diagnosis_3 is invalid (value "X")`).
+  // REQUIRES: `layout` outlives the output.
+  void NameColumnsOf(const CsvLayout& layout) { layout_ = &layout; }
 
   // A column name the header holds twice (a kept column that the grouping writes too);
   // "" when every name is unique.
@@ -46,14 +53,17 @@ class CsvOutput : public OutputFormat {
 
  private:
   std::size_t RowCount(const GroupingCall& call) const;
+  // `error` in readable form, named by the input's column where it has one.
+  std::string Readable(const AnswerError& error) const;
 
   const ModeSchema mode_;
   const bool withSpellId_;
   const char delimiter_;
   const std::size_t keptCount_;
   const bool withTrace_;
-  std::vector<std::string> columns_;  // the header
-  std::vector<std::string> items_;    // the answer's items that the rows show
+  std::vector<std::string> columns_;   // the header
+  std::vector<std::string> items_;     // the answer's items that the rows show
+  const CsvLayout* layout_ = nullptr;  // the CSV input's columns; null for other input
 };
 
 }  // namespace grouper::host
