@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "run/SpreadsheetDamage.h"
+
 namespace grouper::host {
 namespace {
 
@@ -52,6 +54,17 @@ void CountSpellElseEpisodes(const Answer& answer, CodeOf code, CountFn count) {
   }
 }
 
+// The message of a value that is not one of those its field accepts.
+constexpr std::string_view kInvalid = "is invalid";
+
+// Counts the error, and keeps an invalid value that may show what a spreadsheet did.
+void CountErrorOf(const AnswerError& error, std::string_view mode, RunSummary& summary) {
+  summary.CountError(error.field, error.message);
+  if (error.message == kInvalid && MaySpeakOfDamage(error.value)) {
+    summary.CountInvalidValue(mode, error.field, error.value);
+  }
+}
+
 }  // namespace
 
 Outcome SpellOutcome(const Answer& answer) {
@@ -88,13 +101,9 @@ void CountAnswer(const Answer& answer, std::string_view mode, std::size_t reques
       CountUnbundledOf(answer.episode(i), mode, summary);
     }
   }
-  for (const AnswerError& error : answer.spell().errors) {
-    summary.CountError(error.field, error.message);
-  }
+  for (const AnswerError& error : answer.spell().errors) CountErrorOf(error, mode, summary);
   for (std::size_t i = 0; i < answer.episodeCount(); ++i) {
-    for (const AnswerError& error : answer.episode(i).errors) {
-      summary.CountError(error.field, error.message);
-    }
+    for (const AnswerError& error : answer.episode(i).errors) CountErrorOf(error, mode, summary);
   }
 }
 

@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 
+#include "answer/JsonEventReader.h"
 #include "cli/Commands.h"
 #include "csv/CsvInput.h"
 #include "csv/CsvOutput.h"
@@ -19,6 +22,7 @@
 #include "plugin/Platform.h"
 #include "plugin/ReferenceLookups.h"
 #include "run/BatchRunner.h"
+#include "run/SpreadsheetDamage.h"
 #include "run/StopSignals.h"
 #include "run/SummaryFiles.h"
 #include "run/TracingInput.h"
@@ -175,8 +179,24 @@ CsvSettings CsvSettingsOf(const GroupOptions& group) {
 // Where the output grows until the run is complete, beside the output's own name.
 std::string PartialName(const std::string& output) { return output + ".partial"; }
 
+// Whether output to `path` goes there directly: a path that exists as something other than
+// a regular file (/dev/null, a pipe) is written as it is, never replaced by a file.
+bool WrittenInPlace(const std::string& path) {
+  std::error_code failure;
+  const auto status = std::filesystem::status(path, failure);
+  return !failure && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 // Writes `text` to `path` whole: under the partial name first, renamed once written.
 void WriteWholeFile(const std::string& path, std::string_view text, const char* what) {
+  if (WrittenInPlace(path)) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (!file)
+      throw HostFailure(std::string("the ") + what + " file " + path + " cannot be written");
+    return;
+  }
   const std::string partial = PartialName(path);
   {
     std::ofstream file(partial, std::ios::binary | std::ios::trunc);
@@ -195,24 +215,60 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+// Collects the texts of a JSON array of texts.
+class TextList {
+ public:
+  explicit TextList(std::set<std::string, std::less<>>& texts) : texts_(texts) {}
+  bool StartObject() { return false; }
+  bool StartArray() { return depth_++ == 0; }
+  bool EndObject() { return true; }
+  bool EndArray() { return true; }
+  bool Key(std::string_view) { return true; }
+  bool String(std::string_view text) {
+    texts_.emplace(text);
+    return true;
+  }
+  bool Bool(bool) { return true; }
+  bool Other() { return true; }
+
+ private:
+  std::set<std::string, std::less<>>& texts_;
+  int depth_ = 0;
+};
+
+// The spreadsheet damage the run's invalid values show, from the plug-in's code lists.
+std::vector<SpreadsheetDamage> DamageOf(const RunSummary& summary, const Plugin& plugin) {
+  const ReferenceLookups lookups(plugin);
+  return FindSpreadsheetDamage(summary, [&lookups](std::string_view mode, std::string_view field) {
+    std::set<std::string, std::less<>> codes;
+    const std::optional<std::string> list = lookups.Codes(std::string(mode), std::string(field));
+    if (!list) return codes;
+    std::string decoded;
+    TextList reader(codes);
+    ReadJson(*list, decoded, reader);
+    return codes;
+  });
+}
+
 // The summary files the options ask for.
 void WriteSummaryFiles(const GroupOptions& group, const RunSummary& summary, const Plugin& plugin,
-                       std::string_view unit) {
+                       std::string_view unit, const std::vector<SpreadsheetDamage>& damage) {
   if (group.summaryFile.empty() && group.reportFile.empty()) return;
   const ReferenceLookups lookups(plugin);
   const HrgText text = [&lookups](std::string_view hrg) {
     return lookups.Text(std::string(hrg)).value_or(std::string());
   };
   if (!group.reportFile.empty()) {
-    WriteWholeFile(group.reportFile, SummaryReportPage(SummaryJson(summary, text, unit)), "report");
+    WriteWholeFile(group.reportFile, SummaryReportPage(SummaryJson(summary, text, unit, damage)),
+                   "report");
   }
   if (group.summaryFile.empty()) return;
   std::string name = group.summaryFile;
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  WriteWholeFile(
-      group.summaryFile,
-      EndsWith(name, ".json") ? SummaryJson(summary, text, unit) + "\n" : SummaryCsv(summary, text),
-      "summary");
+  WriteWholeFile(group.summaryFile,
+                 EndsWith(name, ".json") ? SummaryJson(summary, text, unit, damage) + "\n"
+                                         : SummaryCsv(summary, text, damage),
+                 "summary");
 }
 
 // The input records whose output the partial output of a stopped run holds; cuts off what
@@ -275,8 +331,10 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
                                                !group.reportFile.empty());
   }
 
-  const bool toFile = !IsStandardStream(group.output);
-  if (group.resume && !toFile) throw HostFailure("--resume continues a run whose output is a file");
+  const bool toFile = !IsStandardStream(group.output) && !WrittenInPlace(group.output);
+  if (group.resume && !toFile) {
+    throw HostFailure("--resume continues a run whose output is a regular file");
+  }
   const std::string partial = toFile ? PartialName(group.output) : std::string();
   uint64_t resumeAfter = 0;
   if (group.resume)
@@ -286,7 +344,11 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
     outputFile.open(partial, std::ios::binary | (group.resume ? std::ios::app : std::ios::trunc));
     if (!outputFile) throw HostFailure("the output file " + group.output + " cannot be written");
   }
-  std::ostream& out = toFile ? static_cast<std::ostream&>(outputFile) : std::cout;
+  if (!toFile && !IsStandardStream(group.output)) {
+    outputFile.open(group.output, std::ios::binary | std::ios::trunc);
+    if (!outputFile) throw HostFailure("the output file " + group.output + " cannot be written");
+  }
+  std::ostream& out = outputFile.is_open() ? static_cast<std::ostream&>(outputFile) : std::cout;
   if (!warning.empty()) std::cerr << "grouper: warning: " << warning << "\n";
   if (resumeAfter == 0) out << output->Header();
 
@@ -314,7 +376,9 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   if (outputFile.is_open()) outputFile.close();
   if (!out) {
     throw HostFailure("could not write all of the output to " +
-                      (toFile ? partial : std::string("standard output")));
+                      (toFile                           ? partial
+                       : IsStandardStream(group.output) ? std::string("standard output")
+                                                        : group.output));
   }
   if (runner.stoppedEarly() || stopSignal != 0) {
     const std::string where =
@@ -337,8 +401,17 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
     }
   }
   if (in.bad()) throw HostFailure("reading the input failed before its end");
-  if (!group.quiet) std::cerr << summary.Report(seconds, output->unit());
-  WriteSummaryFiles(group, summary, *plugin, output->unit());
+  const bool summaryWanted =
+      !group.quiet || !group.summaryFile.empty() || !group.reportFile.empty();
+  const std::vector<SpreadsheetDamage> damage =
+      summaryWanted ? DamageOf(summary, *plugin) : std::vector<SpreadsheetDamage>();
+  if (!group.quiet) {
+    std::cerr << summary.Report(seconds, output->unit());
+    for (const SpreadsheetDamage& entry : damage) {
+      std::cerr << "  spreadsheet damage: " << entry.Sentence() << "\n";
+    }
+  }
+  WriteSummaryFiles(group, summary, *plugin, output->unit(), damage);
   return summary.spells().unreadable > 0 ? kExitIncomplete : kExitSuccess;
 }
 

@@ -146,6 +146,25 @@ void RunSummary::CountError(std::string_view field, std::string_view message) {
   errors_.Add(field, message, 1);
 }
 
+void RunSummary::CountInvalidValue(std::string_view mode, std::string_view field,
+                                   std::string_view value) {
+  constexpr std::size_t kMostValues = 4096;
+  invalidKey_.assign(field);
+  invalidKey_ += kKeySeparator;
+  invalidKey_.append(value);
+  if (invalid_.size() >= kMostValues) return;
+  invalid_.Add(mode, invalidKey_, 1);
+}
+
+std::vector<InvalidValue> RunSummary::InvalidValues() const {
+  std::vector<InvalidValue> values;
+  for (const CodeCount& entry : Table(invalid_)) {
+    const auto [field, value] = Split(entry.code);
+    values.push_back(InvalidValue{entry.mode, std::string(field), std::string(value), entry.count});
+  }
+  return values;
+}
+
 void RunSummary::Merge(const RunSummary& other) {
   spells_.Merge(other.spells_);
   episodes_.Merge(other.episodes_);
@@ -158,7 +177,8 @@ void RunSummary::Merge(const RunSummary& other) {
   const std::pair<Counts*, const Counts*> tables[] = {{&hrgs_, &other.hrgs_},
                                                       {&flags_, &other.flags_},
                                                       {&unbundled_, &other.unbundled_},
-                                                      {&errors_, &other.errors_}};
+                                                      {&errors_, &other.errors_},
+                                                      {&invalid_, &other.invalid_}};
   for (const auto& [mine, theirs] : tables) {
     for (const auto& [key, count] : theirs->map()) {
       if (count > 0) mine->AddKey(key, count);
@@ -171,7 +191,7 @@ void RunSummary::Clear() {
   episodes_ = {};
   outputRecords_ = 0;
   for (ModeTotals& totals : modes_) totals.spells = totals.episodes = {};
-  for (Counts* counts : {&hrgs_, &flags_, &unbundled_, &errors_}) counts->Zero();
+  for (Counts* counts : {&hrgs_, &flags_, &unbundled_, &errors_, &invalid_}) counts->Zero();
 }
 
 std::vector<ModeTotals> RunSummary::ModeTable() const {

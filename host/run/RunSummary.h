@@ -58,6 +58,14 @@ struct ErrorCount {
   friend bool operator==(const ErrorCount&, const ErrorCount&) = default;
 };
 
+// A value the plug-in found invalid, kept for naming spreadsheet damage.
+struct InvalidValue {
+  std::string mode;
+  std::string field;
+  std::string value;
+  uint64_t count = 0;
+};
+
 class RunSummary {
  public:
   // Counts one spell of `mode`, with its episodes' outcomes. A spell that could not be
@@ -71,6 +79,8 @@ class RunSummary {
   void CountUnbundledHrg(std::string_view mode, std::string_view hrg, uint64_t count);
   // Counts one error by its field and message ("Age", "is blank").
   void CountError(std::string_view field, std::string_view message);
+  // Keeps one invalid value of `field` (a few thousand different ones at most).
+  void CountInvalidValue(std::string_view mode, std::string_view field, std::string_view value);
 
   // Adds the totals of another summary.
   void Merge(const RunSummary& other);
@@ -89,6 +99,8 @@ class RunSummary {
   std::vector<CodeCount> UnbundledHrgTable() const { return Table(unbundled_); }
   // The errors, most frequent first (then by field and message).
   std::vector<ErrorCount> ErrorTable() const;
+  // The invalid values kept, most frequent first.
+  std::vector<InvalidValue> InvalidValues() const;
   // The HRGs, whatever their mode, and the kinds of error ("Age is blank"), with counts.
   std::map<std::string, uint64_t> HrgCounts() const;
   std::map<std::string, uint64_t> ErrorCounts() const;
@@ -123,6 +135,7 @@ class RunSummary {
     // Adds `count` to a key as it stands in map().
     void AddKey(std::string_view key, uint64_t count);
     const Map& map() const { return map_; }
+    std::size_t size() const { return map_.size(); }
     void Zero();
 
    private:
@@ -150,6 +163,8 @@ class RunSummary {
   Counts flags_{true};             // mode, grouping method flag -> times assigned
   Counts unbundled_{true};         // mode, unbundled HRG -> times unbundled
   Counts errors_{true};            // field, message -> occurrences
+  Counts invalid_{false};          // mode, field and value -> occurrences
+  std::string invalidKey_;         // room in which CountInvalidValue spells field and value
 };
 
 // "Age is blank" for the messages that continue the field name, "RenalMod: UZ14 - Renal

@@ -111,7 +111,8 @@ void WriteCodeTable(JsonWriter& writer, const char* name, const char* codeName,
 
 }  // namespace
 
-std::string SummaryCsv(const RunSummary& summary, const HrgText& text) {
+std::string SummaryCsv(const RunSummary& summary, const HrgText& text,
+                       const std::vector<SpreadsheetDamage>& damage) {
   std::string out;
   AppendLine(out, {"Table", "Mode", "HRG", "Text", "Field", "Message", "Count", "Share"});
   const std::vector<CodeCount> hrgs = summary.HrgTable();
@@ -127,10 +128,15 @@ std::string SummaryCsv(const RunSummary& summary, const HrgText& text) {
     AppendLine(out, {"Error", "", "", "", error.field, error.message, std::to_string(error.count),
                      ShareText(Share(error.count, errorTotal))});
   }
+  for (const SpreadsheetDamage& entry : damage) {
+    AppendLine(out, {"Damage", entry.mode, "", "", entry.field, entry.Sentence(),
+                     std::to_string(entry.count), ""});
+  }
   return out;
 }
 
-std::string SummaryJson(const RunSummary& summary, const HrgText& text, std::string_view unit) {
+std::string SummaryJson(const RunSummary& summary, const HrgText& text, std::string_view unit,
+                        const std::vector<SpreadsheetDamage>& damage) {
   rapidjson::StringBuffer buffer;
   JsonWriter writer(buffer);
   writer.StartObject();
@@ -175,6 +181,27 @@ std::string SummaryJson(const RunSummary& summary, const HrgText& text, std::str
     writer.Uint64(error.count);
     writer.Key("share");
     writer.Double(Share(error.count, errorTotal));
+    writer.EndObject();
+  }
+  writer.EndArray();
+  writer.Key("spreadsheetDamage");
+  writer.StartArray();
+  for (const SpreadsheetDamage& entry : damage) {
+    writer.StartObject();
+    writer.Key("mode");
+    Text(writer, entry.mode);
+    writer.Key("field");
+    Text(writer, entry.field);
+    writer.Key("kind");
+    Text(writer, entry.KindName());
+    writer.Key("count");
+    writer.Uint64(entry.count);
+    writer.Key("example");
+    Text(writer, entry.example);
+    writer.Key("restored");
+    Text(writer, entry.restored);
+    writer.Key("advice");
+    Text(writer, entry.Sentence());
     writer.EndObject();
   }
   writer.EndArray();

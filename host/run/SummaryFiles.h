@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "run/RunSummary.h"
+#include "run/SpreadsheetDamage.h"
 
 namespace grouper::host {
 
@@ -16,13 +17,16 @@ namespace grouper::host {
 using HrgText = std::function<std::string(std::string_view hrg)>;
 
 // One table of lines "Table,Mode,HRG,Text,Field,Message,Count,Share": an "HRG" line for
-// each mode's HRG, then an "Error" line for each field and message, most frequent first.
-// The share of an HRG is of its mode's HRGs; that of an error, of all errors.
-std::string SummaryCsv(const RunSummary& summary, const HrgText& text);
+// each mode's HRG, then an "Error" line for each field and message, most frequent first,
+// then a "Damage" line for each field that shows spreadsheet damage (its sentence as the
+// message). The share of an HRG is of its mode's HRGs; that of an error, of all errors.
+std::string SummaryCsv(const RunSummary& summary, const HrgText& text,
+                       const std::vector<SpreadsheetDamage>& damage);
 
 // The summary as one JSON document (its members are described in docs/command-line.md);
 // `unit` names the output records ("rows", "lines").
-std::string SummaryJson(const RunSummary& summary, const HrgText& text, std::string_view unit);
+std::string SummaryJson(const RunSummary& summary, const HrgText& text, std::string_view unit,
+                        const std::vector<SpreadsheetDamage>& damage);
 
 // One self-contained HTML page that draws `summaryJson` with the summary report script.
 std::string SummaryReportPage(std::string_view summaryJson);

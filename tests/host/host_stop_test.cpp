@@ -183,7 +183,7 @@ TEST(StopAndResume, ResumeRefusesWhatItCannotContinue) {
   EXPECT_NE(noPartial.err.find("there is no partial output"), std::string::npos) << noPartial.err;
   const HostRun toStandardOutput = RunHost({"group", "--data", SampleData(), input, "--resume"});
   EXPECT_EQ(toStandardOutput.status, 2);
-  EXPECT_NE(toStandardOutput.err.find("--resume continues a run whose output is a file"),
+  EXPECT_NE(toStandardOutput.err.find("--resume continues a run whose output is a regular file"),
             std::string::npos)
       << toStandardOutput.err;
   // A partial output of more records than the input has is not this input's.

@@ -3,6 +3,7 @@
 // totals, and bar charts of HRG frequencies, grouping method flags, error reasons and
 // unbundled HRGs. Each chart is a section with data-chart="<name>", each of its bars a row
 // with data-label and data-count, so that a page or a test can read the numbers back.
+// Damage a spreadsheet did to the extract, when the summary found any, is listed first.
 // Uses nothing but the DOM; defines nothing but this function.
 function renderSummaryReport(element, summary) {
   "use strict";
@@ -77,6 +78,14 @@ function renderSummaryReport(element, summary) {
   }
 
   element.textContent = "";
+  const damage = summary.spreadsheetDamage || [];
+  if (damage.length > 0) {
+    const box = section("spreadsheetDamage", "Damage from a spreadsheet");
+    const list = box.appendChild(make("ul"));
+    for (const entry of damage) {
+      list.appendChild(make("li", { "data-field": entry.field, "data-count": String(entry.count) }, entry.advice));
+    }
+  }
   const totals = section("totals", "Spells and episodes",
       summary.spells.total + " spells, " + summary.episodes.total + " episodes, " +
       summary.output.count + " output " + summary.output.unit);
