@@ -26,16 +26,11 @@ bool DiagnosisHrgStep::Initialise(const RuleEvaluator* evaluator, const Referenc
 
 StepOutcome DiagnosisHrgStep::Run(DataRecord& record) const {
   if (!tables_.ready()) return StepOutcome::kNotRun;
-  const ItemList& diagnoses = record.List(items::kDiagnosis);
-  if (diagnoses.empty()) return StepOutcome::kNotRun;
-  const std::string& first = diagnoses.front();
-
-  // The rules of the entry look at the codes after the trigger, so the gate is set first.
-  record.SetItem(items::kGateTriggerPos, "0");
-  record.SetItem(items::kGateTriggerField, items::kDiagnosis);
   const TriggerLookup found =
-      LookUpCode(tables_.evaluator(), record, *tables_->core1Diagnoses, first, Variant::kPlain);
+      LookUpFirstDiagnosis(tables_.evaluator(), record, *tables_->core1Diagnoses);
   if (!found.matched()) return found.outcome;
+  // A reference into the list, which the rules leave in place.
+  const std::string& first = record.List(items::kDiagnosis).front();
 
   const TriggerCandidate& candidate = *found.candidate;
   record.InsertItem(items::kDiagHrg, candidate.result);

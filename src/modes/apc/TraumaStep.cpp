@@ -27,14 +27,8 @@ bool TraumaStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData&
 
 StepOutcome TraumaStep::Run(DataRecord& record) const {
   if (!tables_.ready()) return StepOutcome::kNotRun;
-  const ItemList& diagnoses = record.List(items::kDiagnosis);
-  if (diagnoses.empty()) return StepOutcome::kNotRun;
-  const std::string& first = diagnoses.front();
-
-  record.SetItem(items::kGateTriggerPos, "0");
-  record.SetItem(items::kGateTriggerField, items::kDiagnosis);
   const TriggerLookup found =
-      LookUpCode(tables_.evaluator(), record, *tables_->core4Diagnoses, first, Variant::kPlain);
+      LookUpFirstDiagnosis(tables_.evaluator(), record, *tables_->core4Diagnoses);
   if (!found.matched()) return found.outcome;
   record.SetItem(items::kTraumaHrg, found.candidate->result);
   return RefineByProcedure(record, found.outcome);
