@@ -50,6 +50,12 @@ class Service:
             raise RuntimeError("grouper serve did not start: " + line + self.process.stderr.read())
         self.url = line.split("listening on ", 1)[1].strip()
 
+    def kill(self):
+        self.process.kill()
+        self.process.wait(timeout=20)
+        self.process.stdout.close()
+        self.process.stderr.close()
+
     def stop(self):
         self.process.terminate()
         status = self.process.wait(timeout=20)
@@ -94,7 +100,7 @@ class EntryPage(unittest.TestCase):
 
     def wait(self, condition, message, seconds=15):
         from selenium.webdriver.support.ui import WebDriverWait
-        return WebDriverWait(self.browser, seconds).until(lambda _: condition(), message)
+        return WebDriverWait(self.browser, seconds, poll_frequency=0.05).until(lambda _: condition(), message)
 
     def css(self, selector, root=None):
         from selenium.webdriver.common.by import By
@@ -506,9 +512,28 @@ class EntryPage(unittest.TestCase):
             message = self.one("#file-message").text
             self.assertIn("too-large.jsonl", message)
             self.assertIn("--max-body", message)
+            self.assertIn("larger than the limit of 1024 bytes", message)
             self.assertFalse(self.one("#file-done").is_displayed())
+            # A refusal: a CSV whose header names no field of the mode chosen for it.
+            path = os.path.join(self.downloads, "no-header.csv")
+            with open(path, "w") as file:
+                file.write("1,HD,HOSP\n")
+            from selenium.webdriver.support.ui import Select
+            Select(self.one("#file-mode")).select_by_value("NRD")
+            self.one("#group-file").send_keys(path)
+            self.wait(lambda: "no-header.csv" in self.one("#file-message").text, "no message for a refused file")
+            message = self.one("#file-message").text
+            self.assertTrue(message.startswith("The service refused no-header.csv ("), message)
+            self.assertTrue(message.endswith("): correct it and group again."), message)
+            # Read from the file, the mode of a CSV file comes from its header: none here.
+            Select(self.one("#file-mode")).select_by_value("")
+            self.one("#group-file").send_keys(path)
+            self.wait(lambda: "names no field of any mode" in self.one("#file-message").text,
+                      "no message for a header that names no mode's field")
         finally:
-            self.assertEqual(service.stop(), 0)
+            # Gone at once, as a crashed or killed service is (a stop would wait for the
+            # browser's idle connection to time out).
+            service.kill()
         self.enter(self.record(0), "RenalMod", "HD")
         self.one("#group-case").click()
         self.wait(lambda: self.one("#page-message").is_displayed(), "no message for a stopped service")
@@ -566,6 +591,12 @@ class EntryPage(unittest.TestCase):
             file.write(rows)
         try:
             self.open_page()
+            # Every text the progress line shows, as it shows it.
+            self.browser.execute_script("""
+                window.progressTexts = [];
+                new MutationObserver(() => window.progressTexts.push(
+                    document.getElementById("file-progress-text").textContent)).observe(
+                    document.getElementById("file-progress-text"), { childList: true, characterData: true, subtree: true });""")
             started = time.monotonic()
             # The mode is read from the header: the admitted care fields.
             name, grouped = self.group_file(path)
@@ -578,6 +609,11 @@ class EntryPage(unittest.TestCase):
         self.assertEqual(len(grouped.decode().splitlines()), 100001)
         self.assertIn("100,000 records grouped (mode APC, read from the header)", self.one("#file-done-text").text)
         self.assertTrue(name.endswith("-grouped.csv"), name)
+        shown = self.browser.execute_script("return window.progressTexts")
+        self.assertTrue(shown[0].startswith("Sending entry-page-"), shown)
+        self.assertIn("100,000 records, mode APC, read from the header)", shown[0])
+        self.assertTrue(any(text.startswith("Grouping entry-page-") and text.endswith(" of 100,000 records")
+                            for text in shown[1:]), shown)
         print("NOTE: 100,000 rows grouped and downloaded through the page in %.1f s" % seconds)
 
     # ---- layout ----

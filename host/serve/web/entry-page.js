@@ -13,7 +13,6 @@
     texts: new Map(),     // error HRG code -> promise of its text ("" for none)
     drafts: new Map(),    // mode name -> { spell, records }: what was typed, kept while away
     errorCount: 0,        // for the ids of error messages
-    maxBody: 0,           // the largest body the service takes (0: not said)
     fileRun: null,        // the AbortController of the file being grouped
     lastRun: null,        // the file grouped last, for its report
   };
@@ -953,7 +952,8 @@
   }
 
   // How the file is sent: its format, the mode for the query (chosen, or for CSV read from
-  // the header), or a sentence saying why it cannot be sent.
+  // the header), or a sentence saying why it cannot be sent. A file over the service's
+  // --max-body is refused by the service, whose reason names the limit.
   function filePlan(file, bytes) {
     const format = fileFormat(file.name, bytes);
     let mode = byId("file-mode").value;
@@ -966,10 +966,6 @@
       }
       mode = found.Name;
       modeNote = `mode ${mode}, read from the header`;
-    }
-    if (state.maxBody > 0 && file.size > state.maxBody) {
-      return { problem: `${file.name} is ${sizeText(file.size)}, more than the ${sizeText(state.maxBody)} the service ` +
-        "takes in one request (its --max-body): split the file into smaller ones, or start grouper serve with a larger --max-body." };
     }
     return { format, mode, modeNote };
   }
@@ -1138,7 +1134,6 @@
       chooseMode(state.modes[0]);
       startFileSection();
       const { body: health } = await fetchJson("/health");
-      state.maxBody = Number(health.MaxBodyBytes) || 0;
       byId("service-status").textContent =
         `${health.Plugin} ${health.Version}: ${health.Modes.length} modes, reference data from ${health.DataFolder}`;
       document.body.dataset.ready = "true";
