@@ -549,9 +549,16 @@ class EntryPage(unittest.TestCase):
         """Groups the file through the page; the bytes of the download."""
         from selenium.webdriver.support.ui import Select
         Select(self.one("#file-mode")).select_by_value(mode)
+        self.clear_downloads()
+        self.one("#group-file").send_keys(path)
+        return self.downloaded()
+
+    def clear_downloads(self):
         for name in os.listdir(self.downloads):
             os.unlink(os.path.join(self.downloads, name))
-        self.one("#group-file").send_keys(path)
+
+    def downloaded(self):
+        """Waits for the file being grouped, downloads it; its name and bytes."""
         self.wait(lambda: self.one("#file-done").is_displayed() or self.one("#file-message").is_displayed(),
                   "the file was not grouped", seconds=50)
         self.assertFalse(self.one("#file-message").is_displayed(), self.one("#file-message").text)
@@ -583,6 +590,31 @@ class EntryPage(unittest.TestCase):
         self.assertEqual(name, "entry-page-%d-grouped.jsonl" % os.getpid())
         self.assertIn("each request's own mode", self.one("#file-done-text").text)
         self.assertIn(b'"Field":"INPUT"', grouped.splitlines()[-1])
+
+    def test_a_dropped_csv_file_counts_rows_whose_cells_hold_line_breaks(self):
+        self.open_page()
+        # An identifier with a line break in quotes: still one row, in and out.
+        rows = 'SpellId,Id,RenalMod,RenalSite,Age\nS1,"1\n2",HD,HOSP,64\nS2,1,XX,HOSP,\nS3,1,CAPD,HOME,50\n'
+        self.clear_downloads()
+        self.browser.execute_script("""
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([arguments[0]], "dropped.csv", { type: "text/csv" }));
+            const zone = document.getElementById("drop-zone");
+            for (const type of ["dragenter", "dragover", "drop"]) {
+              zone.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+            }""", rows)
+        name, grouped = self.downloaded()
+        self.assertEqual(name, "dropped-grouped.csv")
+        self.assertEqual(self.one("#file-done-text").text.split(" (")[0], "3 records grouped")
+        self.assertIn("mode NRD, read from the header", self.one("#file-done-text").text)
+        path = os.path.join(tempfile.gettempdir(), "entry-page-%d-dropped.csv" % os.getpid())
+        with open(path, "w", newline="") as file:
+            file.write(rows)
+        try:
+            expected = self.grouped_by_the_command(path, "--mode", "NRD")
+        finally:
+            os.unlink(path)
+        self.assertEqual(grouped, expected)
 
     def test_a_file_of_100000_rows_is_grouped_and_downloads_as_the_command_writes_it(self):
         path = os.path.join(tempfile.gettempdir(), "entry-page-%d.csv" % os.getpid())
