@@ -497,6 +497,9 @@ class EntryPage(unittest.TestCase):
         self.wait(lambda: self.css(".field-error") == [], "the error stayed")
         self.assertIsNone(self.inputs(self.record(0), "RenalMod")[0].get_attribute("aria-invalid"))
         self.assertFalse(self.one("#error-summary").is_displayed())
+        # The file section is reached by Tab too: its mode, then its file chooser.
+        self.tab_to("file-mode")
+        self.tab_to("group-file", limit=3)
 
     # ---- a service that refuses or is gone ----
 
