@@ -240,7 +240,7 @@ void HostRun(benchmark::State& state, const Plugin* plugin, const Workload* work
   for (auto _ : state) {
     ViewBuffer view(workload->text);
     std::istream in(&view);
-    grouper::host::JsonLinesInput input(in, "", false);
+    grouper::host::JsonLinesInput input(in, "", false, summary);
     grouper::host::JsonLinesOutput output(summary);
     grouper::host::BatchRunner runner(*plugin, input, output, out);
     records += runner.Run(threads, nullptr).spells().total();

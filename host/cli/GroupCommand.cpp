@@ -134,7 +134,8 @@ std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOption
                                        const CsvLayout*& layout) {
   if (formats.input != kCsv) {
     withSpellId = true;
-    return std::make_unique<JsonLinesInput>(in, group.mode, formats.output == kCsv);
+    const bool summary = !group.quiet || !group.summaryFile.empty() || !group.reportFile.empty();
+    return std::make_unique<JsonLinesInput>(in, group.mode, formats.output == kCsv, summary);
   }
   const ModeSchema& mode = RequiredMode(schema, group.mode, "CSV input");
   std::string error;

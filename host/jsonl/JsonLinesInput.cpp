@@ -164,7 +164,7 @@ bool JsonLinesInput::Build(const InputRecord& record, GroupingCall& call,
                            std::string& fault) const {
   if (mode_.empty() && !readIdentifiers_) {
     call.source = record.text().data();
-    call.mode = RequestGroup(record.text());
+    if (readModes_) call.mode = RequestGroup(record.text());
     return true;
   }
   if (!Scan(record, call, fault)) return false;
