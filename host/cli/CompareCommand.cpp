@@ -54,7 +54,8 @@ std::pair<HostOptions, HostOptions> ReleaseOptions(const HostOptions& host,
 
 std::unique_ptr<InputFormat> MakeInput(const CompareOptions& options, const Releases& releases,
                                        std::istream& in) {
-  if (!IsCsv(options, in)) return std::make_unique<JsonLinesInput>(in, options.mode, true);
+  // The identifiers come from the answers, so the requests go to the plug-in unread.
+  if (!IsCsv(options, in)) return std::make_unique<JsonLinesInput>(in, options.mode, false);
   const Schema& schema = releases.older().schema;
   const ModeSchema* mode = options.mode.empty() ? nullptr : schema.FindMode(options.mode);
   if (mode == nullptr) {

@@ -7,6 +7,20 @@ namespace {
 
 constexpr char kSpellPrefix[] = "Spell";
 
+// Whether both parts list the same errors in the same order; their readable texts are
+// written only when they differ.
+bool SameErrors(const AnswerPart& older, const AnswerPart& newer) {
+  if (older.errors.size() != newer.errors.size()) return false;
+  for (std::size_t i = 0; i < older.errors.size(); ++i) {
+    const AnswerError& a = older.errors[i];
+    const AnswerError& b = newer.errors[i];
+    if (a.field != b.field || a.message != b.message || a.value != b.value || a.index != b.index) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string SuccessText(const AnswerPart& part) { return part.success ? "true" : "false"; }
 
 // Compares one part of both answers: the items, then success (where it shows) and errors.
@@ -20,7 +34,9 @@ void DiffPart(const AnswerPart& older, const AnswerPart& newer,
   };
   for (const std::string& name : names) note(name, older.Item(name), newer.Item(name));
   if (withSuccess) note("Success", SuccessText(older), SuccessText(newer));
-  note("Errors", Joined(older.ReadableErrors(), "; "), Joined(newer.ReadableErrors(), "; "));
+  if (!SameErrors(older, newer)) {
+    note("Errors", Joined(older.ReadableErrors(), "; "), Joined(newer.ReadableErrors(), "; "));
+  }
 }
 
 }  // namespace

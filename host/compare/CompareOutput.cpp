@@ -4,6 +4,7 @@
 
 #include "compare/RequestGroup.h"
 #include "csv/CsvWriter.h"
+#include "run/RunSummary.h"
 
 namespace grouper::host {
 namespace {

@@ -24,7 +24,13 @@ void MigrationCounts::CountNotCompared(std::string_view mode) { ++Entry(modes_, 
 
 void MigrationCounts::CountMove(std::string_view mode, std::string_view oldHrg,
                                 std::string_view newHrg) {
-  ++moves_[MoveKey(mode, oldHrg, newHrg)];
+  // Looked up by views, so that a cell seen before is counted without copying its texts.
+  const auto found = moves_.find(std::make_tuple(mode, oldHrg, newHrg));
+  if (found != moves_.end()) {
+    ++found->second;
+  } else {
+    moves_.emplace(MoveKey(mode, oldHrg, newHrg), 1);
+  }
 }
 
 void MigrationCounts::CountError(ReleaseSide side, std::string_view kind) {

@@ -60,7 +60,7 @@ class MigrationCounts {
   using MoveKey = std::tuple<std::string, std::string, std::string>;  // mode, old, new
 
   std::map<std::string, ModeTotals, std::less<>> modes_;
-  std::map<MoveKey, uint64_t> moves_;
+  std::map<MoveKey, uint64_t, std::less<>> moves_;
   std::map<std::string, std::array<uint64_t, 2>, std::less<>> errors_;
   uint64_t unreadable_ = 0;
 };
