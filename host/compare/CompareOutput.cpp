@@ -13,19 +13,27 @@ constexpr char kInputField[] = "INPUT";
 
 // The identifier the rows show for the episode at `index`: the request's, else the
 // answer's.
-std::string EpisodeId(const GroupingCall& call, const Answer& answer, std::size_t index) {
-  if (index < call.episodeIds.size()) return call.episodeIds[index];
+std::string EpisodeId(const std::vector<std::string>& ids, const Answer& answer,
+                      std::size_t index) {
+  if (index < ids.size()) return ids[index];
   return answer.episode(index).Item("Id");
 }
 
-std::string SpellId(const GroupingCall& call, const Answer& answer) {
-  return !call.spellId.empty() ? call.spellId : answer.spell().Item("Id");
+void CountErrors(const AnswerPart& part, MigrationCounts::ReleaseSide side, MigrationCounts& counts,
+                 std::string& kind) {
+  for (const AnswerError& error : part.errors) {
+    kind.clear();
+    AppendErrorKind(kind, error.field, error.message);
+    counts.CountError(side, kind);
+  }
 }
 
-void CountErrors(const Answer& answer, MigrationCounts::ReleaseSide side, MigrationCounts& counts) {
-  for (const std::string& kind : answer.spell().ErrorKinds()) counts.CountError(side, kind);
+// Counts the kind of every error of `answer`, spelt in `kind`.
+void CountErrors(const Answer& answer, MigrationCounts::ReleaseSide side, MigrationCounts& counts,
+                 std::string& kind) {
+  CountErrors(answer.spell(), side, counts, kind);
   for (std::size_t i = 0; i < answer.episodeCount(); ++i) {
-    for (const std::string& kind : answer.episode(i).ErrorKinds()) counts.CountError(side, kind);
+    CountErrors(answer.episode(i), side, counts, kind);
   }
 }
 
@@ -44,39 +52,85 @@ CompareOutput::Worker& CompareOutput::WorkerOfThisThread() const {
   return *workers_.back();
 }
 
-void CompareOutput::Format(const GroupingCall& call, std::string_view answer, std::string& out,
+// Keeps the record back: its rows follow at the end of the batch.
+void CompareOutput::Format(const GroupingCall& call, std::string_view answer, std::string& /*out*/,
                            RunSummary& summary) const {
   const std::string mode = releases_.ModeName(mode_.empty() ? RequestGroup(call.request()) : mode_);
   const ModeComparison& comparison = releases_.Mode(mode);
   Worker& worker = WorkerOfThisThread();
-  if (!comparison.notCompared.empty()) {
-    summary.AddRecords(1, 0, 0, 0);
-    worker.counts.CountNotCompared(mode);
-    return;
-  }
-  const std::string_view newAnswer =
-      releases_.newer().plugin->Process(call.request(), worker.buffer);
-  if (newAnswer.empty())
-    return Fault(call, "the new release gave no complete answer", out, summary);
-  const Answer older(answer, comparison.items.wanted());
-  const Answer newer(newAnswer, comparison.items.wanted());
-  const std::vector<FieldChange> changes = DiffAnswers(older, newer, comparison.items);
   summary.AddRecords(1, 0, 0, 0);
-  worker.counts.CountRecord(mode, !changes.empty());
-  CountMigration(older, newer, mode, comparison.items, worker.counts);
-  WriteRows(call, older, mode, changes, out);
+  if (!comparison.notCompared.empty()) return worker.counts.CountNotCompared(mode);
+  if (worker.heldCount == worker.held.size()) worker.held.emplace_back();
+  Held& held = worker.held[worker.heldCount];
+  held.source = call.source;
+  if (call.source == nullptr) held.built = call.built;
+  held.oldAnswer.assign(answer);
+  held.mode = mode;
+  held.comparison = &comparison;
+  held.spellId = call.spellId;
+  held.episodeIds = call.episodeIds;
+  ++worker.heldCount;
 }
 
 void CompareOutput::Fault(const GroupingCall& call, const std::string& fault, std::string& out,
                           RunSummary& summary) const {
+  Worker& worker = WorkerOfThisThread();
+  CompareHeld(worker, out, summary);  // the records before this one keep their place
   summary.AddRecords(1, 0, 0, 1);
-  WorkerOfThisThread().counts.CountUnreadable();
+  worker.counts.CountUnreadable();
   AppendCsvRow({mode_, call.spellId, "", kInputField, fault, fault}, out);
+}
+
+void CompareOutput::EndBatch(std::string& out, RunSummary& summary) const {
+  CompareHeld(WorkerOfThisThread(), out, summary);
+}
+
+void CompareOutput::CompareHeld(Worker& worker, std::string& out, RunSummary& summary) const {
+  for (std::size_t i = 0; i < worker.heldCount; ++i) {
+    const Held& held = worker.held[i];
+    const std::size_t start = out.size();
+    std::string fault;
+    try {
+      if (Compare(held, worker, out)) continue;
+      fault = "the new release gave no complete answer";
+    } catch (const std::exception& failure) {
+      out.resize(start);  // whatever part of the record's rows was written goes
+      fault = std::string("the record could not be compared: ") + failure.what();
+    }
+    summary.AddRecords(0, 0, 0, 1);
+    worker.counts.CountUnreadable();
+    AppendCsvRow({held.mode, held.spellId, "", kInputField, fault, fault}, out);
+  }
+  worker.heldCount = 0;
+}
+
+bool CompareOutput::Compare(const Held& held, Worker& worker, std::string& out) const {
+  const std::string_view newAnswer =
+      releases_.newer().plugin->Process(held.request(), worker.buffer);
+  if (newAnswer.empty()) return false;
+  const ComparedItems& items = held.comparison->items;
+  if (held.oldAnswer == newAnswer) {
+    // Most records come out of a new release as they went in: the same text needs reading
+    // once, and only for what the matrix counts (and the rows of --all show).
+    const Answer both(newAnswer, all_ ? items.wanted() : items.matrixWanted());
+    worker.counts.CountRecord(held.mode, false);
+    CountMigration(both, both, held.mode, items, worker);
+    WriteRows(held, both, {}, out);
+    return true;
+  }
+  const Answer older(held.oldAnswer, items.wanted());
+  const Answer newer(newAnswer, items.wanted());
+  const std::vector<FieldChange> changes = DiffAnswers(older, newer, items);
+  worker.counts.CountRecord(held.mode, !changes.empty());
+  CountMigration(older, newer, held.mode, items, worker);
+  WriteRows(held, older, changes, out);
+  return true;
 }
 
 void CompareOutput::CountMigration(const Answer& older, const Answer& newer,
                                    const std::string& mode, const ComparedItems& items,
-                                   MigrationCounts& counts) {
+                                   Worker& worker) {
+  MigrationCounts& counts = worker.counts;
   if (items.matrixOnSpell()) {
     counts.CountMove(mode, MatrixHrg(older, FieldChange::kSpell),
                      MatrixHrg(newer, FieldChange::kSpell));
@@ -86,24 +140,24 @@ void CompareOutput::CountMigration(const Answer& older, const Answer& newer,
       counts.CountMove(mode, MatrixHrg(older, i), MatrixHrg(newer, i));
     }
   }
-  CountErrors(older, MigrationCounts::kOld, counts);
-  CountErrors(newer, MigrationCounts::kNew, counts);
+  CountErrors(older, MigrationCounts::kOld, counts, worker.errorKind);
+  CountErrors(newer, MigrationCounts::kNew, counts, worker.errorKind);
 }
 
-void CompareOutput::WriteRows(const GroupingCall& call, const Answer& older,
-                              const std::string& mode, const std::vector<FieldChange>& changes,
-                              std::string& out) const {
-  const std::string spellId = SpellId(call, older);
+void CompareOutput::WriteRows(const Held& held, const Answer& older,
+                              const std::vector<FieldChange>& changes, std::string& out) const {
+  const std::string spellId = !held.spellId.empty() ? held.spellId : older.spell().Item("Id");
   for (const FieldChange& change : changes) {
-    const std::string id =
-        change.episode == FieldChange::kSpell ? "" : EpisodeId(call, older, change.episode);
-    AppendCsvRow({mode, spellId, id, change.field, change.oldValue, change.newValue}, out);
+    const std::string id = change.episode == FieldChange::kSpell
+                               ? ""
+                               : EpisodeId(held.episodeIds, older, change.episode);
+    AppendCsvRow({held.mode, spellId, id, change.field, change.oldValue, change.newValue}, out);
   }
   if (!changes.empty() || !all_) return;
   // An unchanged record shows each episode with its HRG under both releases.
   for (std::size_t i = 0; i < older.episodeCount(); ++i) {
     const std::string hrg = older.episode(i).Item("HRG");
-    AppendCsvRow({mode, spellId, EpisodeId(call, older, i), "", hrg, hrg}, out);
+    AppendCsvRow({held.mode, spellId, EpisodeId(held.episodeIds, older, i), "", hrg, hrg}, out);
   }
 }
 

@@ -19,6 +19,8 @@ class ComparedItems {
 
   // Every item name an answer is read for.
   const std::vector<std::string>& wanted() const { return wanted_; }
+  // The item names the migration matrix reads.
+  const std::vector<std::string>& matrixWanted() const { return matrixWanted_; }
   const std::vector<std::string>& spellItems() const { return spellItems_; }
   const std::vector<std::string>& episodeItems() const { return episodeItems_; }
   // Whether the spell part shows, so that its success and HRG count.
@@ -28,7 +30,8 @@ class ComparedItems {
   bool matrixOnSpell() const { return matrixOnSpell_; }
 
  private:
-  std::vector<std::string> wanted_;        // "Id" and the compared items
+  std::vector<std::string> wanted_;  // "Id" and the compared items
+  std::vector<std::string> matrixWanted_{"HRG"};
   std::vector<std::string> spellItems_;    // compared on the spell
   std::vector<std::string> episodeItems_;  // compared on each episode
   bool showsSpell_ = false;

@@ -22,14 +22,33 @@ void MigrationCounts::CountRecord(std::string_view mode, bool changed) {
 
 void MigrationCounts::CountNotCompared(std::string_view mode) { ++Entry(modes_, mode).notCompared; }
 
+void MigrationCounts::WriteMoveKey(std::string& key, std::string_view mode, std::string_view oldHrg,
+                                   std::string_view newHrg) {
+  key.clear();
+  for (const std::string_view part : {mode, oldHrg, newHrg}) {
+    key += part;
+    key += '\0';
+  }
+}
+
+std::array<std::string_view, 3> MigrationCounts::PartsOf(std::string_view key) {
+  std::array<std::string_view, 3> parts;
+  for (std::string_view& part : parts) {
+    const std::size_t end = key.find('\0');
+    part = key.substr(0, end);
+    key.remove_prefix(end + 1);
+  }
+  return parts;
+}
+
 void MigrationCounts::CountMove(std::string_view mode, std::string_view oldHrg,
                                 std::string_view newHrg) {
-  // Looked up by views, so that a cell seen before is counted without copying its texts.
-  const auto found = moves_.find(std::make_tuple(mode, oldHrg, newHrg));
+  WriteMoveKey(key_, mode, oldHrg, newHrg);
+  const auto found = moves_.find(std::string_view(key_));
   if (found != moves_.end()) {
     ++found->second;
   } else {
-    moves_.emplace(MoveKey(mode, oldHrg, newHrg), 1);
+    moves_.emplace(key_, 1);
   }
 }
 
@@ -66,20 +85,22 @@ uint64_t MigrationCounts::changed() const {
 }
 
 std::vector<MigrationCounts::Move> MigrationCounts::Matrix() const {
-  std::map<std::pair<std::string, std::string>, uint64_t> fromOld;  // (mode, old) -> parts
-  for (const auto& [key, count] : moves_) {
-    fromOld[{std::get<0>(key), std::get<1>(key)}] += count;
-  }
   std::vector<Move> cells;
+  std::map<std::pair<std::string_view, std::string_view>, uint64_t> fromOld;  // parts
   for (const auto& [key, count] : moves_) {
-    const uint64_t whole = fromOld[{std::get<0>(key), std::get<1>(key)}];
-    cells.push_back(Move{std::get<0>(key), std::get<1>(key), std::get<2>(key), count,
-                         static_cast<double>(count) / static_cast<double>(whole)});
+    const auto [mode, oldHrg, newHrg] = PartsOf(key);
+    fromOld[{mode, oldHrg}] += count;
+    cells.push_back(Move{std::string(mode), std::string(oldHrg), std::string(newHrg), count, 0});
+  }
+  for (Move& cell : cells) {
+    cell.share =
+        static_cast<double>(cell.count) / static_cast<double>(fromOld[{cell.mode, cell.oldHrg}]);
   }
   std::stable_sort(cells.begin(), cells.end(), [](const Move& a, const Move& b) {
     if (a.mode != b.mode) return a.mode < b.mode;
     if (a.oldHrg != b.oldHrg) return a.oldHrg < b.oldHrg;
-    return a.count > b.count;
+    if (a.count != b.count) return a.count > b.count;
+    return a.newHrg < b.newHrg;
   });
   return cells;
 }
@@ -100,9 +121,10 @@ std::map<std::string, std::map<std::string, uint64_t>> MigrationCounts::OnlyUnde
   // Mode -> HRG -> parts under each release.
   std::map<std::string, std::map<std::string, std::array<uint64_t, 2>>> seen;
   for (const auto& [key, count] : moves_) {
-    auto& hrgs = seen[std::get<0>(key)];
-    hrgs[std::get<1>(key)][kOld] += count;
-    hrgs[std::get<2>(key)][kNew] += count;
+    const auto [mode, oldHrg, newHrg] = PartsOf(key);
+    auto& hrgs = seen[std::string(mode)];
+    hrgs[std::string(oldHrg)][kOld] += count;
+    hrgs[std::string(newHrg)][kNew] += count;
   }
   const ReleaseSide other = side == kNew ? kOld : kNew;
   std::map<std::string, std::map<std::string, uint64_t>> only;

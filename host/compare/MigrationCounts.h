@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace grouper::host {
@@ -57,10 +57,22 @@ class MigrationCounts {
   std::map<std::string, std::map<std::string, uint64_t>> OnlyUnder(ReleaseSide side) const;
 
  private:
-  using MoveKey = std::tuple<std::string, std::string, std::string>;  // mode, old, new
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  // A cell's key: the mode, the old and the new HRG, each ended by a NUL. Short enough for
+  // a string's own room, so that counting a cell seen before allocates nothing.
+  static void WriteMoveKey(std::string& key, std::string_view mode, std::string_view oldHrg,
+                           std::string_view newHrg);
+  // The three parts of a cell's key.
+  static std::array<std::string_view, 3> PartsOf(std::string_view key);
 
   std::map<std::string, ModeTotals, std::less<>> modes_;
-  std::map<MoveKey, uint64_t, std::less<>> moves_;
+  std::unordered_map<std::string, uint64_t, TextHash, std::equal_to<>> moves_;
+  std::string key_;  // room in which CountMove spells a cell's key
   std::map<std::string, std::array<uint64_t, 2>, std::less<>> errors_;
   uint64_t unreadable_ = 0;
 };
