@@ -42,14 +42,16 @@ void CountErrors(const Answer& answer, MigrationCounts::ReleaseSide side, Migrat
 std::string CompareOutput::Header() const { return "Mode,SpellId,Id,Field,Old,New\n"; }
 
 CompareOutput::Worker& CompareOutput::WorkerOfThisThread() const {
-  const std::thread::id self = std::this_thread::get_id();
+  // Each worker thread finds its own without the lock after its first record. The threads
+  // of a run end with it, so a thread never meets two outputs at one address.
+  thread_local const CompareOutput* owner = nullptr;
+  thread_local Worker* mine = nullptr;
+  if (owner == this) return *mine;
   std::lock_guard<std::mutex> lock(workersMutex_);
-  for (const std::unique_ptr<Worker>& worker : workers_) {
-    if (worker->thread == self) return *worker;
-  }
   workers_.push_back(std::make_unique<Worker>());
-  workers_.back()->thread = self;
-  return *workers_.back();
+  owner = this;
+  mine = workers_.back().get();
+  return *mine;
 }
 
 // Keeps the record back: its rows follow at the end of the batch.

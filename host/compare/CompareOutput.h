@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "compare/AnswerDiff.h"
@@ -57,7 +56,6 @@ class CompareOutput : public OutputFormat {
   // What one worker thread keeps: its totals, the records of its batch held back (the first
   // `heldCount`, the others kept for their buffers) and its buffer for the new answers.
   struct Worker {
-    std::thread::id thread;
     MigrationCounts counts;
     std::vector<Held> held;
     std::size_t heldCount = 0;
