@@ -89,6 +89,36 @@ TEST(HostCompare, WritesEachChangedFieldTheMatrixAndTheLargestMoves) {
       << run.err;
 }
 
+// Admitted care compares the spell's items beside each episode's, and its matrix counts
+// spells: with the myocardial infarction rows (EB10C) renamed to EB10X, APC01 (one episode,
+// I214) and the second episode of APC27, which becomes the spell's, move.
+TEST(HostCompare, AdmittedCareComparesTheSpellAndCountsSpellsInTheMatrix) {
+  FixtureFiles files = SampleFiles();
+  std::string& triggers = files["TriggerAndRulesToHrg.csv"];
+  for (std::size_t at; (at = triggers.find(",EB10C,")) != std::string::npos;) {
+    triggers.replace(at, 7, ",EB10X,");
+  }
+  const FixtureData renamed(files);
+  ScratchFolder scratch;
+  const HostRun run =
+      RunHost({"compare", "--data", SampleData(), "--data", renamed.folder(),
+               ExamplesFolder() + "/apc.jsonl", "--matrix", scratch.Path("m.csv"), "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Mode,SpellId,Id,Field,Old,New\n"
+            "APC,APC01,,SpellHRG,EB10C,EB10X\n"
+            "APC,APC01,01,HRG,EB10C,EB10X\n"
+            "APC,APC27,,SpellHRG,EB10C,EB10X\n"
+            "APC,APC27,02,HRG,EB10C,EB10X\n");
+  uint64_t spells = 0;
+  for (const std::string& row : SplitLines(ReadFile(scratch.Path("m.csv")))) {
+    if (row.rfind("APC,", 0) == 0)
+      spells += std::stoull(row.substr(row.rfind(',', row.size() - 8) + 1));
+  }
+  EXPECT_EQ(spells, SplitLines(ReadFile(ExamplesFolder() + "/apc.jsonl")).size());
+  EXPECT_NE(ReadFile(scratch.Path("m.csv")).find("APC,EB10C,EB10X,2,1.0000\n"), std::string::npos);
+}
+
 TEST(HostCompare, AllWritesUnchangedRecordsToo) {
   const FixtureData changed(ChangedRenalRelease());
   const HostRun run = RunHost({"compare", "--data", SampleData(), "--data", changed.folder(),
