@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 #include <thread>
 
 #include "cli/ThreadsOption.h"
@@ -151,7 +152,10 @@ int CompareReleases(const HostOptions& host, const CompareOptions& options) {
       options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   std::unique_ptr<ProgressMeter> progress;
   if (!options.quiet && StandardErrorIsTerminal()) {
-    progress = std::make_unique<ProgressMeter>(stderr, 0);
+    std::error_code unknown;
+    const auto size =
+        IsStandardStream(options.input) ? 0 : std::filesystem::file_size(options.input, unknown);
+    progress = std::make_unique<ProgressMeter>(stderr, unknown ? 0 : static_cast<uint64_t>(size));
   }
   const auto start = std::chrono::steady_clock::now();
   BatchRunner runner(*releases.older().plugin, *input, output, out);

@@ -1,6 +1,6 @@
 // What two releases' answers to one request differ in: each compared item, success and the
-// errors of the spell and of every episode, as the field that changed with its old and new
-// value.
+// errors of the spell (where the mode shows it) and of every episode, as the field that
+// changed with its old and new value, read as the CSV output shows them.
 #ifndef GROUPER_HOST_COMPARE_ANSWERDIFF_H_
 #define GROUPER_HOST_COMPARE_ANSWERDIFF_H_
 
@@ -22,7 +22,9 @@ struct FieldChange {
 };
 
 // Every difference between `older` and `newer`, the spell's first, then each episode's in
-// request order; an episode that one answer lacks counts with empty values.
+// request order; an episode that one answer lacks counts with empty values. In a mode that
+// hides the spell part, the spell's errors and success count in each episode's, as the CSV
+// output shows them.
 std::vector<FieldChange> DiffAnswers(const Answer& older, const Answer& newer,
                                      const ComparedItems& items);
 
