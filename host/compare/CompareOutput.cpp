@@ -10,6 +10,11 @@ namespace grouper::host {
 namespace {
 
 constexpr char kInputField[] = "INPUT";
+constexpr char kNoMode[] = "(no mode)";  // what a request without a readable "Group" counts under
+
+std::string OnLine(uint64_t line, const std::string& fault) {
+  return line > 0 ? "line " + std::to_string(line) + ": " + fault : fault;
+}
 
 // The identifier the rows show for the episode at `index`: the request's, else the
 // answer's.
@@ -57,7 +62,8 @@ CompareOutput::Worker& CompareOutput::WorkerOfThisThread() const {
 // Keeps the record back: its rows follow at the end of the batch.
 void CompareOutput::Format(const GroupingCall& call, std::string_view answer, std::string& /*out*/,
                            RunSummary& summary) const {
-  const std::string mode = releases_.ModeName(mode_.empty() ? RequestGroup(call.request()) : mode_);
+  std::string mode = releases_.ModeName(mode_.empty() ? RequestGroup(call.request()) : mode_);
+  if (mode.empty()) mode = kNoMode;
   const ModeComparison& comparison = releases_.Mode(mode);
   Worker& worker = WorkerOfThisThread();
   summary.AddRecords(1, 0, 0, 0);
@@ -67,6 +73,7 @@ void CompareOutput::Format(const GroupingCall& call, std::string_view answer, st
   held.source = call.source;
   if (call.source == nullptr) held.built = call.built;
   held.oldAnswer.assign(answer);
+  held.line = call.line;
   held.mode = mode;
   held.comparison = &comparison;
   held.spellId = call.spellId;
@@ -80,7 +87,8 @@ void CompareOutput::Fault(const GroupingCall& call, const std::string& fault, st
   CompareHeld(worker, out, summary);  // the records before this one keep their place
   summary.AddRecords(1, 0, 0, 1);
   worker.counts.CountUnreadable();
-  AppendCsvRow({mode_, call.spellId, "", kInputField, fault, fault}, out);
+  const std::string text = OnLine(call.line, fault);
+  AppendCsvRow({mode_, call.spellId, "", kInputField, text, text}, out);
 }
 
 void CompareOutput::EndBatch(std::string& out, RunSummary& summary) const {
@@ -101,6 +109,7 @@ void CompareOutput::CompareHeld(Worker& worker, std::string& out, RunSummary& su
     }
     summary.AddRecords(0, 0, 0, 1);
     worker.counts.CountUnreadable();
+    fault = OnLine(held.line, fault);
     AppendCsvRow({held.mode, held.spellId, "", kInputField, fault, fault}, out);
   }
   worker.heldCount = 0;

@@ -48,6 +48,7 @@ class CompareOutput : public OutputFormat {
     const char* source = nullptr;
     std::string built;
     std::string oldAnswer;
+    uint64_t line = 0;  // where the record starts in the input
     std::string mode;
     const ModeComparison* comparison = nullptr;
     std::string spellId;

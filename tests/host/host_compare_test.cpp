@@ -202,6 +202,22 @@ TEST(HostCompare, TwoPluginFilesEachServeTheirRelease) {
   EXPECT_EQ(run.OutLines().size(), 6u) << run.out;
 }
 
+TEST(HostCompare, InputThatCannotBeReadGetsARowSayingWhyOnItsLine) {
+  ScratchFolder scratch;
+  const std::string input = scratch.Write(
+      "bad.jsonl", "not json\n" + SplitLines(ReadFile(ExamplesFolder() + "/nrd.jsonl"))[0] +
+                       "\n{\"Spell\":{}}\n");
+  const HostRun run = RunHost({"compare", "--data", SampleData(), "--data", SampleData(), input});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::vector<std::string> rows = run.OutLines();
+  ASSERT_EQ(rows.size(), 3u) << run.out;
+  EXPECT_EQ(rows[1].rfind(",,,INPUT,line 1: the line is not valid JSON", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2].rfind(",,,INPUT,\"line 3: the request has no \"\"Group\"\" member", 0), 0u)
+      << rows[2];
+  EXPECT_NE(run.err.find("1 records compared"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("2 records could not be read"), std::string::npos) << run.err;
+}
+
 TEST(HostCompare, RefusesWhatItCannotCompare) {
   const struct {
     std::vector<std::string> arguments;
