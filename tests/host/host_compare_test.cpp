@@ -168,6 +168,27 @@ TEST(HostCompare, IdenticalReleasesChangeNothing) {
   }
 }
 
+// Batches held back until their end keep their records in input order on any number of
+// threads: every mode's examples, repeated so that each thread takes several batches.
+TEST(HostCompare, ManyThreadsWriteWhatOneThreadWrites) {
+  ScratchFolder scratch;
+  const std::string once = ReadFile(AllExamples(scratch));
+  std::string repeated;
+  for (int i = 0; i < 20; ++i) repeated += once;
+  const std::string input = scratch.Write("repeated.jsonl", repeated);
+  const FixtureData changed(ChangedRenalRelease());
+  std::vector<std::string> outputs;
+  for (const char* threads : {"1", "4"}) {
+    const HostRun run =
+        RunHost({"compare", "--data", SampleData(), "--data", changed.folder(), input, "-q",
+                 "--threads", threads, "--matrix", scratch.Path(std::string("m") + threads)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    outputs.push_back(run.out + ReadFile(scratch.Path(std::string("m") + threads)));
+  }
+  EXPECT_GT(outputs[0].size(), 1000u);
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
 TEST(HostCompare, AModeOneReleaseDoesNotInitialiseIsNamedAndTheRestCompared) {
   ScratchFolder scratch;
   const std::string input =
