@@ -43,12 +43,13 @@ def _spell_starts(result, spell_column):
     return [i == 0 or not ids[i] or ids[i] != ids[i - 1] for i in range(len(ids))]
 
 
-def compare_frames(frame, mode, old, new, spell_column=SPELL_COLUMN, threads=None, all=False):
+def compare_frames(frame, mode, old, new, spell_column=SPELL_COLUMN, threads=None,
+                   unchanged=False):
     """Groups the episodes of `frame` in `mode` under the releases `old` and `new` (each a
     Grouper, or a data folder to open one on) and returns (changes, matrix) DataFrames.
 
     `changes` has one row per changed field: Mode, SpellId, Id, Field, Old and New (the
-    values as text; success as "true" or "false"), in input order; all=True adds a row for
+    values as text; success as "true" or "false"), in input order; unchanged=True adds a row for
     each unchanged episode with an empty Field and its HRG under both. `matrix` has one row
     per (old HRG, new HRG) pair, unchanged ones included: Mode, OldHRG, NewHRG, Count and
     Share, the fraction of the parts that had the old HRG."""
@@ -76,7 +77,7 @@ def compare_frames(frame, mode, old, new, spell_column=SPELL_COLUMN, threads=Non
             if _text(before[field]) != _text(after[field]):
                 found.append((episode_id, field, _text(before[field]), _text(after[field])))
         changes += [[mode_name, spell_id, *change] for change in found]
-        if all and not found:
+        if unchanged and not found:
             hrg = _text(before.get("HRG"))
             changes.append([mode_name, spell_id, episode_id, "", hrg, hrg])
         if "SpellHRG" in spell_fields:

@@ -80,7 +80,7 @@ def test_identical_releases_change_nothing(grouper, renal_frame, sample_data):
                                            new=str(sample_data))
     assert changes.empty
     assert (matrix.OldHRG == matrix.NewHRG).all()
-    every, _ = k7091.compare_frames(renal_frame, "NRD", old=grouper, new=grouper, all=True)
+    every, _ = k7091.compare_frames(renal_frame, "NRD", old=grouper, new=grouper, unchanged=True)
     assert len(every) == len(renal_frame)
     assert (every.Field == "").all()
 
