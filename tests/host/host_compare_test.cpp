@@ -209,6 +209,18 @@ TEST(HostCompare, AModeOneReleaseDoesNotInitialiseIsNamedAndTheRestCompared) {
   EXPECT_EQ(run.err.find("NRD: 14 records,"), std::string::npos) << run.err;
 }
 
+// The second load of one library is a copy in a temporary folder of its own, gone once the
+// run ends (on Linux at once, since a loaded library needs no file).
+TEST(HostCompare, ThePrivateCopyOfThePluginLeavesNothingBehind) {
+  ScratchFolder temporary;
+  const HostRun run = RunProgram(
+      HostPath(),
+      {"compare", "--data", SampleData(), "--data", SampleData(), "--mode", "NRD", Nrd(), "-q"}, "",
+      {"TMPDIR=" + temporary.path().string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+}
+
 TEST(HostCompare, TwoPluginFilesEachServeTheirRelease) {
   ScratchFolder scratch;
   const std::string copy = scratch.Path("libK_7091.so");
