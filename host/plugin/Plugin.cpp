@@ -18,7 +18,8 @@ bool Bind(const SharedLibrary& library, const char* name, Fn& target) {
 }
 
 // A folder of its own under the system's temporary folder, made atomically so that two
-// processes (or two loads) never share one; "" with `error` set when none can be made.
+// processes (or two loads) never share one, and writable by this user only; "" with `error`
+// set when none can be made.
 std::filesystem::path FreshTemporaryFolder(std::string& error) {
   std::error_code failure;
   const std::filesystem::path base = std::filesystem::temp_directory_path(failure);
@@ -30,7 +31,13 @@ std::filesystem::path FreshTemporaryFolder(std::string& error) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::filesystem::path folder =
         base / ("k7091-plugin-" + std::to_string(random()) + std::to_string(random()));
-    if (std::filesystem::create_directory(folder, failure)) return folder;
+    if (std::filesystem::create_directory(folder, failure)) {
+      // Only this user may put a file there, so the library loaded is the one copied.
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all, failure);
+      if (!failure) return folder;
+      std::filesystem::remove(folder, failure);
+      break;
+    }
     if (failure) break;
   }
   error = "cannot make a temporary folder for a private copy of the plug-in in " + base.string() +
