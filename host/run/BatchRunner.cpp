@@ -88,6 +88,7 @@ void BatchRunner::Work(Pipeline& pipeline) const {
     for (std::size_t i = 0; i < batch->count; ++i) {
       Group(batch->inputs[i], buffer, *scratch, batch->output, batch->summary);
     }
+    output_.EndBatch(batch->output, batch->summary);
     {
       std::lock_guard<std::mutex> lock(pipeline.mutex);
       batch->done = true;
