@@ -200,11 +200,17 @@ void AnswerPart::Reset(const std::vector<std::string>* wantedNames) {
   wanted = wantedNames;
 }
 
-std::string_view AnswerPart::Item(std::string_view name) const {
+std::string AnswerPart::Item(std::string_view name) const {
   for (std::size_t i = 0; i < itemCount; ++i) {
     if ((*wanted)[items[i].name] == name) return items[i].text;
   }
   return {};
+}
+
+std::vector<std::string> AnswerPart::ReadableErrors() const {
+  std::vector<std::string> texts;
+  for (const AnswerError& error : errors) texts.push_back(ReadableError(error));
+  return texts;
 }
 
 AnswerPart& Answer::NextEpisode(const std::vector<std::string>& wanted) {

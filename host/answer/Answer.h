@@ -44,7 +44,9 @@ struct AnswerPart {
 
   bool hasErrors() const { return !errors.empty(); }
   // An item as text; "" when absent.
-  std::string_view Item(std::string_view name) const;
+  std::string Item(std::string_view name) const;
+  // Every error in readable form, for instance `ADMIMETH is invalid (value "99")`.
+  std::vector<std::string> ReadableErrors() const;
   // Empties the part, keeping its buffers.
   void Reset(const std::vector<std::string>* wantedNames);
 };
@@ -52,6 +54,12 @@ struct AnswerPart {
 class Answer {
  public:
   Answer() = default;
+  // Reads its own copy of `text`, keeping the items named in `wanted`: for a reading that
+  // is not repeated.
+  Answer(std::string_view text, std::vector<std::string> wanted)
+      : ownText_(text), ownWanted_(std::move(wanted)) {
+    Read(ownText_, ownWanted_);
+  }
   Answer(const Answer&) = delete;
   Answer& operator=(const Answer&) = delete;
 
@@ -79,6 +87,8 @@ class Answer {
   AnswerPart none_;      // the part of an episode the answer lacks
   std::string decoded_;  // texts that held escapes, decoded
   bool valid_ = false;
+  std::string ownText_;  // what the copying constructor reads
+  std::vector<std::string> ownWanted_;
 };
 
 // A worker thread's reading of the answers it formats.
