@@ -79,7 +79,7 @@ Outcome EpisodeOutcome(const AnswerPart& episode) {
 }
 
 void CountAnswer(const Answer& answer, std::string_view mode, std::size_t requestEpisodes,
-                 RunSummary& summary) {
+                 SummaryDetail detail, RunSummary& summary) {
   OutcomeCounts episodes;
   for (std::size_t i = 0; i < answer.episodeCount(); ++i) {
     episodes.Add(EpisodeOutcome(answer.episode(i)));
@@ -91,6 +91,11 @@ void CountAnswer(const Answer& answer, std::string_view mode, std::size_t reques
   CountSpellElseEpisodes(
       answer, [](const AnswerPart& part) -> std::string_view { return part.hrg; },
       [&](std::string_view hrg) { summary.CountHrg(mode, hrg); });
+  for (const AnswerError& error : answer.spell().errors) CountErrorOf(error, mode, summary);
+  for (std::size_t i = 0; i < answer.episodeCount(); ++i) {
+    for (const AnswerError& error : answer.episode(i).errors) CountErrorOf(error, mode, summary);
+  }
+  if (detail == SummaryDetail::kShort) return;
   CountSpellElseEpisodes(
       answer, [](const AnswerPart& part) -> std::string_view { return part.groupingMethodFlag; },
       [&](std::string_view flag) { summary.CountGroupingMethodFlag(mode, flag); });
@@ -100,10 +105,6 @@ void CountAnswer(const Answer& answer, std::string_view mode, std::size_t reques
     for (std::size_t i = 0; i < answer.episodeCount(); ++i) {
       CountUnbundledOf(answer.episode(i), mode, summary);
     }
-  }
-  for (const AnswerError& error : answer.spell().errors) CountErrorOf(error, mode, summary);
-  for (std::size_t i = 0; i < answer.episodeCount(); ++i) {
-    for (const AnswerError& error : answer.episode(i).errors) CountErrorOf(error, mode, summary);
   }
 }
 

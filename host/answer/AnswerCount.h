@@ -20,12 +20,18 @@ Outcome SpellOutcome(const Answer& answer);
 // An episode grouped when its "Success" is true; with errors when it lists one.
 Outcome EpisodeOutcome(const AnswerPart& episode);
 
+// What CountAnswer counts besides outcomes, HRGs and errors.
+enum class SummaryDetail {
+  kShort,  // the summary on stderr: no grouping method flags, no unbundled HRGs
+  kWhole,  // the summary kept in a file: those too
+};
+
 // Counts `answer` as one spell of `mode` with at least `requestEpisodes` episodes (those
 // the answer lacks did not group): its outcome, its episodes' outcomes, the spell's HRG
-// (else each episode's non-empty one), the same of grouping method flags and unbundled
-// HRGs ("SD01A*5" counts SD01A five times), and every error.
+// (else each episode's non-empty one), every error, and for the whole summary the same of
+// grouping method flags and unbundled HRGs ("SD01A*5" counts SD01A five times).
 void CountAnswer(const Answer& answer, std::string_view mode, std::size_t requestEpisodes,
-                 RunSummary& summary);
+                 SummaryDetail detail, RunSummary& summary);
 
 }  // namespace grouper::host
 

@@ -126,6 +126,11 @@ void RefuseKeepingWithout(const Formats& formats, const CsvSettings& csv) {
                     (formats.input == kCsv ? "output" : "input") + " is JSON Lines");
 }
 
+// Whether the run writes its summary to a file.
+bool KeepsSummary(const GroupOptions& group) {
+  return !group.summaryFile.empty() || !group.reportFile.empty();
+}
+
 // The reader of `in`; `withSpellId` says whether its records carry spell identifiers, and
 // `warning` names the header columns the mode does not read ("" when there are none).
 std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOptions& group,
@@ -149,8 +154,9 @@ std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOption
 
 std::unique_ptr<OutputFormat> MakeCsvOutput(const ModeSchema& mode, bool withSpellId,
                                             const CsvSettings& settings, bool withTrace,
-                                            const CsvLayout* layout) {
+                                            const CsvLayout* layout, bool wholeSummary) {
   auto csv = std::make_unique<CsvOutput>(mode, withSpellId, settings, withTrace);
+  if (wholeSummary) csv->CountWholeSummary();
   if (layout != nullptr) csv->NameColumnsOf(*layout);
   const std::string repeated = csv->RepeatedColumn();
   if (!repeated.empty()) {
@@ -326,10 +332,11 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   std::unique_ptr<OutputFormat> output;
   if (formats.output == kCsv) {
     output = MakeCsvOutput(RequiredMode(schema, group.mode, "CSV output"), withSpellId, csv,
-                           group.trace, layout);
+                           group.trace, layout, KeepsSummary(group));
   } else {
-    output = std::make_unique<JsonLinesOutput>(!group.quiet || !group.summaryFile.empty() ||
-                                               !group.reportFile.empty());
+    output = std::make_unique<JsonLinesOutput>(
+        !group.quiet || KeepsSummary(group),
+        KeepsSummary(group) ? SummaryDetail::kWhole : SummaryDetail::kShort);
   }
 
   const bool toFile = !IsStandardStream(group.output) && !WrittenInPlace(group.output);

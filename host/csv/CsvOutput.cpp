@@ -151,7 +151,7 @@ void CsvOutput::Format(const GroupingCall& call, std::string_view answer, Format
     AppendCsvRow(row, out, delimiter_);
   }
   summary.CountOutput(rows);
-  CountAnswer(parsed, mode_.name, rows, summary);
+  CountAnswer(parsed, mode_.name, rows, detail_, summary);
 }
 
 void CsvOutput::Fault(const GroupingCall& call, const std::string& fault, std::string& out,

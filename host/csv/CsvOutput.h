@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "answer/Answer.h"
+#include "answer/AnswerCount.h"
 #include "csv/CsvLayout.h"
 #include "csv/CsvSettings.h"
 #include "plugin/Schema.h"
@@ -32,6 +33,10 @@ class CsvOutput : public OutputFormat {
   // numbered columns is named by its column (`Diagnosis_3 is invalid (value "X")`).
   // REQUIRES: `layout` outlives the output.
   void NameColumnsOf(const CsvLayout& layout) { layout_ = &layout; }
+
+  // Counts the whole summary (grouping method flags and unbundled HRGs too), not only the
+  // short one.
+  void CountWholeSummary() { detail_ = SummaryDetail::kWhole; }
 
   // A column name the header holds twice (a kept column that the grouping writes too);
   // "" when every name is unique.
@@ -61,8 +66,9 @@ class CsvOutput : public OutputFormat {
   const char delimiter_;
   const std::size_t keptCount_;
   const bool withTrace_;
-  std::vector<std::string> columns_;   // the header
-  std::vector<std::string> items_;     // the answer's items that the rows show
+  std::vector<std::string> columns_;  // the header
+  std::vector<std::string> items_;    // the answer's items that the rows show
+  SummaryDetail detail_ = SummaryDetail::kShort;
   const CsvLayout* layout_ = nullptr;  // the CSV input's columns; null for other input
 };
 

@@ -42,7 +42,7 @@ void JsonLinesOutput::Format(const GroupingCall& call, std::string_view answer,
   if (!countAnswers_) return summary.CountSpell(call.mode, Outcome::kGrouped, {});
   Answer& reading = static_cast<AnswerScratch&>(scratch).answer;
   reading.Read(answer, noItems_);
-  CountAnswer(reading, call.mode, call.episodeIds.size(), summary);
+  CountAnswer(reading, call.mode, call.episodeIds.size(), detail_, summary);
 }
 
 void JsonLinesOutput::Fault(const GroupingCall& call, const std::string& fault, std::string& out,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "answer/AnswerCount.h"
 #include "run/InputFormat.h"
 
 namespace grouper::host {
@@ -17,7 +18,9 @@ class JsonLinesOutput : public OutputFormat {
   // `countAnswers`: whether each answer is read for the run summary's counts of groups,
   // HRGs and errors; a run that shows no summary skips that reading and counts each line
   // as a spell that grouped.
-  explicit JsonLinesOutput(bool countAnswers) : countAnswers_(countAnswers) {}
+  // `detail`: how much of each answer the summary counts.
+  explicit JsonLinesOutput(bool countAnswers, SummaryDetail detail = SummaryDetail::kShort)
+      : countAnswers_(countAnswers), detail_(detail) {}
 
   std::unique_ptr<FormatScratch> NewScratch() const override;
   std::string_view unit() const override { return "lines"; }
@@ -30,6 +33,7 @@ class JsonLinesOutput : public OutputFormat {
 
  private:
   const bool countAnswers_;
+  const SummaryDetail detail_;
   const std::vector<std::string> noItems_;  // the answer's items the output reads: none
 };
 
