@@ -49,10 +49,11 @@ int main(int argc, char** argv) {
       "Groups hospital activity records into Healthcare Resource Groups with the "
       "grouping plug-in.",
       "grouper");
-  const grouper::cli::ToolText text{std::string("grouper ") + GROUPER_VERSION,
-                                    "group hospital activity into Healthcare Resource Groups",
-                                    kFooter,
-                                    {{"MODE", "APC ACC PCC NCC EM NAC NRD"}}};
+  const grouper::cli::ToolText text{
+      std::string("grouper ") + GROUPER_VERSION,
+      "group hospital activity records into Healthcare Resource Groups",
+      kFooter,
+      {{"MODE", "APC ACC PCC NCC EM NAC NRD"}}};
   grouper::cli::SetUpTool(app, text);
 
   HostOptions options;

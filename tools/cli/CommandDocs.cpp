@@ -1,5 +1,6 @@
 #include "CommandDocs.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -98,28 +99,32 @@ std::string Function(const CLI::App& app) {
   return "_" + name;
 }
 
-// The `case "$prev"` arms: one per option name that takes a value, the first kind seen.
+// The `case "$prev"` arms: the option names that take a value, grouped by what completes
+// it (the first kind seen for a name), in the order first seen.
 std::string ValueArms(const CLI::App& app, const std::map<std::string, std::string>& valueWords) {
   std::set<std::string> seen;
-  std::string arms;
+  std::vector<std::pair<std::string, std::string>> arms;  // action -> "--a | --b"
   std::vector<const CLI::App*> commands{&app};
   for (const CLI::App* command : Commands(app)) commands.push_back(command);
   for (const CLI::App* command : commands) {
     for (const CLI::Option* option : Options(*command)) {
       if (!TakesValue(*option)) continue;
-      std::vector<std::string> names;
-      for (const std::string& name : NamesOf(*option)) {
-        if (seen.insert(name).second) names.push_back(name);
-      }
-      if (names.empty()) continue;
-      std::string pattern;
-      for (const std::string& name : names) pattern += (pattern.empty() ? "" : " | ") + name;
       const std::string action = ValueCompletion(ValueText(*option), valueWords);
-      arms += "    " + pattern + ")\n" + (action.empty() ? "" : "      " + action + "\n") +
-              "      return\n      ;;\n";
+      auto arm = std::find_if(arms.begin(), arms.end(),
+                              [&action](const auto& entry) { return entry.first == action; });
+      if (arm == arms.end()) arm = arms.insert(arms.end(), {action, ""});
+      for (const std::string& name : NamesOf(*option)) {
+        if (seen.insert(name).second) arm->second += (arm->second.empty() ? "" : " | ") + name;
+      }
     }
   }
-  return arms;
+  std::string text;
+  for (const auto& [action, pattern] : arms) {
+    if (pattern.empty()) continue;
+    text += "    " + pattern + ")\n" + (action.empty() ? "" : "      " + action + "\n") +
+            "      return\n      ;;\n";
+  }
+  return text;
 }
 
 // Roff text: backslashes and hyphens escaped, and no line that starts like a request.
