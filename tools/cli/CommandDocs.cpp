@@ -242,8 +242,7 @@ std::string BashCompletion(const CLI::App& app,
 std::string ManPage(const CLI::App& app, const ToolText& text, const std::string& extraSections) {
   const std::string name = app.get_name();
   std::ostringstream page;
-  page << ".TH " << Upper(name) << " \"1\" \"\" \"" << Roff(text.version)
-       << "\" \"User Commands\"\n"
+  page << ".TH " << Upper(name) << " \"1\" \"\" \"" << text.version << "\" \"User Commands\"\n"
        << ".SH NAME\n"
        << Roff(name) << " \\- " << Roff(text.summary) << "\n"
        << ".SH SYNOPSIS\n"
