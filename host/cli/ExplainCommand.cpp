@@ -22,7 +22,7 @@ namespace {
 
 // The record a user asked for: by the line it is on, or by its spell's or an episode's Id.
 struct Wanted {
-  uint64_t line = 1;  // used when `id` is empty
+  uint64_t line = 0;  // used when `id` is empty; 0 for the first record
   std::string id;
   std::string source;  // the input as messages name it
 
@@ -65,7 +65,7 @@ uint64_t FindJsonLine(std::istream& in, const Wanted& wanted, JsonDocument& root
   while (std::getline(in, text)) {
     ++line;
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (wanted.id.empty() && line != wanted.line) continue;
+    if (wanted.id.empty() && line != std::max<uint64_t>(wanted.line, 1)) continue;
     root.Parse(text.data(), text.size());
     if (wanted.id.empty()) {
       if (root.HasParseError() || !root.IsObject()) {
@@ -136,7 +136,7 @@ int ExplainJsonLines(const HostOptions& options, const ExplainOptions& explain, 
 
 // Whether the spell read into `call` is the one `wanted` names; `end` is the line after it.
 bool IsWantedSpell(const Wanted& wanted, uint64_t first, uint64_t end, const GroupingCall& call) {
-  if (wanted.id.empty()) return first <= wanted.line && wanted.line < end;
+  if (wanted.id.empty()) return wanted.line == 0 || (first <= wanted.line && wanted.line < end);
   return call.spellId == wanted.id || std::find(call.episodeIds.begin(), call.episodeIds.end(),
                                                 wanted.id) != call.episodeIds.end();
 }
@@ -149,9 +149,14 @@ int ExplainCsv(const HostOptions& options, const ExplainOptions& explain, std::i
   const ModeSchema& mode = RequiredMode(schema, explain.mode, "CSV input");
   RefuseCsvOfUnavailableMode(readiness, mode.name);
   WarnOfUnavailableModes(readiness, std::cerr);
+  CsvSettings settings;
+  if (!explain.delimiter.empty()) settings.delimiter = DelimiterOf(explain.delimiter);
   std::string error;
-  const std::unique_ptr<CsvInput> csv = CsvInput::Open(in, schema, mode, CsvSettings(), error);
+  const std::unique_ptr<CsvInput> csv = CsvInput::Open(in, schema, mode, settings, error);
   if (csv == nullptr) throw HostFailure(wanted.source + ": " + error);
+  if (wanted.id.empty() && wanted.line == 1) {
+    throw HostFailure("line 1 of " + wanted.source + " is the header; its records start at line 2");
+  }
   InputRecord record;
   std::string store;
   uint64_t lines = 1;  // the header's

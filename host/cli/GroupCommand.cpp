@@ -100,15 +100,7 @@ std::unique_ptr<OutputFormat> MakeCsvOutput(const ModeSchema& mode, bool withSpe
 CsvSettings CsvSettingsOf(const GroupOptions& group) {
   CsvSettings settings;
   settings.keep = group.keep;
-  const std::string& delimiter = group.delimiter;
-  if (delimiter.empty()) return settings;
-  if (delimiter == "tab" || delimiter == "\\t") {
-    settings.delimiter = '\t';
-  } else if (delimiter.size() == 1 && delimiter.find_first_of("\"\r\n") == std::string::npos) {
-    settings.delimiter = delimiter.front();
-  } else {
-    throw HostFailure("--delimiter takes one character (or \"tab\"), not \"" + delimiter + "\"");
-  }
+  if (!group.delimiter.empty()) settings.delimiter = DelimiterOf(group.delimiter);
   return settings;
 }
 

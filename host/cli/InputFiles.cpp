@@ -37,6 +37,14 @@ std::ifstream OpenInput(const std::string& name) {
   return file;
 }
 
+char DelimiterOf(const std::string& delimiter) {
+  if (delimiter == "tab" || delimiter == "\\t") return '\t';
+  if (delimiter.size() == 1 && delimiter.find_first_of("\"\r\n") == std::string::npos) {
+    return delimiter.front();
+  }
+  throw HostFailure("--delimiter takes one character (or \"tab\"), not \"" + delimiter + "\"");
+}
+
 const ModeSchema& KnownMode(const Schema& schema, const std::string& mode) {
   const ModeSchema* found = schema.FindMode(mode);
   if (found == nullptr) {

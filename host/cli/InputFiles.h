@@ -1,5 +1,6 @@
 // How the commands that read records (group, explain) open their input and tell its
-// format (a file by name or standard input, JSON Lines or CSV) and the mode it is for.
+// format (a file by name or standard input, JSON Lines or CSV), its CSV delimiter and the
+// mode it is for.
 #ifndef GROUPER_HOST_CLI_INPUTFILES_H_
 #define GROUPER_HOST_CLI_INPUTFILES_H_
 
@@ -27,6 +28,10 @@ std::string FormatOfContent(std::istream& in);
 // Opens the input file `name`. Throws HostFailure when it is missing, a folder or cannot
 // be read.
 std::ifstream OpenInput(const std::string& name);
+
+// The byte that --delimiter names: one character, or "tab" (or "\t") for a tab. Throws
+// HostFailure for any other text, or a byte that cannot stand between fields.
+char DelimiterOf(const std::string& delimiter);
 
 // The mode named by --mode. Throws HostFailure when the plug-in has none of that name.
 // REQUIRES: the name is not empty.

@@ -31,6 +31,14 @@ void AddDataOption(CLI::App& command, HostOptions& options) {
       ->option_text("DIR");
 }
 
+void AddDelimiterOption(CLI::App& command, std::string& delimiter, const std::string& which) {
+  command
+      .add_option(
+          "--delimiter", delimiter,
+          "The character between the fields of CSV " + which + " (default: ,; \"tab\" for a tab)")
+      ->option_text("CHAR");
+}
+
 // GROUPER_PLUGIN and GROUPER_DATA stand in for --plugin and --data when these are not given.
 void TakeDefaultsFromEnvironment(HostOptions& options) {
   const auto fill = [](std::string& option, const char* variable) {
@@ -107,11 +115,7 @@ int main(int argc, char** argv) {
       ->add_option("-o,--output", group.output, "Output file (default or -: standard output)")
       ->option_text("OUTPUT");
   groupCommand->add_flag("-q,--quiet", group.quiet, "No progress line and no summary on stderr");
-  groupCommand
-      ->add_option("--delimiter", group.delimiter,
-                   "The character between the fields of CSV input and output (default: ,; "
-                   "\"tab\" for a tab)")
-      ->option_text("CHAR");
+  AddDelimiterOption(*groupCommand, group.delimiter, "input and output");
   groupCommand
       ->add_option("--keep", group.keep,
                    "Columns of the CSV input to carry into each output row after Id, "
@@ -143,7 +147,7 @@ int main(int argc, char** argv) {
       explainCommand
           ->add_option("--line", explain.line,
                        "The line of the record to explain, counting the header of CSV "
-                       "(default: 1); in CSV, any line of its spell")
+                       "(default: the first record); in CSV, any line of its spell")
           ->option_text("N")
           ->check(grouper::cli::WholeNumber(1));
   explainCommand
@@ -162,6 +166,7 @@ int main(int argc, char** argv) {
                    "Input format (default: from the file name, else from its first byte)")
       ->option_text("jsonl|csv")
       ->check(CLI::IsMember({"jsonl", "csv"}));
+  AddDelimiterOption(*explainCommand, explain.delimiter, "input");
 #ifndef GROUPER_HAVE_SERVE
   // Named, so that asking for it gets one sentence rather than a parse failure.
   CLI::App* absentServe = app.add_subcommand("serve", "")->group("")->prefix_command();
