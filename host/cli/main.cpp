@@ -168,21 +168,18 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"jsonl", "csv"}));
   AddDelimiterOption(*explainCommand, explain.delimiter, "input");
 #ifndef GROUPER_HAVE_SERVE
-  // Named, so that asking for it gets one sentence rather than a parse failure.
-  CLI::App* absentServe = app.add_subcommand("serve", "")->group("")->prefix_command();
+  // A command this build lacks gets one sentence rather than a parse failure.
+  if (grouper::cli::CommandWord(app, argc, argv) == "serve") {
+    std::cerr << "grouper: the Windows build of grouper has no serve command (the grouping "
+                 "service runs on Linux)\n";
+    return grouper::host::kExitFailure;
+  }
 #endif
 
   if (std::optional<int> status =
           grouper::cli::ParseCommandLine(app, text, argc, argv, grouper::host::kExitFailure)) {
     return *status;
   }
-#ifndef GROUPER_HAVE_SERVE
-  if (absentServe->parsed()) {
-    std::cerr << "grouper: the Windows build of grouper has no serve command (the grouping "
-                 "service runs on Linux)\n";
-    return grouper::host::kExitFailure;
-  }
-#endif
   TakeDefaultsFromEnvironment(options);
   try {
     if (info->parsed()) return grouper::host::ShowInfo(options);

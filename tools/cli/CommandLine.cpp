@@ -126,6 +126,21 @@ std::optional<int> ParseCommandLine(CLI::App& app, const ToolText& text, int arg
   return std::nullopt;
 }
 
+std::string CommandWord(const CLI::App& app, int argc, char** argv) {
+  std::vector<std::string> valued;  // the names of the options that take a value
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_items_expected_max() == 0) continue;
+    for (const std::string& name : option->get_lnames()) valued.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) valued.push_back("-" + name);
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.empty() || word.front() != '-') return word;
+    if (std::find(valued.begin(), valued.end(), word) != valued.end()) ++i;  // its value
+  }
+  return {};
+}
+
 CLI::Validator WholeNumber(uint64_t least, uint64_t most) {
   std::string range = most == std::numeric_limits<uint64_t>::max()
                           ? std::to_string(least) + " or more"

@@ -38,6 +38,10 @@ void SetUpTool(CLI::App& app, const ToolText& text);
 std::optional<int> ParseCommandLine(CLI::App& app, const ToolText& text, int argc, char** argv,
                                     int usageStatus);
 
+// The first word of the command line that is neither an option of `app` nor the value of
+// one: the command the user asked for, known to `app` or not; "" when there is none.
+std::string CommandWord(const CLI::App& app, int argc, char** argv);
+
 // A check that the value is a whole number from `least` to `most`, whose failure reads
 // "--line must be 1 or more" or "--port must be from 0 to 65535".
 CLI::Validator WholeNumber(uint64_t least, uint64_t most = std::numeric_limits<uint64_t>::max());
