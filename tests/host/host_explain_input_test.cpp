@@ -39,6 +39,12 @@ TEST(ExplainInput, FindsTheSameRecordInEveryFormAndByEveryKey) {
     EXPECT_EQ(Explained(call, fromInput ? ReadFile(csv) : ""), expected) << call.back();
   }
   EXPECT_EQ(Explained({"--line", "5"}, ReadFile(jsonl)), expected);  // standard input
+
+  // An answer that carries its trace is found by its Id and printed as it stands.
+  ScratchFolder scratch;
+  const std::string traced = scratch.Path("traced.jsonl");
+  ASSERT_EQ(RunHost({"group", "-q", "--trace", jsonl, "-o", traced}).status, 0);
+  EXPECT_EQ(Explained({"--id", "APC05", traced}), expected);
 }
 
 TEST(ExplainInput, TakesAnySpellLineOfCsvAndTheFirstRecordByDefault) {
