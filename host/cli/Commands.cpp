@@ -92,17 +92,18 @@ int CheckData(const HostOptions& options) {
               << ": " << reason << "\n";
     return kExitIncomplete;
   }
+  int status = kExitSuccess;
   if (!readiness.AllInitialised()) {
     std::cerr << "grouper: " << readiness.UnavailableNotice() << "\n";
-    return kExitIncomplete;
+    status = kExitIncomplete;
   }
   // The plug-in prepares on such data, as it must, but it would group with what is left.
   if (report && report->damaged) {
     std::cerr << "grouper: the reference data in " << folder
               << " is damaged: " << Joined(report->defects) << "\n";
-    return kExitIncomplete;
+    status = kExitIncomplete;
   }
-  return kExitSuccess;
+  return status;
 }
 
 int WriteSchema(const HostOptions& options, const std::string& output) {

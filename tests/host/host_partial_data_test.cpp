@@ -175,6 +175,30 @@ TEST_F(PartialRelease, ServesTheModesThatInitialisedAndNamesTheOthers) {
   EXPECT_EQ(service.Stop(), 0);
 }
 
+// An incomplete release can be damaged too: check says both.
+TEST(PartialReleaseCheck, NamesTheUnavailableModesAndTheDamage) {
+  FixtureFiles files = SampleFiles();
+  std::string kept;
+  for (const std::string& row : SplitLines(files["ValidationLists.csv"])) {
+    if (row.rfind("ACC_CCUF,", 0) != 0) kept += row + "\n";
+  }
+  files["ValidationLists.csv"] = kept + "RenalBBV\nRenalBBV,UNK\n";  // the short row ends it
+  FixtureData data(files);
+  const HostRun run = RunHost({"check", "--data", data.folder()});
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> lines = SplitLines(run.err);
+  ASSERT_EQ(lines.size(), 2u) << run.err;
+  EXPECT_EQ(lines[0].rfind("grouper: the mode ACC is unavailable (ACC: no validation list "
+                           "ACC_CCUF for the field ACC_CCUF); its requests are answered as not "
+                           "initialised",
+                           0),
+            0u)
+      << lines[0];
+  EXPECT_EQ(lines[1].rfind("grouper: the reference data in " + data.folder() + " is damaged: ", 0),
+            0u)
+      << lines[1];
+}
+
 // Only a release with which no mode initialised is refused, by every command that groups.
 TEST(PartialReleaseRefusal, RefusesDataWithWhichNoModeInitialised) {
   FixtureFiles files = SampleFiles();
