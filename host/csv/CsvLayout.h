@@ -39,6 +39,8 @@ class CsvLayout {
   std::size_t columnCount() const { return header_.size(); }
   const Row& header() const { return header_; }
   bool hasSpellId() const { return spellIdColumn_.has_value(); }
+  // The column of the spell identifier, when there is one.
+  std::optional<std::size_t> spellIdColumn() const { return spellIdColumn_; }
 
   // The row's spell identifier; "" without a spell identifier column.
   std::string_view SpellIdOf(const Row& row) const;

@@ -5,6 +5,40 @@ namespace {
 
 constexpr int kEof = std::char_traits<char>::eof();
 
+// Where Next puts the fields: each in a string of its own.
+class SeparateFields {
+ public:
+  explicit SeparateFields(std::vector<std::string>& fields) : fields_(fields) { fields_.clear(); }
+  bool AtFieldStart() const { return field_.empty(); }
+  void Push(char c) { field_.push_back(c); }
+  void EndField() {
+    fields_.push_back(std::move(field_));
+    field_.clear();
+  }
+
+ private:
+  std::vector<std::string>& fields_;
+  std::string field_;
+};
+
+// Where NextInto puts them: side by side in one text, with where each ends.
+class FieldsInText {
+ public:
+  FieldsInText(std::string& text, std::vector<std::size_t>& ends)
+      : text_(text), ends_(ends), start_(text.size()) {}
+  bool AtFieldStart() const { return text_.size() == start_; }
+  void Push(char c) { text_.push_back(c); }
+  void EndField() {
+    start_ = text_.size();
+    ends_.push_back(start_);
+  }
+
+ private:
+  std::string& text_;
+  std::vector<std::size_t>& ends_;
+  std::size_t start_;  // where the field being read starts
+};
+
 }  // namespace
 
 CsvReader::CsvReader(std::istream& in, char delimiter)
@@ -44,16 +78,26 @@ void CsvReader::SkipRestOfLine() {
 }
 
 CsvReader::Status CsvReader::Next(std::vector<std::string>& fields, std::string& problem) {
-  fields.clear();
+  SeparateFields sink(fields);
+  return Read(sink, problem);
+}
+
+CsvReader::Status CsvReader::NextInto(std::string& text, std::vector<std::size_t>& ends,
+                                      std::string& problem) {
+  FieldsInText sink(text, ends);
+  return Read(sink, problem);
+}
+
+template <class Sink>
+CsvReader::Status CsvReader::Read(Sink& fields, std::string& problem) {
   // Blank lines separate nothing and are skipped.
   while (Peek() == '\n' || Peek() == '\r') EndOfLine(Get());
   if (Peek() == kEof) return Status::kEnd;
   recordLine_ = line_;
 
-  std::string field;
   for (;;) {
     int c = Get();
-    if (c == '"' && field.empty()) {
+    if (c == '"' && fields.AtFieldStart()) {
       // A quoted field: runs to the closing quote; "" stands for one quotation mark.
       for (;;) {
         c = Get();
@@ -68,7 +112,7 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields, std::string&
         } else if (c == '\n' || (c == '\r' && Peek() != '\n')) {
           ++line_;  // the LF of a CRLF counts the line
         }
-        field.push_back(static_cast<char>(c));
+        fields.Push(static_cast<char>(c));
       }
       c = Get();
       if (c != delimiter_ && c != kEof && c != '\n' && c != '\r') {
@@ -85,12 +129,11 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields, std::string&
           SkipRestOfLine();
           return Status::kMalformed;
         }
-        field.push_back(static_cast<char>(c));
+        fields.Push(static_cast<char>(c));
         c = Get();
       }
     }
-    fields.push_back(std::move(field));
-    field.clear();
+    fields.EndField();
     if (c == delimiter_) continue;
     if (c != kEof) EndOfLine(c);
     return Status::kRecord;

@@ -28,6 +28,10 @@ class CsvReader {
 
   // Reads the next record into `fields`. Blank lines are skipped.
   Status Next(std::vector<std::string>& fields, std::string& problem);
+  // Reads the next record as Next does, but appends its fields to `text`, one after
+  // another, and where each one ends in `text` to `ends`: a record costs no allocation
+  // once the two have grown. What a malformed record left in them is to be dropped.
+  Status NextInto(std::string& text, std::vector<std::size_t>& ends, std::string& problem);
 
   // The line on which the record last returned by Next starts (1 for the first line).
   uint64_t line() const { return recordLine_; }
@@ -40,6 +44,9 @@ class CsvReader {
   // Consumes a line break that starts with `c` (CR, LF or CRLF); false for other bytes.
   bool EndOfLine(int c);
   void SkipRestOfLine();
+  // Next over the fields' `Sink` (one of CsvReader.cpp).
+  template <class Sink>
+  Status Read(Sink& fields, std::string& problem);
 
   std::streambuf* in_;       // the input's buffer; not owned
   const int delimiter_;      // the byte between fields
