@@ -1,9 +1,13 @@
 #include "csv/CsvReader.h"
 
+#include <algorithm>
+
 namespace grouper::host {
 namespace {
 
 constexpr int kEof = std::char_traits<char>::eof();
+// How many bytes the reader takes from the input at most at once.
+constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
 // Where Next puts the fields: each in a string of its own.
 class SeparateFields {
@@ -11,6 +15,7 @@ class SeparateFields {
   explicit SeparateFields(std::vector<std::string>& fields) : fields_(fields) { fields_.clear(); }
   bool AtFieldStart() const { return field_.empty(); }
   void Push(char c) { field_.push_back(c); }
+  void Append(const char* bytes, std::size_t count) { field_.append(bytes, count); }
   void EndField() {
     fields_.push_back(std::move(field_));
     field_.clear();
@@ -28,6 +33,7 @@ class FieldsInText {
       : text_(text), ends_(ends), start_(text.size()) {}
   bool AtFieldStart() const { return text_.size() == start_; }
   void Push(char c) { text_.push_back(c); }
+  void Append(const char* bytes, std::size_t count) { text_.append(bytes, count); }
   void EndField() {
     start_ = text_.size();
     ends_.push_back(start_);
@@ -42,7 +48,11 @@ class FieldsInText {
 }  // namespace
 
 CsvReader::CsvReader(std::istream& in, char delimiter)
-    : in_(in.rdbuf()), delimiter_(static_cast<unsigned char>(delimiter)) {
+    : in_(in.rdbuf()),
+      delimiter_(static_cast<unsigned char>(delimiter)),
+      buffer_(kBufferSize),
+      next_(buffer_.data()),
+      end_(buffer_.data()) {
   static constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
   for (unsigned char expected : kByteOrderMark) {
     if (Peek() != expected) break;
@@ -50,13 +60,29 @@ CsvReader::CsvReader(std::istream& in, char delimiter)
   }
 }
 
-int CsvReader::Get() {
-  const int c = in_->sbumpc();
-  if (c != kEof) ++bytesRead_;
-  return c;
+bool CsvReader::Refill() {
+  taken_ += static_cast<uint64_t>(end_ - buffer_.data());
+  next_ = end_ = buffer_.data();
+  std::streamsize available = in_->in_avail();
+  if (available <= 0) {
+    if (in_->sgetc() == kEof) return false;
+    available = std::max<std::streamsize>(in_->in_avail(), 1);
+  }
+  const std::streamsize count =
+      in_->sgetn(buffer_.data(), std::min(available, static_cast<std::streamsize>(buffer_.size())));
+  end_ = buffer_.data() + std::max<std::streamsize>(count, 0);
+  return end_ != next_;
 }
 
-int CsvReader::Peek() const { return in_->sgetc(); }
+int CsvReader::Get() {
+  if (next_ == end_ && !Refill()) return kEof;
+  return static_cast<unsigned char>(*next_++);
+}
+
+int CsvReader::Peek() {
+  if (next_ == end_ && !Refill()) return kEof;
+  return static_cast<unsigned char>(*next_);
+}
 
 bool CsvReader::EndOfLine(int c) {
   if (c == '\n') {
@@ -130,6 +156,11 @@ CsvReader::Status CsvReader::Read(Sink& fields, std::string& problem) {
           return Status::kMalformed;
         }
         fields.Push(static_cast<char>(c));
+        // The rest of the field in the buffer goes at once.
+        const char* plain = next_;
+        while (plain != end_ && IsPlain(*plain)) ++plain;
+        fields.Append(next_, static_cast<std::size_t>(plain - next_));
+        next_ = plain;
         c = Get();
       }
     }
