@@ -165,27 +165,23 @@ bool CsvInput::Next(InputRecord& record, std::string& store) {
   return true;
 }
 
-std::vector<CsvLayout::Row> CsvInput::RowsOf(const InputRecord& record) const {
-  const std::size_t columns = layout_.columnCount();
-  std::vector<CsvLayout::Row> rows(RowCount(record));
-  const char* text = record.store->data();
+std::vector<std::string_view> CsvInput::CellsOf(const InputRecord& record) const {
+  std::vector<std::string_view> cells;
+  cells.reserve(record.cellEnds.size());
+  const std::string_view text(*record.store);
   std::size_t begin = record.textAt;
-  std::size_t cell = 0;
-  for (CsvLayout::Row& row : rows) {
-    row.reserve(columns);
-    for (std::size_t column = 0; column < columns; ++column) {
-      const std::size_t end = record.cellEnds[cell++];
-      row.emplace_back(text + begin, end - begin);
-      begin = end;
-    }
+  for (std::size_t end : record.cellEnds) {
+    cells.push_back(text.substr(begin, end - begin));
+    begin = end;
   }
-  return rows;
+  return cells;
 }
 
 bool CsvInput::Build(const InputRecord& record, GroupingCall& call, std::string& /*fault*/) const {
-  const std::vector<CsvLayout::Row> rows = RowsOf(record);
-  call.spellId =
-      layout_.hasSpellId() ? layout_.SpellIdOf(rows.front()) : layout_.EpisodeIdOf(rows.front());
+  const std::vector<std::string_view> cells = CellsOf(record);
+  const std::size_t columns = layout_.columnCount();
+  const CsvLayout::Cells first(cells.data(), columns);
+  call.spellId = layout_.hasSpellId() ? layout_.SpellIdOf(first) : layout_.EpisodeIdOf(first);
   rapidjson::StringBuffer text;
   CsvLayout::JsonWriter writer(text);
   writer.StartObject();
@@ -199,7 +195,8 @@ bool CsvInput::Build(const InputRecord& record, GroupingCall& call, std::string&
   }
   writer.Key(names::kEpisodes);
   writer.StartArray();
-  for (const CsvLayout::Row& row : rows) {
+  for (std::size_t at = 0; at < cells.size(); at += columns) {
+    const CsvLayout::Cells row(cells.data() + at, columns);
     call.episodeIds.emplace_back(layout_.EpisodeIdOf(row));
     layout_.AppendKept(row, call.kept);
     layout_.WriteEpisode(row, writer);

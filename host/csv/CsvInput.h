@@ -67,8 +67,8 @@ class CsvInput : public InputFormat {
   // `endsFrom` on, back for the next spell.
   void PutBack(Row& row, std::string& store, std::vector<std::size_t>& ends, std::size_t textFrom,
                std::size_t endsFrom);
-  // The cells of the rows of `record`, row after row.
-  std::vector<CsvLayout::Row> RowsOf(const InputRecord& record) const;
+  // The cells of the rows of `record`, row after row: views of its store.
+  std::vector<std::string_view> CellsOf(const InputRecord& record) const;
   // The spell identifier of the row whose cells' ends start at `endsFrom` in `record`.
   std::string_view SpellIdOf(const InputRecord& record, const std::string& store,
                              std::size_t endsFrom) const;
