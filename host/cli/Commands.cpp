@@ -59,7 +59,10 @@ void WriteDataLine(const std::string& folder, const std::optional<DataReport>& r
 
 }  // namespace
 
-int CheckData(const HostOptions& options) {
+int CheckData(const HostOptions& given) {
+  // The check reports damage itself, with what the data holds all the same.
+  HostOptions options = given;
+  options.allowDamaged = true;
   const std::unique_ptr<Plugin> plugin = LoadPlugin(options);
   const std::string folder = WithTrailingSeparator(DataFolder(options));
   try {

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "plugin/DataDamage.h"
 #include "plugin/Platform.h"
 
 namespace grouper::host {
@@ -63,6 +64,18 @@ void Prepare(const Plugin& plugin, const HostOptions& options) {
     throw HostFailure("the reference data in " + WithTrailingSeparator(folder) +
                       " did not load: " + reason);
   }
+  RefuseDamagedData(plugin, options, folder);
+}
+
+// A damaged release may prepare (a file cut short still gives rows), but what it groups
+// with is not what was released.
+void RefuseDamagedData(const Plugin& plugin, const HostOptions& options,
+                       const std::filesystem::path& folder) {
+  if (options.allowDamaged) return;
+  const std::string damage = DamageOf(plugin.PrepareReport());
+  if (damage.empty()) return;
+  throw HostFailure("the reference data in " + WithTrailingSeparator(folder) +
+                    " is damaged: " + damage + " (--allow-damaged uses it all the same)");
 }
 
 Schema ReadSchema(const Plugin& plugin) {

@@ -19,8 +19,15 @@ std::unique_ptr<Plugin> LoadPlugin(const HostOptions& options);
 std::filesystem::path DataFolder(const HostOptions& options);
 
 // Prepares `plugin` with the data folder of the options. Throws HostFailure when the
-// folder is missing or the plug-in could not load it, naming what it can.
+// folder is missing or the plug-in could not load it, naming what it can, and when the
+// load report calls the data damaged, naming each file and why, unless the options allow
+// damaged data.
 void Prepare(const Plugin& plugin, const HostOptions& options);
+
+// Throws HostFailure when the data `plugin` last prepared with is damaged and the options
+// do not allow that; `folder` is the data folder, for the message.
+void RefuseDamagedData(const Plugin& plugin, const HostOptions& options,
+                       const std::filesystem::path& folder);
 
 // The schema of the prepared plug-in. Throws HostFailure when it is not readable.
 Schema ReadSchema(const Plugin& plugin);
