@@ -18,7 +18,11 @@
 #include "plugin/HostSetup.h"
 #include "plugin/Platform.h"
 #include "run/BatchRunner.h"
+#include "run/ByteOrderMark.h"
+#include "run/OutputFile.h"
 #include "run/TracingInput.h"
+#include "run/UntilOutputFails.h"
+#include "run/Utf8Mending.h"
 
 namespace grouper::host {
 namespace {
@@ -38,8 +42,9 @@ std::string FormatOfName(const std::string& name) {
 }
 
 // Without a name that tells, the first byte does: JSON Lines start with a brace (or a
-// blank), a CSV header with a field name.
+// blank), a CSV header with a field name. A byte order mark before it is passed over.
 std::string FormatOfContent(std::istream& in) {
+  SkipByteOrderMark(*in.rdbuf());
   const int first = in.rdbuf()->sgetc();
   if (first == std::char_traits<char>::eof()) return kJsonLines;
   return first == '{' || first == ' ' || first == '\t' || first == '\r' || first == '\n'
@@ -173,7 +178,10 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   RefuseOverwritingInput(group.input, group.output);
   std::ifstream inputFile;
   if (!IsStandardStream(group.input)) inputFile = OpenInput(group.input);
-  std::istream& in = IsStandardStream(group.input) ? std::cin : inputFile;
+  std::istream& source = IsStandardStream(group.input) ? std::cin : inputFile;
+  // Whatever the input holds, what is read of it, and so the output, is UTF-8.
+  Utf8Mending mending(*source.rdbuf());
+  std::istream in(&mending);
 
   Prepare(*plugin, options);
   const Schema schema = ReadSchema(*plugin);
@@ -195,12 +203,12 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
     output = std::make_unique<JsonLinesOutput>(!group.quiet);
   }
 
-  std::ofstream outputFile;
-  if (!IsStandardStream(group.output)) {
-    outputFile.open(group.output, std::ios::binary | std::ios::trunc);
-    if (!outputFile) throw HostFailure("the output file " + group.output + " cannot be written");
-  }
-  std::ostream& out = IsStandardStream(group.output) ? std::cout : outputFile;
+  std::string openError;
+  const std::unique_ptr<OutputFile> outputFile = OutputFile::Open(group.output, openError);
+  if (outputFile == nullptr) throw HostFailure(openError);
+  std::ostream out(outputFile.get());
+  // A run whose output fails stops reading there.
+  input = std::make_unique<UntilOutputFails>(std::move(input), *outputFile);
   if (!warning.empty()) std::cerr << "grouper: warning: " << warning << "\n";
   out << output->Header();
 
@@ -216,14 +224,15 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  out.flush();
-  if (outputFile.is_open()) outputFile.close();
-  if (!out) {
+  if (!outputFile->Close()) {
     throw HostFailure(
         "could not write all of the output to " +
-        (IsStandardStream(group.output) ? std::string("standard output") : group.output));
+        (IsStandardStream(group.output) ? std::string("standard output") : group.output) + ": " +
+        outputFile->reason());
   }
-  if (in.bad()) throw HostFailure("reading the input failed before its end");
+  if (source.bad()) throw HostFailure("reading the input failed before its end");
+  const std::string mended = mending.Warning();
+  if (!mended.empty()) std::cerr << "grouper: warning: " << mended << "\n";
   if (!group.quiet) std::cerr << summary.Report(seconds);
   return summary.unreadable() > 0 ? kExitIncomplete : kExitSuccess;
 }

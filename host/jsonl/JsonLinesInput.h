@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run/ByteOrderMark.h"
 #include "run/InputFormat.h"
 
 namespace grouper::host {
@@ -16,8 +17,12 @@ class JsonLinesInput : public InputFormat {
   // When `mode` is not empty every request is grouped in that mode, whatever its own
   // "Group" says. `readIdentifiers`: whether the output needs the spell and episode
   // identifiers of each request. REQUIRES: `in` outlives this object.
+  // A UTF-8 byte order mark at the start is passed over.
   JsonLinesInput(std::istream& in, std::string mode, bool readIdentifiers)
-      : in_(in), mode_(std::move(mode)), readIdentifiers_(readIdentifiers) {}
+      : in_(in),
+        mode_(std::move(mode)),
+        readIdentifiers_(readIdentifiers),
+        bytesRead_(SkipByteOrderMark(*in.rdbuf())) {}
 
   // Blank lines are skipped; a CR before the line feed is dropped.
   bool Next(InputRecord& record, std::string& store) override;
@@ -37,8 +42,8 @@ class JsonLinesInput : public InputFormat {
   std::istream& in_;        // not owned
   const std::string mode_;  // the mode that replaces every "Group"; "" for none
   const bool readIdentifiers_;
-  uint64_t line_ = 0;  // lines read so far
-  uint64_t bytesRead_ = 0;
+  uint64_t line_ = 0;        // lines read so far
+  uint64_t bytesRead_;       // with a byte order mark passed over
   std::vector<char> chunk_;  // input read ahead of the lines handed out
   std::size_t next_ = 0;     // the first byte of chunk_ not yet handed out
   std::size_t end_ = 0;      // the end of the bytes in chunk_

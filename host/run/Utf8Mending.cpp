@@ -1,0 +1,135 @@
+#include "run/Utf8Mending.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace grouper::host {
+namespace {
+
+constexpr std::size_t kChunkSize = 256 * 1024;
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+bool IsAscii(const char* bytes, std::size_t size) {
+  return std::none_of(bytes, bytes + size, [](char c) { return (c & 0x80) != 0; });
+}
+
+// The length of the well-formed UTF-8 sequence at bytes[0, size): 1 to 4; 0 when the
+// bytes there are not the start of one (then one byte is replaced); -1 when they begin one
+// that the end of the bytes cuts off.
+int SequenceLength(const unsigned char* bytes, std::size_t size) {
+  const unsigned char lead = bytes[0];
+  if (lead < 0x80) return 1;
+  int length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  for (int i = 1; i < length; ++i) {
+    if (static_cast<std::size_t>(i) == size) return -1;
+    const unsigned char next = bytes[i];
+    if (next < low || next > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return length;
+}
+
+}  // namespace
+
+Utf8Mending::Utf8Mending(std::streambuf& source) : source_(source), raw_(kChunkSize) {
+  setg(nullptr, nullptr, nullptr);
+}
+
+void Utf8Mending::NoteMended(uint64_t line) {
+  if (line == lastMendedLine_) return;
+  lastMendedLine_ = line;
+  if (mendedLines_++ == 0) firstMendedLine_ = line;
+}
+
+// Lines are counted up to each replaced byte from the one before, so that a chunk full of
+// them is still read once.
+void Utf8Mending::Mend(std::size_t end) {
+  mended_.clear();
+  mended_.reserve(end + end / 8);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
+  uint64_t line = line_;
+  std::size_t counted = 0;  // bytes whose line feeds `line` counts
+  for (std::size_t at = 0; at < end;) {
+    const int length = SequenceLength(bytes + at, end - at);
+    if (length > 0) {
+      mended_.append(raw_.data() + at, static_cast<std::size_t>(length));
+      at += static_cast<std::size_t>(length);
+      continue;
+    }
+    line += static_cast<uint64_t>(std::count(raw_.data() + counted, raw_.data() + at, '\n'));
+    counted = at;
+    NoteMended(line);
+    mended_ += kReplacement;
+    ++at;
+  }
+}
+
+// A sequence cut off by the end of a chunk is carried into the next one; at the end of
+// the input it is replaced like any other.
+bool Utf8Mending::Fill() {
+  const std::streamsize got =
+      source_.sgetn(raw_.data() + carried_, static_cast<std::streamsize>(raw_.size() - carried_));
+  std::size_t size = carried_ + static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
+  if (size == 0) return false;
+  const bool ended = got <= 0;
+  // Where a cut sequence starts: at most three bytes before the end.
+  std::size_t keep = size;
+  if (!ended) {
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+      const auto byte = static_cast<unsigned char>(raw_[size - back]);
+      if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+      if (byte >= 0xC0 &&
+          SequenceLength(reinterpret_cast<const unsigned char*>(raw_.data()) + size - back, back) <
+              0) {
+        keep = size - back;
+      }
+      break;
+    }
+  }
+  if (IsAscii(raw_.data(), keep)) {
+    mended_.assign(raw_.data(), keep);
+  } else {
+    Mend(keep);
+  }
+  line_ += static_cast<uint64_t>(std::count(raw_.data(), raw_.data() + keep, '\n'));
+  carried_ = size - keep;
+  std::memmove(raw_.data(), raw_.data() + keep, carried_);
+  if (mended_.empty()) return Fill();  // only a cut sequence was read: read on
+  setg(mended_.data(), mended_.data(), mended_.data() + mended_.size());
+  return true;
+}
+
+Utf8Mending::int_type Utf8Mending::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  if (!Fill()) return traits_type::eof();
+  return traits_type::to_int_type(*gptr());
+}
+
+std::string Utf8Mending::Warning() const {
+  if (mendedLines_ == 0) return {};
+  std::string text =
+      "line " + std::to_string(firstMendedLine_) + " of the input holds bytes that are not UTF-8";
+  if (mendedLines_ > 1) {
+    text += mendedLines_ == 2 ? " (and so does 1 other line)"
+                              : " (and so do " + std::to_string(mendedLines_ - 1) + " other lines)";
+  }
+  return text + "; each such byte was read as U+FFFD, the replacement character";
+}
+
+}  // namespace grouper::host
