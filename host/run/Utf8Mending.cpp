@@ -1,6 +1,7 @@
 #include "run/Utf8Mending.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace grouper::host {
@@ -9,8 +10,37 @@ namespace {
 constexpr std::size_t kChunkSize = 256 * 1024;
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
-bool IsAscii(const char* bytes, std::size_t size) {
-  return std::none_of(bytes, bytes + size, [](char c) { return (c & 0x80) != 0; });
+constexpr uint64_t kLowBits = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+struct ChunkScan {
+  bool ascii = true;   // no byte has its high bit set
+  uint64_t lines = 0;  // line feeds
+};
+
+// One pass, eight bytes at a time and without stopping early, so that it costs little
+// beside the copy the reader makes anyway. A byte of a word is a line feed when the word
+// XOR repeated line feeds has a zero there, which is found without borrows between bytes.
+ChunkScan Scan(const char* bytes, std::size_t size) {
+  ChunkScan scan;
+  uint64_t high = 0;
+  std::size_t at = 0;
+  for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + at, sizeof word);
+    high |= word;
+    const uint64_t other = word ^ (kLowBits * '\n');
+    const uint64_t nonZero = (((other & ~kHighBits) + ~kHighBits) | other) & kHighBits;
+    // One bit per line feed, at the bottom of its byte; the product sums them in the top
+    // byte (no popcount instruction is assumed).
+    scan.lines += (((~nonZero & kHighBits) >> 7) * kLowBits) >> 56;
+  }
+  for (; at < size; ++at) {
+    high |= static_cast<unsigned char>(bytes[at]);
+    scan.lines += bytes[at] == '\n' ? 1 : 0;
+  }
+  scan.ascii = (high & kHighBits) == 0;
+  return scan;
 }
 
 // The length of the well-formed UTF-8 sequence at bytes[0, size): 1 to 4; 0 when the
@@ -81,37 +111,43 @@ void Utf8Mending::Mend(std::size_t end) {
 }
 
 // A sequence cut off by the end of a chunk is carried into the next one; at the end of
-// the input it is replaced like any other.
+// the input it is replaced like any other. A chunk that needs no mending is handed out
+// where it was read.
 bool Utf8Mending::Fill() {
+  const std::size_t carried = size_ - handedOut_;
+  std::memmove(raw_.data(), raw_.data() + handedOut_, carried);
   const std::streamsize got =
-      source_.sgetn(raw_.data() + carried_, static_cast<std::streamsize>(raw_.size() - carried_));
-  std::size_t size = carried_ + static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
-  if (size == 0) return false;
+      source_.sgetn(raw_.data() + carried, static_cast<std::streamsize>(raw_.size() - carried));
+  size_ = carried + static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
+  handedOut_ = 0;
+  if (size_ == 0) return false;
   const bool ended = got <= 0;
   // Where a cut sequence starts: at most three bytes before the end.
-  std::size_t keep = size;
+  std::size_t keep = size_;
   if (!ended) {
-    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
-      const auto byte = static_cast<unsigned char>(raw_[size - back]);
+    for (std::size_t back = 1; back <= 3 && back <= size_; ++back) {
+      const auto byte = static_cast<unsigned char>(raw_[size_ - back]);
       if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
       if (byte >= 0xC0 &&
-          SequenceLength(reinterpret_cast<const unsigned char*>(raw_.data()) + size - back, back) <
+          SequenceLength(reinterpret_cast<const unsigned char*>(raw_.data()) + size_ - back, back) <
               0) {
-        keep = size - back;
+        keep = size_ - back;
       }
       break;
     }
   }
-  if (IsAscii(raw_.data(), keep)) {
-    mended_.assign(raw_.data(), keep);
-  } else {
+  handedOut_ = keep;
+  char* begin = raw_.data();
+  char* end = begin + keep;
+  const ChunkScan scan = Scan(begin, keep);
+  if (!scan.ascii) {
     Mend(keep);
+    begin = mended_.data();
+    end = begin + mended_.size();
   }
-  line_ += static_cast<uint64_t>(std::count(raw_.data(), raw_.data() + keep, '\n'));
-  carried_ = size - keep;
-  std::memmove(raw_.data(), raw_.data() + keep, carried_);
-  if (mended_.empty()) return Fill();  // only a cut sequence was read: read on
-  setg(mended_.data(), mended_.data(), mended_.data() + mended_.size());
+  line_ += scan.lines;
+  if (begin == end) return Fill();  // only a cut sequence was read: read on
+  setg(begin, begin, end);
   return true;
 }
 

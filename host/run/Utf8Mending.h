@@ -40,10 +40,11 @@ class Utf8Mending : public std::streambuf {
   void NoteMended(uint64_t line);
 
   std::streambuf& source_;
-  std::vector<char> raw_;    // the source's bytes; a sequence cut by the chunk's end waits here
-  std::size_t carried_ = 0;  // bytes of such a sequence at the start of raw_
-  std::string mended_;       // a chunk that needed mending, as handed out
-  uint64_t line_ = 1;        // the line at the start of the chunk being looked at
+  std::vector<char> raw_;      // the source's bytes; a sequence cut by the chunk's end waits
+  std::size_t size_ = 0;       // bytes in raw_
+  std::size_t handedOut_ = 0;  // of them, those handed out; the rest are such a sequence
+  std::string mended_;         // a chunk that needed mending, as handed out
+  uint64_t line_ = 1;          // the line at the start of the chunk being looked at
   uint64_t lastMendedLine_ = 0;
   uint64_t mendedLines_ = 0;
   uint64_t firstMendedLine_ = 0;
