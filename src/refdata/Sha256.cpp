@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
+#define GROUPER_SHA256_X86 1
+#endif
+
 namespace grouper {
 namespace {
 
@@ -27,9 +33,74 @@ uint32_t BigEndianWord(const uint8_t* bytes) {
          uint32_t{bytes[3]};
 }
 
+#ifdef GROUPER_SHA256_X86
+// Whether the processor has the SHA extensions (with the SSSE3 and SSE4.1 they need):
+// leaf 7 EBX bit 29, leaf 1 ECX bits 9 and 19.
+bool HasShaExtensions() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  const bool vectors = (c & (1u << 9)) != 0 && (c & (1u << 19)) != 0;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  return vectors && (b & (1u << 29)) != 0;
+}
+
+// `count` blocks through the SHA extensions, four rounds at a time. The instructions keep
+// the state as the words A, B, E, F in one register and C, D, G, H in the other; each
+// sha256rnds2 does two rounds from the sum of two message words and their constants.
+__attribute__((target("sha,sse4.1,ssse3"))) void CompressWithShaExtensions(
+    std::array<uint32_t, 8>& state, const uint8_t* blocks, std::size_t count) {
+  const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));   // a b c d
+  __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[4]));  // e f g h
+  low = _mm_shuffle_epi32(low, 0xB1);                                           // b a d c
+  high = _mm_shuffle_epi32(high, 0x1B);                                         // h g f e
+  __m128i abef = _mm_alignr_epi8(low, high, 8);                                 // f e b a
+  __m128i cdgh = _mm_blend_epi16(high, low, 0xF0);                              // h g d c
+  for (; count != 0; --count, blocks += 64) {
+    const __m128i abefBefore = abef;
+    const __m128i cdghBefore = cdgh;
+    __m128i words[4];  // the message words of the last four groups of four rounds
+    for (std::size_t group = 0; group < 16; ++group) {
+      __m128i& next = words[group % 4];
+      if (group < 4) {
+        next = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * group)), byteSwap);
+      } else {
+        const __m128i& previous = words[(group + 3) % 4];
+        const __m128i sevenBack = _mm_alignr_epi8(previous, words[(group + 2) % 4], 4);
+        next = _mm_sha256msg2_epu32(
+            _mm_add_epi32(_mm_sha256msg1_epu32(next, words[(group + 1) % 4]), sevenBack), previous);
+      }
+      __m128i sums = _mm_add_epi32(
+          next, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRoundConstants[4 * group])));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, sums);
+      sums = _mm_shuffle_epi32(sums, 0x0E);
+      // After two rounds the old A, B, E, F are the new C, D, G, H.
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, sums);
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  }
+  const __m128i reversed = _mm_shuffle_epi32(abef, 0x1B);  // a b e f
+  cdgh = _mm_shuffle_epi32(cdgh, 0xB1);                    // g h c d
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[0]), _mm_blend_epi16(reversed, cdgh, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), _mm_alignr_epi8(cdgh, reversed, 8));
+}
+#endif
+
 }  // namespace
 
-Sha256::Sha256() : state_(kInitialState) {}
+Sha256::Sha256(Engine engine) : engine_(engine), state_(kInitialState) {}
+
+void Sha256::CompressBlocks(const uint8_t* blocks, std::size_t count) {
+#ifdef GROUPER_SHA256_X86
+  static const bool kShaExtensions = HasShaExtensions();
+  if (kShaExtensions && engine_ == Engine::kFastest) {
+    return CompressWithShaExtensions(state_, blocks, count);
+  }
+#endif
+  for (; count != 0; --count, blocks += 64) Compress(blocks);
+}
 
 void Sha256::Compress(const uint8_t* block) {
   std::array<uint32_t, 64> schedule;
@@ -79,10 +150,13 @@ void Sha256::Update(const void* bytes, std::size_t size) {
     next += taken;
     size -= taken;
     if (filled_ < block_.size()) return;
-    Compress(block_.data());
+    CompressBlocks(block_.data(), 1);
     filled_ = 0;
   }
-  for (; size >= block_.size(); next += block_.size(), size -= block_.size()) Compress(next);
+  const std::size_t blocks = size / block_.size();
+  CompressBlocks(next, blocks);
+  next += blocks * block_.size();
+  size -= blocks * block_.size();
   if (size != 0) std::memcpy(block_.data(), next, size);
   filled_ = size;
 }
@@ -94,12 +168,12 @@ Sha256::Digest Sha256::Finish() {
   block_[filled_++] = 0x80;
   if (filled_ > 56) {
     std::memset(block_.data() + filled_, 0, block_.size() - filled_);
-    Compress(block_.data());
+    CompressBlocks(block_.data(), 1);
     filled_ = 0;
   }
   std::memset(block_.data() + filled_, 0, 56 - filled_);
   for (std::size_t i = 0; i < 8; ++i) block_[56 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-  Compress(block_.data());
+  CompressBlocks(block_.data(), 1);
   Digest digest;
   for (std::size_t i = 0; i < state_.size(); ++i) {
     for (std::size_t j = 0; j < 4; ++j) {
@@ -123,8 +197,8 @@ std::string Sha256::Hex(const Digest& digest) {
   return text;
 }
 
-std::string Sha256::HexOf(std::string_view bytes) {
-  Sha256 hash;
+std::string Sha256::HexOf(std::string_view bytes, Engine engine) {
+  Sha256 hash(engine);
   hash.Update(bytes);
   return Hex(hash.Finish());
 }

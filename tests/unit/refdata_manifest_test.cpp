@@ -35,7 +35,10 @@ TEST(Sha256Test, GivesThePublishedDigests) {
       {std::string(1000000, 'a'),
        "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Sha256::HexOf(c.message), c.digest);
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sha256::HexOf(c.message), c.digest);
+    EXPECT_EQ(Sha256::HexOf(c.message, Sha256::Engine::kPortable), c.digest);
+  }
 }
 
 std::string OpenSslDigest(const std::string& message) {
@@ -47,21 +50,24 @@ std::string OpenSslDigest(const std::string& message) {
   return Sha256::Hex(ours);
 }
 
-// Every length around the block and padding boundaries, fed whole and in uneven pieces.
+// Every length around the block and padding boundaries, fed whole and in uneven pieces
+// (several blocks at once too), by either engine.
 TEST(Sha256Test, AgreesWithOpenSslHoweverTheBytesArrive) {
   std::mt19937 random(7);
   for (std::size_t length = 0; length <= 300; ++length) {
     std::string message(length, '\0');
     for (char& c : message) c = static_cast<char>(random());
     const std::string expected = OpenSslDigest(message);
-    EXPECT_EQ(Sha256::HexOf(message), expected) << length;
-    Sha256 pieces;
-    for (std::size_t at = 0; at < length;) {
-      const std::size_t piece = std::min<std::size_t>(length - at, 1 + random() % 70);
-      pieces.Update(message.data() + at, piece);
-      at += piece;
+    for (const Sha256::Engine engine : {Sha256::Engine::kFastest, Sha256::Engine::kPortable}) {
+      EXPECT_EQ(Sha256::HexOf(message, engine), expected) << length;
+      Sha256 pieces(engine);
+      for (std::size_t at = 0; at < length;) {
+        const std::size_t piece = std::min<std::size_t>(length - at, 1 + random() % 150);
+        pieces.Update(message.data() + at, piece);
+        at += piece;
+      }
+      EXPECT_EQ(Sha256::Hex(pieces.Finish()), expected) << length;
     }
-    EXPECT_EQ(Sha256::Hex(pieces.Finish()), expected) << length;
   }
 }
 
