@@ -154,5 +154,24 @@ TEST(HostDamagedData, DataWithoutAManifestIsCheckedByItsBytes) {
   EXPECT_EQ(check.status, 0) << check.err;
 }
 
+// Plain data in another encoding enciphers, but the tool says at once what every load
+// will call damaged.
+TEST(HostDamagedData, TheDataToolWarnsOfPlainTextThatIsNotUtf8) {
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder.path() / "plain");
+  for (const auto& [name, text] : SampleFiles()) {
+    folder.Write("plain/" + name, name == "Code.csv" ? text + "HRG6,,UZ99Z,Caf\xE9\n" : text);
+  }
+  const HostRun encipher =
+      RunProgram(DataToolPath(), {"encipher", folder.Path("plain"), folder.Path("enc")});
+  EXPECT_EQ(encipher.status, 0) << encipher.err;
+  EXPECT_EQ(encipher.err,
+            "grouper-data: warning: Code.csv row 147 holds bytes that are neither ASCII nor "
+            "UTF-8 text; the load will call the data damaged until the file is converted to "
+            "UTF-8\n");
+  const HostRun check = RunHost({"check", "--data", folder.Path("enc")});
+  EXPECT_EQ(check.status, 1);
+}
+
 }  // namespace
 }  // namespace grouper::testing
