@@ -60,11 +60,23 @@ constexpr uint64_t EqualBytes(uint64_t word, uint64_t pattern) {
   return (difference - kLowBits) & ~difference & kHighBits;
 }
 
-// Whether every byte of `word` is printable ASCII (0x20 to 0x7E). A borrow can only
-// spread from a byte below 0x20, so the test has no false answers either way.
-constexpr bool AllPrintable(uint64_t word) {
-  const uint64_t below = (word - Repeated(0x20)) & ~word & kHighBits;
-  return ((word & kHighBits) | below | EqualBytes(word, Repeated(0x7F))) == 0;
+// The high bit of each byte of `word` that is zero, exactly: no borrow or carry crosses
+// from one byte into the next.
+constexpr uint64_t ZeroBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = ~kHighBits;
+  return ~(((word & kLow7) + kLow7) | word) & kHighBits;
+}
+
+// Whether every byte of `word` is printable ASCII (0x20 to 0x7E) or a line feed, the bytes
+// of nearly every file, so that rows pass eight bytes at a time without a branch between
+// them. A byte below 0x20 has the high bit clear in its low seven bits plus 0x60; the sum
+// never carries into the next byte.
+constexpr bool AllPlainText(uint64_t word) {
+  constexpr uint64_t kLow7 = ~kHighBits;
+  const uint64_t control = ~((word & kLow7) + Repeated(0x60)) & ~word & kHighBits;
+  const uint64_t lineFeeds = ZeroBytes(word ^ Repeated(kLineFeed));
+  const uint64_t deletes = ZeroBytes(word ^ Repeated(0x7F));
+  return ((word & kHighBits) | (control & ~lineFeeds) | deletes) == 0;
 }
 
 }  // namespace
@@ -188,9 +200,9 @@ bool EncryptedCsvReader::FillBuffer() {
   return read > 0;
 }
 
-// Printable ASCII, which is nearly all of any data file, is passed over eight bytes at a
-// time; the other bytes one at a time. A UTF-8 sequence that another byte breaks off (a
-// line feed, the end of the data) is noted at that byte, which is then looked at afresh.
+// Printable ASCII and line feeds, which are nearly all of any data file, are passed over
+// eight bytes at a time; the other bytes one at a time. A UTF-8 sequence that another byte breaks
+// off (a line feed, the end of the data) is noted at that byte, which is then looked at afresh.
 void EncryptedCsvReader::MarkNonText() {
   nonText_.clear();
   nonTextNext_ = 0;
@@ -200,7 +212,7 @@ void EncryptedCsvReader::MarkNonText() {
       while (i + kWordBytes <= valid_) {
         uint64_t word = 0;
         std::memcpy(&word, bytes + i, kWordBytes);
-        if (!AllPrintable(word)) break;
+        if (!AllPlainText(word)) break;
         i += kWordBytes;
       }
       if (i == valid_) break;
