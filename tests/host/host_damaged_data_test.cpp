@@ -80,6 +80,8 @@ TEST(HostDamagedData, EveryGroupingCommandRefusesItNamingTheFileAndWhy) {
         {"group", "--data", data.Folder(), "--mode", "APC", ExamplesFolder() + "/apc.csv"},
         {"explain", "--data", data.Folder(), request},
         {"schema", "--data", data.Folder()},
+        {"compare", "--data", data.Folder(), "--data", SampleData(), "--mode", "APC",
+         ExamplesFolder() + "/apc.csv"},
     };
     for (const auto& command : commands) {
       SCOPED_TRACE(command.front());
