@@ -49,11 +49,11 @@ void PrepareRelease(Release& release, const HostOptions& options) {
   std::string failure;
   try {
     Prepare(*release.plugin, options);
+  } catch (const DamagedData&) {
+    throw;  // modes that did not initialise leave the others to group; damage groups nothing
   } catch (const HostFailure& problem) {
     failure = problem.what();
   }
-  // Modes that did not initialise leave the others to group; damaged data groups nothing.
-  RefuseDamagedData(*release.plugin, options, DataFolder(options));
   release.schema = ReadSchema(*release.plugin);
   if (failure.empty()) return;
   for (const ModeSchema& mode : release.schema.modes()) {

@@ -74,7 +74,7 @@ void RefuseDamagedData(const Plugin& plugin, const HostOptions& options,
   if (options.allowDamaged) return;
   const std::string damage = DamageOf(plugin.PrepareReport());
   if (damage.empty()) return;
-  throw HostFailure("the reference data in " + WithTrailingSeparator(folder) +
+  throw DamagedData("the reference data in " + WithTrailingSeparator(folder) +
                     " is damaged: " + damage + " (--allow-damaged uses it all the same)");
 }
 

@@ -24,7 +24,14 @@ std::filesystem::path DataFolder(const HostOptions& options);
 // damaged data.
 void Prepare(const Plugin& plugin, const HostOptions& options);
 
-// Throws HostFailure when the data `plugin` last prepared with is damaged and the options
+// The failure of a preparation whose data loaded but is damaged, which no caller goes on
+// past, unlike modes that did not initialise.
+class DamagedData : public HostFailure {
+ public:
+  using HostFailure::HostFailure;
+};
+
+// Throws DamagedData when the data `plugin` last prepared with is damaged and the options
 // do not allow that; `folder` is the data folder, for the message.
 void RefuseDamagedData(const Plugin& plugin, const HostOptions& options,
                        const std::filesystem::path& folder);
