@@ -1,5 +1,6 @@
 #include "plugin/HostSetup.h"
 
+#include <optional>
 #include <system_error>
 
 #include "plugin/DataDamage.h"
@@ -49,7 +50,7 @@ std::filesystem::path DataFolder(const HostOptions& options) {
   return BesideOrInstalled(here / "data" / "sample", here / GROUPER_INSTALLED_SAMPLE_DIR);
 }
 
-void Prepare(const Plugin& plugin, const HostOptions& options) {
+ModeReadiness PrepareModes(const Plugin& plugin, const HostOptions& options, std::string& reason) {
   const std::filesystem::path folder = DataFolder(options);
   std::error_code failure;
   if (!std::filesystem::exists(folder, failure)) {
@@ -59,12 +60,28 @@ void Prepare(const Plugin& plugin, const HostOptions& options) {
   if (!std::filesystem::is_directory(folder, failure)) {
     throw HostFailure("the reference data path " + folder.string() + " is not a folder");
   }
+  reason.clear();
+  if (plugin.Prepare(folder, reason)) return ModeReadiness::Of(plugin, ReadSchema(plugin), "");
+  // Data that did not load leaves no mode in the schema.
+  std::string unreadable;
+  const std::optional<Schema> schema = Schema::Parse(plugin.Schema(), unreadable);
+  return schema ? ModeReadiness::Of(plugin, *schema, reason) : ModeReadiness();
+}
+
+ModeReadiness Prepare(const Plugin& plugin, const HostOptions& options) {
   std::string reason;
-  if (!plugin.Prepare(folder, reason)) {
-    throw HostFailure("the reference data in " + WithTrailingSeparator(folder) +
-                      " did not load: " + reason);
+  ModeReadiness readiness = PrepareModes(plugin, options, reason);
+  const std::string folder = WithTrailingSeparator(DataFolder(options));
+  if (readiness.AnyInitialised()) {
+    // Data that loaded but is damaged groups nothing, whichever modes initialised.
+    RefuseDamagedData(plugin, options, folder);
+    return readiness;
   }
-  RefuseDamagedData(plugin, options, folder);
+  if (readiness.modes().empty()) {
+    throw HostFailure("the reference data in " + folder + " did not load: " + reason);
+  }
+  throw HostFailure("no grouping mode initialised with the reference data in " + folder + ": " +
+                    reason);
 }
 
 // A damaged release may prepare (a file cut short still gives rows), but what it groups
