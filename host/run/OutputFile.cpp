@@ -8,7 +8,9 @@
 namespace grouper::host {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+// Small writes gather in a buffer as large as a file stream's; a write at least as large
+// goes out at once, so that each batch the run writes reaches the file when it is written.
+constexpr std::size_t kBufferSize = 8 * 1024;
 
 // A write to a pipe whose reader has gone raises SIGPIPE, which ends the process without a
 // word; ignored, the write fails with EPIPE instead and the run says so.
@@ -22,15 +24,16 @@ std::string Reason(int error) { return std::generic_category().message(error); }
 
 }  // namespace
 
-std::unique_ptr<OutputFile> OutputFile::Open(const std::string& name, std::string& error) {
+std::unique_ptr<OutputFile> OutputFile::Open(const std::string& name, bool append,
+                                             std::string& reason) {
   IgnoreBrokenPipes();
-  if (name.empty() || name == "-")
+  if (name.empty() || name == "-") {
     return std::unique_ptr<OutputFile>(new OutputFile(stdout, false));
+  }
   errno = 0;
-  std::FILE* file = std::fopen(name.c_str(), "wb");
+  std::FILE* file = std::fopen(name.c_str(), append ? "ab" : "wb");
   if (file == nullptr) {
-    error = "the output file " + name + " cannot be written" +
-            (errno != 0 ? ": " + Reason(errno) : std::string());
+    reason = errno != 0 ? Reason(errno) : std::string();
     return nullptr;
   }
   return std::unique_ptr<OutputFile>(new OutputFile(file, true));
@@ -74,6 +77,16 @@ OutputFile::int_type OutputFile::overflow(int_type byte) {
 }
 
 std::streamsize OutputFile::xsputn(const char* bytes, std::streamsize count) {
+  const auto size = static_cast<std::size_t>(count);
+  if (size >= buffer_.size()) {
+    if (!Flush()) return 0;
+    errno = 0;
+    if (std::fwrite(bytes, 1, size, file_) != size || std::fflush(file_) != 0) {
+      Fail(errno);
+      return 0;
+    }
+    return count;
+  }
   std::streamsize written = 0;
   while (written < count) {
     if (pptr() == epptr() && !Flush()) return written;

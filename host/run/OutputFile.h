@@ -15,10 +15,12 @@ namespace grouper::host {
 
 class OutputFile : public std::streambuf {
  public:
-  // Opens `name` for writing, truncated, or standard output for "" and "-". Null, with
-  // `error` saying why, when the file cannot be opened. A closed pipe is then a failed
-  // write like any other (its signal is ignored), not the end of the process.
-  static std::unique_ptr<OutputFile> Open(const std::string& name, std::string& error);
+  // Opens `name` for writing, truncated (or, when `append`, after what it holds), or
+  // standard output for "" and "-". Null, with `reason` the system's reason (or ""), when
+  // the file cannot be opened. A closed pipe is then a failed write like any other (its
+  // signal is ignored), not the end of the process.
+  static std::unique_ptr<OutputFile> Open(const std::string& name, bool append,
+                                          std::string& reason);
 
   ~OutputFile() override;
   OutputFile(const OutputFile&) = delete;

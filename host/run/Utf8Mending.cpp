@@ -110,14 +110,25 @@ void Utf8Mending::Mend(std::size_t end) {
   }
 }
 
+// A pipe gives what its writer has written so far: the reader must see those records
+// without waiting for a whole chunk, or a run fed slowly would wait instead of grouping.
+// A regular file says how much of it is left, and is read a chunk at a time.
+std::streamsize Utf8Mending::ReadAvailable(char* into, std::size_t room) {
+  std::streamsize available = source_.in_avail();
+  if (available <= 0) {
+    if (traits_type::eq_int_type(source_.sgetc(), traits_type::eof())) return 0;
+    available = std::max<std::streamsize>(source_.in_avail(), 1);
+  }
+  return source_.sgetn(into, std::min(available, static_cast<std::streamsize>(room)));
+}
+
 // A sequence cut off by the end of a chunk is carried into the next one; at the end of
 // the input it is replaced like any other. A chunk that needs no mending is handed out
 // where it was read.
 bool Utf8Mending::Fill() {
   const std::size_t carried = size_ - handedOut_;
   std::memmove(raw_.data(), raw_.data() + handedOut_, carried);
-  const std::streamsize got =
-      source_.sgetn(raw_.data() + carried, static_cast<std::streamsize>(raw_.size() - carried));
+  const std::streamsize got = ReadAvailable(raw_.data() + carried, raw_.size() - carried);
   size_ = carried + static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
   handedOut_ = 0;
   if (size_ == 0) return false;

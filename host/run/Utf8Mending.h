@@ -34,6 +34,9 @@ class Utf8Mending : public std::streambuf {
  private:
   // Reads the next chunk of the source; false at its end with nothing left over.
   bool Fill();
+  // Reads into `into` up to `room` bytes, but no more than the source has at hand once
+  // it has any (waiting only for the first); 0 at its end.
+  std::streamsize ReadAvailable(char* into, std::size_t room);
   // Copies raw_[0, end) into mended_, each sequence that is not UTF-8 replaced.
   void Mend(std::size_t end);
   // Counts `line` as one that held bytes that are not UTF-8.
