@@ -1,6 +1,5 @@
 // The C boundary: the plug-in's exports. Each working export forwards to the one
 // Processor and turns any exception into its documented failure result.
-#include <cstring>
 #include <exception>
 
 #include "plugin/BatchProcess.h"
@@ -79,20 +78,34 @@ uint32_t GROUPER_CALL CS_Process(int32_t reserved, const char* request, char* bu
 
 uint32_t GROUPER_CALL CS_ProcessBatch(const char* requests, uint32_t length, int32_t threads,
                                       char* buffer, uint32_t size) {
-  return grouper::ProcessBatch(GetPlugin(), requests, length, threads, buffer, size);
+  IProcessor* processor = GetPlugin();
+  if (processor == nullptr)
+    return grouper::ProcessBatch(nullptr, requests, length, threads, buffer, size);
+  return static_cast<grouper::Processor*>(processor)->ProcessBatch(requests, length, threads,
+                                                                   buffer, size);
+}
+
+bool GROUPER_CALL CS_Reload(const char* path, int32_t acceptDamaged) {
+  try {
+    IProcessor* processor = GetPlugin();
+    return processor != nullptr &&
+           static_cast<grouper::Processor*>(processor)->Reload(path, acceptDamaged != 0);
+  } catch (...) {
+    return false;
+  }
 }
 
 const char* GROUPER_CALL CS_LastPrepareError() {
   IProcessor* processor = GetPlugin();
   if (processor == nullptr) return "The plug-in could not be constructed";
-  return static_cast<grouper::Processor*>(processor)->lastPrepareError().c_str();
+  return static_cast<grouper::Processor*>(processor)->lastPrepareError();
 }
 
 const char* GROUPER_CALL CS_LastPrepareReport() {
   IProcessor* processor = GetPlugin();
   if (processor == nullptr) return grouper::kNoLoadReportJson;
-  const std::string& report = static_cast<grouper::Processor*>(processor)->lastPrepareReport();
-  return report.empty() ? grouper::kNoLoadReportJson : report.c_str();
+  const char* report = static_cast<grouper::Processor*>(processor)->lastPrepareReport();
+  return *report == '\0' ? grouper::kNoLoadReportJson : report;
 }
 
 uint32_t GROUPER_CALL CS_ValidationCodes(const char* mode, const char* field, char* buffer,

@@ -1,0 +1,52 @@
+#include "plugin/StateSwap.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace grouper {
+
+StateSwap::StateSwap(std::unique_ptr<const PreparedState> first) : current_(first.release()) {}
+
+StateSwap::~StateSwap() { delete current_.load(); }
+
+std::size_t StateSwap::StripeOfThisThread() {
+  const uint64_t id = std::hash<std::thread::id>{}(std::this_thread::get_id());
+  // Thread identities are often aligned addresses: mix every bit into the top ones.
+  return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 58) % kStripes;
+}
+
+bool StateSwap::ReadersRemain(std::size_t parity) const {
+  for (const Stripe& stripe : stripes_[parity]) {
+    if (stripe.readers.load() != 0) return true;
+  }
+  return false;
+}
+
+StateSwap::Reading::Reading(const StateSwap& swap) {
+  const std::size_t stripe = StripeOfThisThread();
+  // A reader counts under the epoch it read, and stays only when the epoch has not moved
+  // on meanwhile: a replacement that moved it waits only for the readers it may have missed.
+  for (;;) {
+    const uint32_t epoch = swap.epoch_.load();
+    counter_ = &swap.stripes_[epoch & 1][stripe].readers;
+    counter_->fetch_add(1);
+    if (swap.epoch_.load() == epoch) break;
+    counter_->fetch_sub(1);
+  }
+  state_ = swap.current_.load();
+}
+
+StateSwap::Reading::~Reading() { counter_->fetch_sub(1); }
+
+std::unique_ptr<const PreparedState> StateSwap::Replace(std::unique_ptr<const PreparedState> next) {
+  std::unique_ptr<const PreparedState> old(current_.exchange(next.release()));
+  // Readers that register from here on read the new state; those registered under the
+  // old epoch may hold the old one.
+  const uint32_t epoch = epoch_.load();
+  epoch_.store(epoch + 1);
+  while (ReadersRemain(epoch & 1)) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  return old;
+}
+
+}  // namespace grouper
