@@ -175,6 +175,18 @@ def hostile_bodies(port, limit):
         thread.join()
     # Ten thousand header lines.
     exchange(b"GET /health HTTP/1.1\r\n" + b"X-Many: 1\r\n" * 10000 + b"\r\n")
+    # 1,500 connections, each holding 15 KB of a header it never ends.
+    held = []
+    for _ in range(1500):
+        try:
+            sock = connect(port)
+            sock.sendall(b"GET /health HTTP/1.1\r\n" + (b"X-Long: " + b"a" * 1000 + b"\r\n") * 15)
+            held.append(sock)
+        except OSError as error:
+            statuses.append("closed: " + type(error).__name__)
+    time.sleep(1)
+    for sock in held:
+        sock.close()
     return statuses
 
 

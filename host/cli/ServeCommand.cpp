@@ -66,7 +66,7 @@ CLI::App* AddServeCommand(CLI::App& app, ServeOptions& serve) {
       ->check(CLI::Range(1u, 3600u));
   command
       ->add_option("--max-connections", serve.maxConnections,
-                   "Connections open at once (default 4096); past them a client gets 503")
+                   "Connections open at once (default 2048); past them a client gets 503")
       ->option_text("COUNT")
       ->check(CLI::Range(1u, 1000000u));
   command->add_flag("--remote-reload", serve.remoteReload,

@@ -17,7 +17,7 @@ struct ServeOptions {
   unsigned threads = 0;                  // 0 for one per processor core
   std::size_t maxBodyBytes = 16u << 20;  // larger request bodies are refused with 413
   unsigned timeoutSeconds = 30;          // for a whole request; a slower client is dropped
-  unsigned maxConnections = 4096;        // open at once; past them 503
+  unsigned maxConnections = 2048;        // open at once; past them 503
   bool remoteReload = false;             // POST /reload from other machines
 };
 

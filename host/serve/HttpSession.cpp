@@ -226,11 +226,12 @@ void HttpSession::OnHeader(beast::error_code error) {
   if (length && *length > maxBody) {
     return Refuse(ServiceRoutes::TooLarge(maxBody, std::string_view(type.data(), type.size())));
   }
-  // What the body may take: its length, or the limit when it is chunked; an encoded body
-  // may take the limit again when it is inflated.
+  // What the body may take: its length, or the limit when it is chunked, once for its bytes
+  // and once for what grouping makes of them; an encoded body may take the limit again
+  // when it is inflated.
   std::size_t wanted =
-      length ? static_cast<std::size_t>(*length) : (parser_->chunked() ? maxBody : 0);
-  if (header.count(http::field::content_encoding) > 0) wanted += maxBody;
+      2 * (length ? static_cast<std::size_t>(*length) : (parser_->chunked() ? maxBody : 0));
+  if (header.count(http::field::content_encoding) > 0) wanted += 2 * maxBody;
   if (!context_.budget.Take(wanted)) {
     return Refuse(ErrorReply(503, "the service holds as many request bodies as it may; try again"));
   }

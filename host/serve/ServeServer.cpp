@@ -12,6 +12,7 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -95,8 +96,8 @@ class ServeServer::Impl {
     Accept();
     running_.store(true);
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < kIoThreads; ++i) threads.emplace_back([this] { io_.run(); });
-    io_.run();
+    for (unsigned i = 1; i < kIoThreads; ++i) threads.emplace_back([this] { Run(); });
+    Run();
     for (std::thread& thread : threads) thread.join();
     running_.store(false);
     workers_.join();
@@ -104,6 +105,18 @@ class ServeServer::Impl {
   }
 
   bool IsRunning() const { return running_.load(); }
+
+  // Runs the handlers of the connections; one that throws (memory ran out) loses its
+  // connection, not the service.
+  void Run() {
+    for (;;) {
+      try {
+        io_.run();
+        return;
+      } catch (const std::exception&) {
+      }
+    }
+  }
 
   void Stop() {
     net::post(acceptor_.get_executor(), [this] {

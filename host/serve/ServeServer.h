@@ -18,8 +18,8 @@ struct ServeLimits {
   std::size_t maxBodyBytes;        // larger bodies get 413, also when chunked or compressed
   unsigned timeoutSeconds;         // for reading a whole request, and for each write of an answer
   unsigned threads;                // the requests grouped at once
-  unsigned maxConnections = 4096;  // open connections; past them 503
-  std::size_t maxHeaderBytes = 65536;  // the request line and the header fields
+  unsigned maxConnections = 2048;  // open connections; past them 503
+  std::size_t maxHeaderBytes = 16384;  // the request line and the header fields
   unsigned maxHeaderFields = 100;      // header fields of a request
   unsigned keepAliveSeconds = 5;       // how long a kept-alive connection waits for a request
   std::size_t bodyBudgetBytes = 0;     // bodies held at once; 0: 96 MiB or 4 bodies if more

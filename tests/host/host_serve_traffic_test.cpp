@@ -126,7 +126,7 @@ TEST_F(ServiceUnderHostileTraffic, RefusesWhatBreaksALimitHoweverItIsSent) {
       {"a Content-Length over the limit", Post(Sized(padded), padded), "HTTP/1.1 413",
        "larger than the limit"},
       {"a header over its limit", Post("X-Filler: " + std::string(70000, 'a') + "\r\n", ""),
-       "HTTP/1.1 431", "header is larger than the limit of 65536 bytes"},
+       "HTTP/1.1 431", "header is larger than the limit of 16384 bytes"},
       {"too many header fields", Post(manyFields + Sized(kNrd01), kNrd01), "HTTP/1.1 431",
        "more than 100 header fields"},
       {"an encoding it does not know", Post("Content-Encoding: zstd\r\n" + Sized(kNrd01), kNrd01),
