@@ -134,13 +134,18 @@ std::size_t SessionRegistry::Count() const {
 
 void SessionRegistry::Stop() {
   stopping_.store(true);
-  const std::lock_guard<std::mutex> lock(mutex_);
-  for (HttpSession* session : sessions_) {
-    // A session whose last owner is gone waits in its destructor for this lock.
-    if (std::shared_ptr<HttpSession> alive = session->weak_from_this().lock()) {
-      alive->CloseIfIdle();
+  std::vector<std::shared_ptr<HttpSession>> open;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (HttpSession* session : sessions_) {
+      // A session whose last owner is gone waits in its destructor for this lock.
+      if (std::shared_ptr<HttpSession> alive = session->weak_from_this().lock()) {
+        open.push_back(std::move(alive));
+      }
     }
   }
+  // Outside the lock: the last owner of a session may be this list, whose end removes it.
+  for (const std::shared_ptr<HttpSession>& session : open) session->CloseIfIdle();
 }
 
 HttpSession::HttpSession(net::ip::tcp::socket socket, const SessionContext& context)
