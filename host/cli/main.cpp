@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/CompareCommand.h"
 #include "cli/ThreadsOption.h"
 #ifdef GROUPER_HAVE_SERVE
 #include "cli/ServeCommand.h"
@@ -143,6 +144,9 @@ int main(int argc, char** argv) {
       ->add_option("--mode", explain.mode, "Grouping mode that replaces the request's \"Group\"")
       ->option_text("MODE");
 
+  grouper::host::CompareOptions compare;
+  CLI::App* compareCommand = grouper::host::AddCompareCommand(app, compare);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -163,6 +167,7 @@ int main(int argc, char** argv) {
     if (serveCommand->parsed()) return grouper::host::Serve(options, serve);
 #endif
     if (explainCommand->parsed()) return grouper::host::ExplainRecord(options, explain);
+    if (compareCommand->parsed()) return grouper::host::CompareReleases(options, compare);
     return grouper::host::GroupFile(options, group);
   } catch (const grouper::host::HostFailure& failure) {
     std::cerr << "grouper: " << failure.what() << "\n";

@@ -6,13 +6,13 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/beast/http/chunk_encode.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/write.hpp>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <future>
 #include <ostream>
@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "serve/AnswerGzip.h"
 #include "serve/BodyDecoder.h"
 
 namespace grouper::host {
@@ -40,20 +41,32 @@ constexpr std::size_t kMostLingerBytes = 64 << 20;
 
 std::chrono::seconds Seconds(unsigned count) { return std::chrono::seconds(count); }
 
-// The bytes a batch writes, sent as HTTP chunks on the session's stream as they fill up,
-// each write waited for on the grouping thread, so that a batch holds one chunk at a time.
-// After a failed or late write the rest is dropped. `owner` keeps the stream alive while a
-// write is pending.
+// `data` framed as one HTTP chunk ("" for none), followed by the last chunk when `last`.
+std::string Chunked(const std::string& data, bool last) {
+  std::string framed;
+  if (!data.empty()) {
+    char size[24];
+    std::snprintf(size, sizeof(size), "%zx\r\n", data.size());
+    framed.append(size).append(data).append("\r\n");
+  }
+  if (last) framed.append("0\r\n\r\n");
+  return framed;
+}
+
+// The bytes a batch writes, sent as HTTP chunks (gzip-compressed when `gzip` is given) on
+// the session's stream as they fill up, each write waited for on the grouping thread, so
+// that a batch holds one chunk at a time. After a failed or late write the rest is
+// dropped. `owner` keeps the stream alive while a write is pending.
 class ChunkSender : public std::streambuf {
  public:
-  ChunkSender(beast::tcp_stream& stream, std::shared_ptr<void> owner, std::chrono::seconds timeout)
-      : stream_(stream), owner_(std::move(owner)), timeout_(timeout) {
+  ChunkSender(beast::tcp_stream& stream, std::shared_ptr<void> owner, std::chrono::seconds timeout,
+              std::unique_ptr<GzipStream> gzip)
+      : stream_(stream), owner_(std::move(owner)), timeout_(timeout), gzip_(std::move(gzip)) {
     buffer_.resize(kChunkBytes);
     setp(buffer_.data(), buffer_.data() + buffer_.size());
   }
   // Sends what is held and the last chunk; false when any write failed.
   bool Finish() {
-    Send(false);
     Send(true);
     return !failed_;
   }
@@ -75,23 +88,21 @@ class ChunkSender : public std::streambuf {
 
  private:
   void Send(bool last) {
-    const std::size_t held = static_cast<std::size_t>(pptr() - pbase());
+    std::string data(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(buffer_.data(), buffer_.data() + buffer_.size());
-    if (failed_ || (held == 0 && !last)) return;
-    auto chunk = std::make_shared<std::string>(buffer_.data(), held);
+    if (failed_ || (data.empty() && !last)) return;
+    if (gzip_) data = gzip_->Compress(data, last);
+    auto chunk = std::make_shared<std::string>(Chunked(data, last));
+    if (chunk->empty()) return;
     auto written = std::make_shared<std::promise<bool>>();
     std::future<bool> done = written->get_future();
     net::post(stream_.get_executor(),
-              [stream = &stream_, owner = owner_, timeout = timeout_, chunk, written, last] {
+              [stream = &stream_, owner = owner_, timeout = timeout_, chunk, written] {
                 stream->expires_after(timeout);
-                auto complete = [owner, chunk, written](beast::error_code error, std::size_t) {
-                  written->set_value(!error);
-                };
-                if (last) {
-                  net::async_write(*stream, http::make_chunk_last(), complete);
-                } else {
-                  net::async_write(*stream, http::make_chunk(net::buffer(*chunk)), complete);
-                }
+                net::async_write(*stream, net::buffer(*chunk),
+                                 [owner, chunk, written](beast::error_code error, std::size_t) {
+                                   written->set_value(!error);
+                                 });
               });
     // The write is bounded by the stream's deadline; the margin covers the post, and a
     // write that never ends (the service stopped) counts as failed.
@@ -104,6 +115,7 @@ class ChunkSender : public std::streambuf {
   beast::tcp_stream& stream_;
   const std::shared_ptr<void> owner_;
   const std::chrono::seconds timeout_;
+  const std::unique_ptr<GzipStream> gzip_;  // null: sent as it is
   std::vector<char> buffer_;
   bool failed_ = false;
 };
@@ -170,6 +182,12 @@ void HttpSession::CloseIfIdle() {
   net::post(stream_.get_executor(), [self = shared_from_this()] {
     if (self->idle_) self->Close();
   });
+}
+
+bool HttpSession::GzipWanted(std::string_view contentType) const {
+  const auto accepted = parser_->get()[http::field::accept_encoding];
+  return IsCompressible(contentType) &&
+         AcceptsGzip(std::string_view(accepted.data(), accepted.size()));
 }
 
 bool HttpSession::KeepAlive() const {
@@ -325,6 +343,10 @@ void HttpSession::Write(RouteAnswer answer) {
   response->set(http::field::content_type, answer.reply.contentType);
   for (const auto& [name, value] : answer.headers) response->set(name, value);
   response->keep_alive(keepAlive);
+  if (GzipWanted(answer.reply.contentType) && !answer.reply.body.empty()) {
+    answer.reply.body = Gzipped(answer.reply.body);
+    response->set(http::field::content_encoding, "gzip");
+  }
   response->content_length(answer.reply.body.size());
   if (!head) response->body() = std::move(answer.reply.body);
   stream_.expires_after(Seconds(context_.limits.timeoutSeconds));
@@ -341,16 +363,19 @@ void HttpSession::WriteBatch(std::shared_ptr<BatchJob> job, bool keepAlive) {
   response->set(http::field::content_type, job->contentType());
   response->keep_alive(keepAlive);
   response->chunked(true);
+  const bool gzip = GzipWanted(job->contentType());
+  if (gzip) response->set(http::field::content_encoding, "gzip");
   auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*response);
   stream_.expires_after(Seconds(context_.limits.timeoutSeconds));
   http::async_write_header(
       stream_, *serializer,
-      [self = shared_from_this(), response, serializer, job, keepAlive](beast::error_code error,
-                                                                        std::size_t) {
+      [self = shared_from_this(), response, serializer, job, keepAlive, gzip](
+          beast::error_code error, std::size_t) {
         if (error) return self->Close();
-        net::post(self->context_.workers, [self, job, keepAlive,
+        net::post(self->context_.workers, [self, job, keepAlive, gzip,
                                            work = net::make_work_guard(self->context_.io)] {
-          ChunkSender sender(self->stream_, self, Seconds(self->context_.limits.timeoutSeconds));
+          ChunkSender sender(self->stream_, self, Seconds(self->context_.limits.timeoutSeconds),
+                             gzip ? std::make_unique<GzipStream>() : nullptr);
           std::ostream out(&sender);
           bool sent = false;
           try {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <unordered_set>
 
 #include "serve/BodyBudget.h"
@@ -83,6 +84,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void Drain(std::size_t dropped);
   void Close();
   bool KeepAlive() const;
+  // True when the client accepts gzip and an answer of `contentType` is worth compressing.
+  bool GzipWanted(std::string_view contentType) const;
 
   boost::beast::tcp_stream stream_;
   const SessionContext& context_;

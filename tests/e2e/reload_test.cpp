@@ -13,6 +13,7 @@
 
 #include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {

@@ -1,0 +1,126 @@
+#include "compare/Releases.h"
+
+#include <system_error>
+
+#include "answer/Answer.h"
+#include "plugin/HostSetup.h"
+
+namespace grouper::host {
+namespace {
+
+constexpr std::string_view kPluginField = "PLUGIN";
+
+// Whether the plug-in groups `mode`: a mode that did not initialise, like one the plug-in
+// does not know, answers every request with a PLUGIN error on the spell.
+bool Groups(const Plugin& plugin, const std::string& mode) {
+  const std::string probe = "{\"Group\":\"" + mode + "\",\"Spell\":{\"Episodes\":[{}]}}";
+  std::vector<char> buffer;
+  const Answer answer(plugin.Process(probe.c_str(), buffer), {});
+  for (const AnswerError& error : answer.spell().errors) {
+    if (error.field == kPluginField) return false;
+  }
+  return answer.valid();
+}
+
+// What a failed preparation said about `mode`: its problems read "MODE: what" among the
+// others, separated by "; ".
+std::string ProblemsOf(const std::string& mode, const std::string& failure) {
+  const std::string scope = mode + ": ";
+  std::string problems;
+  std::size_t start = 0;
+  while (start < failure.size()) {
+    std::size_t end = failure.find("; ", start);
+    if (end == std::string::npos) end = failure.size();
+    const std::string_view piece(failure.data() + start, end - start);
+    const std::size_t at = piece.find(scope);
+    if (at != std::string_view::npos) {
+      if (!problems.empty()) problems += "; ";
+      problems += piece.substr(at + scope.size());
+    }
+    start = end + 2;
+  }
+  return problems;
+}
+
+// Prepares `release` with the options' data folder. When the data loads but some modes do
+// not initialise, the others group: those are noted with what they missed.
+void PrepareRelease(Release& release, const HostOptions& options) {
+  release.folder = WithTrailingSeparator(DataFolder(options));
+  std::string failure;
+  try {
+    Prepare(*release.plugin, options);
+  } catch (const HostFailure& problem) {
+    failure = problem.what();
+  }
+  release.schema = ReadSchema(*release.plugin);
+  if (failure.empty()) return;
+  for (const ModeSchema& mode : release.schema.modes()) {
+    if (!Groups(*release.plugin, mode.name)) {
+      const std::string problems = ProblemsOf(mode.name, failure);
+      release.idleModes[mode.name] = problems.empty() ? "the data did not load" : problems;
+    }
+  }
+  if (release.idleModes.size() == release.schema.modes().size()) throw HostFailure(failure);
+}
+
+bool SameFile(const std::string& named, const std::filesystem::path& loaded) {
+  std::error_code failure;
+  return named.empty() || std::filesystem::equivalent(named, loaded, failure);
+}
+
+// Why `mode` is not compared, or "".
+std::string NotComparedReason(const std::string& mode, const Release& older, const Release& newer) {
+  const auto idle = [&](const Release& release, const char* which) -> std::string {
+    const auto found = release.idleModes.find(mode);
+    if (found == release.idleModes.end()) return {};
+    return mode + " is not initialised by the " + which + " release (" + release.folder + ": " +
+           found->second + ")";
+  };
+  std::string reason = idle(older, "old");
+  if (reason.empty()) reason = idle(newer, "new");
+  if (reason.empty() && newer.schema.FindMode(mode) == nullptr) {
+    reason = mode + " is not a mode of the new release";
+  }
+  return reason.empty() ? reason : reason + ", so its records are not compared";
+}
+
+}  // namespace
+
+Releases::Releases(const HostOptions& older, const HostOptions& newer) {
+  older_.plugin = LoadPlugin(older);
+  if (SameFile(newer.plugin, older_.plugin->path())) {
+    std::string error;
+    newer_.plugin = Plugin::LoadPrivateCopy(older_.plugin->path(), error);
+    if (newer_.plugin == nullptr) throw HostFailure(error);
+  } else {
+    newer_.plugin = LoadPlugin(newer);
+  }
+  PrepareRelease(older_, older);
+  PrepareRelease(newer_, newer);
+  for (const ModeSchema& mode : older_.schema.modes()) {
+    modes_.emplace(mode.name, ModeComparison{ComparedItems(&mode),
+                                             NotComparedReason(mode.name, older_, newer_)});
+  }
+}
+
+const ModeComparison& Releases::Mode(std::string_view name) const {
+  const ModeSchema* mode = older_.schema.FindMode(name);
+  if (mode == nullptr) return unknown_;
+  const auto found = modes_.find(mode->name);
+  return found != modes_.end() ? found->second : unknown_;
+}
+
+std::string Releases::ModeName(std::string_view name) const {
+  const ModeSchema* mode = older_.schema.FindMode(name);
+  return mode != nullptr ? mode->name : std::string(name);
+}
+
+std::vector<std::string> Releases::Notes() const {
+  std::vector<std::string> notes;
+  for (const auto& entry : modes_) {
+    if (!entry.second.notCompared.empty()) notes.push_back(entry.second.notCompared);
+  }
+  return notes;
+}
+
+}  // namespace grouper::host
