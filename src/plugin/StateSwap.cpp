@@ -1,7 +1,6 @@
 #include "plugin/StateSwap.h"
 
 #include <chrono>
-#include <functional>
 #include <thread>
 
 namespace grouper {
@@ -11,9 +10,11 @@ StateSwap::StateSwap(std::unique_ptr<const PreparedState> first) : current_(firs
 StateSwap::~StateSwap() { delete current_.load(); }
 
 std::size_t StateSwap::StripeOfThisThread() {
-  const uint64_t id = std::hash<std::thread::id>{}(std::this_thread::get_id());
-  // Thread identities are often aligned addresses: mix every bit into the top ones.
-  return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 58) % kStripes;
+  // Threads take the stripes in turn as they first read, so that up to kStripes threads
+  // each count on a line of their own.
+  static std::atomic<std::size_t> next{0};
+  thread_local const std::size_t stripe = next.fetch_add(1, std::memory_order_relaxed) % kStripes;
+  return stripe;
 }
 
 bool StateSwap::ReadersRemain(std::size_t parity) const {

@@ -44,9 +44,9 @@ class StateSwap {
 
  private:
   static constexpr std::size_t kStripes = 64;
-  // One counter of readers to a cache line, so that threads on different stripes do not
-  // contend.
-  struct alignas(64) Stripe {
+  // One counter of readers to a pair of cache lines (which processors fetch together), so
+  // that threads on different stripes do not contend.
+  struct alignas(128) Stripe {
     std::atomic<uint32_t> readers{0};
   };
 
