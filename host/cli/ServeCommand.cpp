@@ -8,7 +8,9 @@
 #include <iostream>
 #include <thread>
 
+#include "CommandLine.h"
 #include "cli/ThreadsOption.h"
+#include "cli/UnavailableModes.h"
 #include "plugin/HostSetup.h"
 #include "serve/GroupingService.h"
 #include "serve/ServeServer.h"
@@ -51,24 +53,24 @@ CLI::App* AddServeCommand(CLI::App& app, ServeOptions& serve) {
       ->option_text("ADDRESS");
   command->add_option("--port", serve.port, "Port (default 8091; 0 for any free port)")
       ->option_text("PORT")
-      ->check(CLI::Range(0, 65535));
+      ->check(cli::WholeNumber(0, 65535));
   AddThreadsOption(*command, serve.threads);
   command
       ->add_option("--max-body", serve.maxBodyBytes,
                    "Largest request body in bytes (default 16777216); larger ones get 413")
       ->option_text("BYTES")
-      ->check(CLI::Range(static_cast<std::size_t>(1024), static_cast<std::size_t>(1) << 32));
+      ->check(cli::WholeNumber(1024, uint64_t{1} << 32));
   command
       ->add_option("--timeout", serve.timeoutSeconds,
                    "Seconds a client has to send a whole request, and to read each part of "
                    "an answer (default 30)")
       ->option_text("SECONDS")
-      ->check(CLI::Range(1u, 3600u));
+      ->check(cli::WholeNumber(1, 3600));
   command
       ->add_option("--max-connections", serve.maxConnections,
                    "Connections open at once (default 2048); past them a client gets 503")
       ->option_text("COUNT")
-      ->check(CLI::Range(1u, 1000000u));
+      ->check(cli::WholeNumber(1, 1000000));
   command->add_flag("--remote-reload", serve.remoteReload,
                     "Take POST /reload from other machines too, not only from this one");
   return command;
@@ -76,8 +78,10 @@ CLI::App* AddServeCommand(CLI::App& app, ServeOptions& serve) {
 
 int Serve(const HostOptions& options, const ServeOptions& serve) {
   const std::unique_ptr<Plugin> plugin = LoadPlugin(options);
-  Prepare(*plugin, options);
-  GroupingService service(*plugin, WithTrailingSeparator(DataFolder(options)), serve.threads);
+  ModeReadiness readiness = Prepare(*plugin, options);
+  WarnOfUnavailableModes(readiness, std::cerr);
+  GroupingService service(*plugin, WithTrailingSeparator(DataFolder(options)), serve.threads,
+                          std::move(readiness));
   const unsigned threads =
       serve.threads > 0 ? serve.threads : std::max(1u, std::thread::hardware_concurrency());
   // Before the server starts its threads, so that they inherit the blocked signals.

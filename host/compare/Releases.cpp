@@ -4,63 +4,23 @@
 
 #include "answer/Answer.h"
 #include "plugin/HostSetup.h"
+#include "plugin/ModeReadiness.h"
 
 namespace grouper::host {
 namespace {
 
-constexpr std::string_view kPluginField = "PLUGIN";
-
-// Whether the plug-in groups `mode`: a mode that did not initialise, like one the plug-in
-// does not know, answers every request with a PLUGIN error on the spell.
-bool Groups(const Plugin& plugin, const std::string& mode) {
-  const std::string probe = "{\"Group\":\"" + mode + "\",\"Spell\":{\"Episodes\":[{}]}}";
-  std::vector<char> buffer;
-  const Answer answer(plugin.Process(probe.c_str(), buffer), {});
-  for (const AnswerError& error : answer.spell().errors) {
-    if (error.field == kPluginField) return false;
-  }
-  return answer.valid();
-}
-
-// What a failed preparation said about `mode`: its problems read "MODE: what" among the
-// others, separated by "; ".
-std::string ProblemsOf(const std::string& mode, const std::string& failure) {
-  const std::string scope = mode + ": ";
-  std::string problems;
-  std::size_t start = 0;
-  while (start < failure.size()) {
-    std::size_t end = failure.find("; ", start);
-    if (end == std::string::npos) end = failure.size();
-    const std::string_view piece(failure.data() + start, end - start);
-    const std::size_t at = piece.find(scope);
-    if (at != std::string_view::npos) {
-      if (!problems.empty()) problems += "; ";
-      problems += piece.substr(at + scope.size());
-    }
-    start = end + 2;
-  }
-  return problems;
-}
-
 // Prepares `release` with the options' data folder. When the data loads but some modes do
-// not initialise, the others group: those are noted with what they missed.
+// not initialise, the others group: those are noted with what they missed. Data with which
+// no mode initialised is refused.
 void PrepareRelease(Release& release, const HostOptions& options) {
   release.folder = WithTrailingSeparator(DataFolder(options));
-  std::string failure;
-  try {
-    Prepare(*release.plugin, options);
-  } catch (const HostFailure& problem) {
-    failure = problem.what();
-  }
+  const ModeReadiness readiness = Prepare(*release.plugin, options);
   release.schema = ReadSchema(*release.plugin);
-  if (failure.empty()) return;
-  for (const ModeSchema& mode : release.schema.modes()) {
-    if (!Groups(*release.plugin, mode.name)) {
-      const std::string problems = ProblemsOf(mode.name, failure);
-      release.idleModes[mode.name] = problems.empty() ? "the data did not load" : problems;
+  for (const ModeState& mode : readiness.modes()) {
+    if (!mode.initialised) {
+      release.idleModes[mode.name] = mode.reason.empty() ? "the data did not load" : mode.reason;
     }
   }
-  if (release.idleModes.size() == release.schema.modes().size()) throw HostFailure(failure);
 }
 
 bool SameFile(const std::string& named, const std::filesystem::path& loaded) {

@@ -68,12 +68,16 @@ bool IsInputField(const ModeSchema& mode, std::string_view field) {
                                     field) != mode.inputEpisodeFields.end();
 }
 
-std::shared_ptr<const SchemaRelease> ReadRelease(const Plugin& plugin) {
+// The schema of the prepared `plugin`, with `readiness`, or every mode initialised when it
+// names none.
+std::shared_ptr<const SchemaRelease> ReadRelease(const Plugin& plugin, ModeReadiness readiness) {
   std::string text = plugin.Schema();
   std::string error;
   std::optional<Schema> schema = Schema::Parse(text, error);
   if (!schema) throw HostFailure(error);
-  return std::make_shared<const SchemaRelease>(SchemaRelease{std::move(text), std::move(*schema)});
+  if (readiness.modes().empty()) readiness = ModeReadiness::Of(plugin, *schema, "");
+  return std::make_shared<const SchemaRelease>(
+      SchemaRelease{std::move(text), std::move(*schema), std::move(readiness)});
 }
 
 using ReloadFn = bool(GROUPER_CALL*)(const char*, int32_t);
@@ -112,7 +116,9 @@ bool BatchJob::Open(BodyFormat format, const std::string& mode, std::string& err
     }
     std::unique_ptr<CsvInput> csv = CsvInput::Open(in_, schema, *found, CsvSettings{}, error);
     if (csv == nullptr) return false;
-    output_ = std::make_unique<CsvOutput>(*found, csv->layout().hasSpellId());
+    auto output = std::make_unique<CsvOutput>(*found, csv->layout().hasSpellId());
+    output->NameColumnsOf(csv->layout());  // as grouper group does; input_ outlives output_
+    output_ = std::move(output);
     input_ = std::move(csv);
     contentType_ = kCsvType;
     return true;
@@ -130,12 +136,13 @@ void BatchJob::Run(std::ostream& out) {
   out.flush();
 }
 
-GroupingService::GroupingService(const Plugin& plugin, std::string dataFolder, unsigned threads)
+GroupingService::GroupingService(const Plugin& plugin, std::string dataFolder, unsigned threads,
+                                 ModeReadiness readiness)
     : plugin_(plugin),
       dataFolder_(std::move(dataFolder)),
       threads_(threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency())),
       lookups_(plugin),
-      release_(ReadRelease(plugin)) {}
+      release_(ReadRelease(plugin, std::move(readiness))) {}
 
 std::shared_ptr<const SchemaRelease> GroupingService::Release() const {
   const std::lock_guard<std::mutex> lock(mutex_);
@@ -152,7 +159,7 @@ ServiceReply GroupingService::Reload() {
   std::string reason;
   if (loaded) {
     try {
-      std::shared_ptr<const SchemaRelease> release = ReadRelease(plugin_);
+      std::shared_ptr<const SchemaRelease> release = ReadRelease(plugin_, {});
       const std::lock_guard<std::mutex> lock(mutex_);
       release_ = std::move(release);
     } catch (const HostFailure& failure) {
@@ -232,10 +239,20 @@ ServiceReply GroupingService::Health() const {
     if (!modes.empty()) modes += ",";
     modes += JsonString(mode.name);
   }
+  // The service runs only over a plug-in whose data loaded; the modes that did not
+  // initialise are named with why.
+  const ModeReadiness& readiness = release->readiness;
+  std::string unavailable;
+  for (const ModeState& mode : readiness.modes()) {
+    if (mode.initialised) continue;
+    if (!unavailable.empty()) unavailable += ",";
+    unavailable += JsonString(mode.name) + ":" + JsonString(mode.reason);
+  }
   ServiceReply reply;
-  // The service runs only over a plug-in whose data loaded and whose modes all initialised.
-  reply.body = "{\"Status\":\"ready\",\"DataLoaded\":true,\"ModesInitialised\":true,\"Plugin\":" +
-               JsonString(plugin_.Name()) + ",\"Version\":" +
+  reply.body = "{\"Status\":\"ready\",\"DataLoaded\":true,\"ModesInitialised\":" +
+               std::string(readiness.AllInitialised() ? "true" : "false") +
+               ",\"UnavailableModes\":{" + unavailable +
+               "},\"Plugin\":" + JsonString(plugin_.Name()) + ",\"Version\":" +
                JsonString(std::to_string(plugin_.VersionMajor()) + "." +
                           std::to_string(plugin_.VersionMinor())) +
                ",\"DataFolder\":" + JsonString(dataFolder_) + ",\"Modes\":[" + modes +

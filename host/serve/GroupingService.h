@@ -14,6 +14,7 @@
 #include <string_view>
 #include <variant>
 
+#include "plugin/ModeReadiness.h"
 #include "plugin/Plugin.h"
 #include "plugin/ReferenceLookups.h"
 #include "plugin/Schema.h"
@@ -29,10 +30,12 @@ enum class BodyFormat { kRequest, kJsonLines, kCsv };
 // application/json, application/x-ndjson (or jsonl, x-jsonlines, jsonlines), text/csv.
 std::optional<BodyFormat> FormatOfContentType(std::string_view contentType);
 
-// The schema of one data release, which the batches begun on it keep.
+// The schema of one data release and which of its modes initialised; the batches begun on
+// it keep it.
 struct SchemaRelease {
   std::string text;
   Schema schema;
+  ModeReadiness readiness;
 };
 
 // A batch whose input is read and whose output format is chosen, ready to be grouped.
@@ -66,14 +69,16 @@ class BatchJob {
 
 class GroupingService {
  public:
-  // Reads the schema of the prepared `plugin`; `dataFolder` is what /health names and
-  // what Reload prepares again. Throws HostFailure when the schema is not readable.
-  // REQUIRES: `plugin` outlives the service and is prepared, and only Reload prepares it
-  // again while the service runs.
-  GroupingService(const Plugin& plugin, std::string dataFolder, unsigned threads);
+  // Reads the schema of the prepared `plugin`; `dataFolder` is what /health names, with
+  // the modes of `readiness` that did not initialise, and what Reload prepares again.
+  // Throws HostFailure when the schema is not readable. REQUIRES: `plugin` outlives the
+  // service and is prepared, and only Reload prepares it again while the service runs.
+  GroupingService(const Plugin& plugin, std::string dataFolder, unsigned threads,
+                  ModeReadiness readiness = {});
 
   // POST /reload and SIGHUP: prepares the data folder again beside the data in use and
-  // swaps to it when it prepared and is not damaged; otherwise the data in use stays.
+  // swaps to it when it prepared (every mode initialised) and is not damaged; otherwise
+  // the data in use stays.
   // Grouping goes on meanwhile. The reply says which, and /health says it from then on.
   ServiceReply Reload();
   // The data folder, with its trailing separator.
