@@ -55,11 +55,9 @@ DataRecord::DataRecord(const DataRecord& other)
 DataRecord& DataRecord::operator=(const DataRecord& other) {
   if (this != &other) {
     TraceSink* const sink = trace_;
-    ResolvedCodes* const codes = codes_;
     DataRecord copy(other);
     *this = std::move(copy);
     trace_ = sink;
-    codes_ = codes;
   }
   return *this;
 }

@@ -30,7 +30,6 @@
 
 namespace grouper {
 
-class ResolvedCodes;
 class TraceSink;
 
 using ItemList = std::vector<std::string>;
@@ -105,11 +104,6 @@ class DataRecord {
   TraceSink* trace() const { return trace_; }
   void set_trace(TraceSink* sink) { trace_ = sink; }
 
-  // The codes the rules have looked up for this record, each once: null unless the mode
-  // gave the record them. Not owned; kept as the trace sink is.
-  ResolvedCodes* codes() const { return codes_; }
-  void set_codes(ResolvedCodes* codes) { codes_ = codes; }
-
   // The number of single items and of list items the record holds.
   std::size_t ItemCount() const;
   std::size_t ListCount() const;
@@ -144,7 +138,6 @@ class DataRecord {
   StableStore<ItemList, 8> lists_;      // catalogued list items, in the order added
   std::unique_ptr<NamedItems> named_;   // null until an uncatalogued name is added
   TraceSink* trace_ = nullptr;          // not owned; null without a trace
-  ResolvedCodes* codes_ = nullptr;      // not owned; null: codes are looked up list by list
 };
 
 // The accessors by id are the ones every step calls: defined here, so that they inline.

@@ -45,7 +45,6 @@ void ReferenceData::ClearTables() {
   lists_.clear();
   validationLists_.clear();
   codeTexts_.clear();
-  codeMemberships_.Clear();
   ruleArena_.Clear();
   slotRegion_.Clear();
 }
@@ -90,7 +89,6 @@ bool ReferenceData::LoadFiles(std::string_view folder) {
   // The slots move before the rule arena copies their lookup fields.
   slotRegion_.Gather(lists_, validationLists_);
   ruleArena_.Gather(triggers_, combinations_);
-  codeMemberships_.Build(lists_);
   return allRead;
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "refdata/CodeMemberships.h"
 #include "refdata/LoadError.h"
 #include "refdata/LoadReport.h"
 #include "refdata/ReferenceFiles.h"
@@ -51,8 +50,6 @@ class ReferenceData {
   const TriggerTable* FindTriggerTable(std::string_view grouping, std::string_view field) const;
   // The combination table.
   const CombinationTable& combinations() const { return combinations_; }
-  // The lists that hold each code of the packed lists, with its value in each.
-  const CodeMemberships& codeMemberships() const { return codeMemberships_; }
 
   // Read-only views for the data check and the tests.
   const TextMap<CodeList>& lists() const { return lists_; }
@@ -79,7 +76,6 @@ class ReferenceData {
   TextMap<TextMap<TriggerTable>> triggers_;  // grouping -> trigger field -> value -> entry
   CombinationTable combinations_;            // key code -> candidates
   RuleArena ruleArena_;                      // the conditions of the rules the two above name
-  CodeMemberships codeMemberships_;          // code -> the lists of lists_ that hold it
   std::string lastFailure_;                  // reason of the last failed Load
   LoadReport report_;                        // what the last Load found
 };

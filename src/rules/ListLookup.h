@@ -10,7 +10,6 @@
 
 #include "refdata/CodeTables.h"
 #include "refdata/PackedCodeTable.h"
-#include "rules/ResolvedCodes.h"
 
 namespace grouper {
 
@@ -21,10 +20,6 @@ class ListLookup {
   // Looks codes up through `packed`, the view of `list` (CodeList::PackedView), when it is
   // not empty. REQUIRES: a non-empty `packed` is the current view of `list`.
   ListLookup(const CodeList* list, PackedCodeView packed) : list_(list), packed_(packed) {}
-  // As above, and through `codes`, when not null, for a list with a view: the memberships
-  // of a code are found once for every list that `codes` answers for.
-  ListLookup(const CodeList* list, PackedCodeView packed, ResolvedCodes* codes)
-      : list_(list), packed_(packed), codes_(packed.empty() ? nullptr : codes) {}
 
   const CodeList* list() const { return list_; }
 
@@ -33,12 +28,12 @@ class ListLookup {
   std::optional<int32_t> Value(const std::string& code) const {
     if (packed_.empty()) return list_ == nullptr ? std::nullopt : list_->Value(code);
     const std::optional<uint64_t> word = PackStoredCode(code);
-    return word ? ValueOfWord(*word) : std::nullopt;
+    return word ? packed_.Find(*word) : std::nullopt;
   }
   std::optional<int32_t> Value(std::string_view code) const {
     if (packed_.empty()) return list_ == nullptr ? std::nullopt : list_->Value(code);
     const std::optional<uint64_t> word = PackCode(code);
-    return word ? ValueOfWord(*word) : std::nullopt;
+    return word ? packed_.Find(*word) : std::nullopt;
   }
 
   // Asks for what a Value of `code` reads first to be fetched; changes nothing.
@@ -46,22 +41,13 @@ class ListLookup {
     if (packed_.empty()) {
       if (list_ != nullptr) list_->Prefetch(code);
     } else if (const std::optional<uint64_t> word = PackStoredCode(code)) {
-      if (codes_ != nullptr) {
-        codes_->Prefetch(*word);
-      } else {
-        packed_.Prefetch(*word);
-      }
+      packed_.Prefetch(*word);
     }
   }
 
  private:
-  std::optional<int32_t> ValueOfWord(uint64_t word) const {
-    return codes_ != nullptr ? codes_->Value(word, list_) : packed_.Find(word);
-  }
-
-  const CodeList* list_;            // not owned
-  PackedCodeView packed_;           // empty: look codes up in list_
-  ResolvedCodes* codes_ = nullptr;  // not owned; null: look codes up in packed_
+  const CodeList* list_;   // not owned
+  PackedCodeView packed_;  // empty: look codes up in list_
 };
 
 }  // namespace grouper

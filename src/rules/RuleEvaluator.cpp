@@ -170,7 +170,7 @@ bool RuleEvaluator::AllHold(DataRecord& record, RuleConditions conditions, Varia
 
 bool RuleEvaluator::Holds(DataRecord& record, const LoadedCondition& condition, Variant variant,
                           std::span<const ListScanIndex> scans, ConditionMemo* memo) const {
-  const ListLookup list(condition.list, condition.packed, record.codes());
+  const ListLookup list(condition.list, condition.packed);
   switch (condition.type) {
     case ConditionType::kDataItemInList:
       return DataItemInList(record, condition, list, variant, scans);

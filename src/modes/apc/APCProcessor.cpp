@@ -12,7 +12,6 @@
 #include "modes/apc/EpisodeDurations.h"
 #include "modes/apc/HrgSelection.h"
 #include "records/ItemNames.h"
-#include "rules/ResolvedCodes.h"
 #include "trace/TracePoints.h"
 
 namespace grouper {
@@ -60,35 +59,12 @@ void KeepCodedProcedures(DataRecord& episode) {
   episode.List(items::kProcedureOld) = std::move(coded);
 }
 
-// Gives every record of `request` one table of resolved codes while it lives, so that a
-// code is looked up once in the request however many lists its rules test it against.
-class RequestCodes {
- public:
-  RequestCodes(GroupingRequest& request, const CodeMemberships& memberships)
-      : request_(request), codes_(memberships) {
-    Give(&codes_);
-  }
-  ~RequestCodes() { Give(nullptr); }
-  RequestCodes(const RequestCodes&) = delete;
-  RequestCodes& operator=(const RequestCodes&) = delete;
-
- private:
-  void Give(ResolvedCodes* codes) {
-    request_.spell.set_codes(codes);
-    for (DataRecord& episode : request_.episodes) episode.set_codes(codes);
-  }
-
-  GroupingRequest& request_;
-  ResolvedCodes codes_;
-};
-
 }  // namespace
 
 APCProcessor::APCProcessor() : ModeProcessorBase(apc_fields::kDefinition) {}
 
 bool APCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   // Nothing of an earlier Initialise survives: its tables may be gone with the last load.
-  memberships_ = &data.codeMemberships();
   episodeValidator_ = std::make_unique<EpisodeValidator>(data.validationLists());
   spellValidator_ = std::make_unique<SpellValidator>(data.validationLists());
   bool found = episodeValidator_->AddRules(apc_rules::kEpisodeRules, status);
@@ -115,7 +91,6 @@ bool APCProcessor::Process(GroupingRequest& request) const {
     request.spell.AddError(GroupingError(fields::kPlugin, kNotInitialised));
     return false;
   }
-  const RequestCodes codes(request, *memberships_);
   bool allEpisodesGrouped = true;
   for (DataRecord& episode : request.episodes) {
     if (!GroupEpisode(episode)) allEpisodesGrouped = false;

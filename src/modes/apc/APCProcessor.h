@@ -64,8 +64,6 @@ class APCProcessor : public ModeProcessorBase {
   PalliativeCareStep palliativeStep_{kAdmittedCarePalliative};
   ProcedureHrgStep procedureStep_;
   RuleEvaluator evaluator_;  // shared by every step; holds the qualifier lists
-  // Each code's lists, into the reference data; null until initialised.
-  const CodeMemberships* memberships_ = nullptr;
   TraumaStep traumaStep_;
   BurnsStep burnsStep_;
   ExceptionHrgStep exceptionStep_;
