@@ -1,9 +1,11 @@
 """Group hospital activity into HRGs with the K_7091 plug-in: single requests, many requests
-on native threads, pandas DataFrames of episodes and Dask DataFrames on a cluster."""
+on native threads, pandas DataFrames of episodes and Dask DataFrames on a cluster, and what a
+new data release moves (compare_frames)."""
 
 from ._plugin import GrouperError, find_plugin
+from .compare import compare_frames
 from .distributed import group_dask
 from .grouper import Grouper
 
-__all__ = ["Grouper", "GrouperError", "find_plugin", "group_dask"]
+__all__ = ["Grouper", "GrouperError", "compare_frames", "find_plugin", "group_dask"]
 __version__ = "1.0.0"
