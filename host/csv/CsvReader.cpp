@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "run/ByteOrderMark.h"
+
 namespace grouper::host {
 namespace {
 
@@ -14,6 +16,7 @@ class SeparateFields {
  public:
   explicit SeparateFields(std::vector<std::string>& fields) : fields_(fields) { fields_.clear(); }
   bool AtFieldStart() const { return field_.empty(); }
+  std::size_t count() const { return fields_.size(); }  // fields ended so far
   void Push(char c) { field_.push_back(c); }
   void Append(const char* bytes, std::size_t count) { field_.append(bytes, count); }
   void EndField() {
@@ -30,8 +33,9 @@ class SeparateFields {
 class FieldsInText {
  public:
   FieldsInText(std::string& text, std::vector<std::size_t>& ends)
-      : text_(text), ends_(ends), start_(text.size()) {}
+      : text_(text), ends_(ends), start_(text.size()), firstEnd_(ends.size()) {}
   bool AtFieldStart() const { return text_.size() == start_; }
+  std::size_t count() const { return ends_.size() - firstEnd_; }  // fields ended so far
   void Push(char c) { text_.push_back(c); }
   void Append(const char* bytes, std::size_t count) { text_.append(bytes, count); }
   void EndField() {
@@ -42,7 +46,8 @@ class FieldsInText {
  private:
   std::string& text_;
   std::vector<std::size_t>& ends_;
-  std::size_t start_;  // where the field being read starts
+  std::size_t start_;     // where the field being read starts
+  std::size_t firstEnd_;  // where in `ends_` the record's fields start
 };
 
 }  // namespace
@@ -53,11 +58,8 @@ CsvReader::CsvReader(std::istream& in, char delimiter)
       buffer_(kBufferSize),
       next_(buffer_.data()),
       end_(buffer_.data()) {
-  static constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-  for (unsigned char expected : kByteOrderMark) {
-    if (Peek() != expected) break;
-    Get();
-  }
+  // Before the buffer takes any byte, so that the mark is read from the input itself.
+  taken_ = SkipByteOrderMark(*in_);
 }
 
 bool CsvReader::Refill() {
@@ -121,6 +123,7 @@ CsvReader::Status CsvReader::Read(Sink& fields, std::string& problem) {
   if (Peek() == kEof) return Status::kEnd;
   recordLine_ = line_;
 
+  std::size_t nulField = 0;  // the first field that holds a NUL byte, from 1; 0 for none
   for (;;) {
     int c = Get();
     if (c == '"' && fields.AtFieldStart()) {
@@ -137,6 +140,8 @@ CsvReader::Status CsvReader::Read(Sink& fields, std::string& problem) {
           Get();
         } else if (c == '\n' || (c == '\r' && Peek() != '\n')) {
           ++line_;  // the LF of a CRLF counts the line
+        } else if (c == '\0' && nulField == 0) {
+          nulField = fields.count() + 1;
         }
         fields.Push(static_cast<char>(c));
       }
@@ -155,6 +160,7 @@ CsvReader::Status CsvReader::Read(Sink& fields, std::string& problem) {
           SkipRestOfLine();
           return Status::kMalformed;
         }
+        if (c == '\0' && nulField == 0) nulField = fields.count() + 1;
         fields.Push(static_cast<char>(c));
         // The rest of the field in the buffer goes at once.
         const char* plain = next_;
@@ -167,6 +173,12 @@ CsvReader::Status CsvReader::Read(Sink& fields, std::string& problem) {
     fields.EndField();
     if (c == delimiter_) continue;
     if (c != kEof) EndOfLine(c);
+    if (nulField != 0) {
+      // Text never holds one; a file of UTF-16 text holds one in every other byte.
+      problem = "field " + std::to_string(nulField) +
+                " holds a NUL byte, which no CSV text does (is the file UTF-16, or not text?)";
+      return Status::kMalformed;
+    }
     return Status::kRecord;
   }
 }

@@ -26,7 +26,8 @@ class CsvReader {
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
-  // Reads the next record into `fields`. Blank lines are skipped.
+  // Reads the next record into `fields`. Blank lines are skipped. A record with a NUL
+  // byte in a field is malformed.
   Status Next(std::vector<std::string>& fields, std::string& problem);
   // Reads the next record as Next does, but appends its fields to `text`, one after
   // another, and where each one ends in `text` to `ends`: a record costs no allocation
@@ -45,9 +46,10 @@ class CsvReader {
   // Takes the next bytes of the input into `buffer_`, waiting for one when none is there
   // yet; false at the end of the input. REQUIRES: every byte of the buffer is consumed.
   bool Refill();
-  // Whether `c` belongs to an unquoted field without ending it.
+  // Whether `c` belongs to an unquoted field without ending it or needing a look (a NUL).
   bool IsPlain(char c) const {
-    return static_cast<unsigned char>(c) != delimiter_ && c != '"' && c != '\n' && c != '\r';
+    return static_cast<unsigned char>(c) != delimiter_ && c != '"' && c != '\n' && c != '\r' &&
+           c != '\0';
   }
   // Consumes a line break that starts with `c` (CR, LF or CRLF); false for other bytes.
   bool EndOfLine(int c);

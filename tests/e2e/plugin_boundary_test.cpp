@@ -53,6 +53,7 @@ TEST(PluginBoundary, ExportsOnlyTheContract) {
                                           "CS_ValidationCodes",
                                           "CS_CodeText",
                                           "CS_ProcessBatch",
+                                          "CS_Reload",
                                           "IProcessor::IProcessor()",
                                           "IProcessor::IProcessor(IProcessor const&)",
                                           "IProcessor::~IProcessor()",
