@@ -140,6 +140,8 @@ TEST(CsvReader, ReportsAMalformedRecordAndGoesOnAtTheNextLine) {
       {"quote inside unquoted field", "ab\"c,d\n1,2\n", {"1:malformed", "2:1|2"}},
       {"text after closing quote", "\"ab\"c,d\n1,2\n", {"1:malformed", "2:1|2"}},
       {"quote never closed", "1,2\n\"open,3\n4,5\n", {"1:1|2", "2:malformed"}},
+      {"a NUL in an unquoted field", std::string("ab,c\0d,e\n1,2\n", 13), {"1:malformed", "2:1|2"}},
+      {"a NUL in a quoted field", std::string("\"a\0\"\n1\n", 7), {"1:malformed", "2:1"}},
   };
   for (const ReaderCase& c : cases) ExpectRecords(c.text, ',', c.records, c.name);
 }
