@@ -294,9 +294,12 @@ TEST_F(GroupingService, ServesTheEntryPageFromTheExecutable) {
     const char* holds;
   };
   const Case cases[] = {
-      {"/", "text/html; charset=utf-8", "<script src=\"/entry-page.js\" defer></script>"},
+      {"/", "text/html; charset=utf-8",
+       "<script src=\"/summary-report.js\" defer></script>\n<script src=\"/entry-page.js\" defer>"},
       {"/entry-page.js", "text/javascript; charset=utf-8", "fetchJson(\"/schema\")"},
       {"/entry-page.css", "text/css; charset=utf-8", ".field-error"},
+      // The renderer of grouper group --report, for a grouped file's summary.
+      {"/summary-report.js", "text/javascript; charset=utf-8", "function renderSummaryReport("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
