@@ -3,7 +3,7 @@
 WebDriver loads the page from a running service over the sample data, enters cases the way
 a coder does (with the mouse and with the keyboard alone), groups them and reads the result
 and the errors off the page; groups whole files and compares the download with what
-`grouper group` writes; and checks the page's layout at a desktop and a phone size.
+`grouper group` writes, and the file's report with what its --summary writes; and checks the page's layout at a desktop and a phone size.
 
 Usage: entry_page_test.py GROUPER_EXECUTABLE [-k PATTERN]
 Exits with 77 (a skipped test) when Chromium or its driver is not installed."""
@@ -668,6 +668,23 @@ class EntryPage(unittest.TestCase):
         finally:
             os.unlink(path)
         self.assertEqual(grouped, expected)
+
+    def test_a_summary_that_cannot_be_counted_is_said_and_the_download_stays(self):
+        self.open_page()
+        # The service stops answering between the grouped file and its summary.
+        self.browser.execute_script("""
+            const fetched = window.fetch;
+            window.fetch = (url, options) => String(url).includes("summary=json")
+                ? Promise.reject(new TypeError("Failed to fetch")) : fetched(url, options);""")
+        path = os.path.join(EXAMPLES, "nrd.csv")
+        _, grouped = self.group_file(path, "NRD")
+        self.wait(lambda: self.css("#file-report-message"), "no message for a summary not counted")
+        message = self.one("#file-report-message").text
+        self.assertTrue(message.startswith("The summary of nrd.csv could not be counted (the grouping service "
+                                           "is not answering); the grouped file is whole."), message)
+        self.assertNotIn("Failed to fetch", message)
+        self.assertFalse(self.css("#file-report [data-chart]"))
+        self.assertEqual(grouped, self.grouped_by_the_command(path, "--mode", "NRD"))
 
     def test_a_file_of_100000_rows_is_grouped_and_downloads_as_the_command_writes_it(self):
         path = os.path.join(tempfile.gettempdir(), "entry-page-%d.csv" % os.getpid())
