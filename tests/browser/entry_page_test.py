@@ -3,7 +3,8 @@
 WebDriver loads the page from a running service over the sample data, enters cases the way
 a coder does (with the mouse and with the keyboard alone), groups them and reads the result
 and the errors off the page; groups whole files and compares the download with what
-`grouper group` writes, and the file's report with what its --summary writes; and checks the page's layout at a desktop and a phone size.
+`grouper group` writes, and the file's report with what its --summary writes; and checks
+the page's layout at a desktop and a phone size.
 
 Usage: entry_page_test.py GROUPER_EXECUTABLE [-k PATTERN]
 Exits with 77 (a skipped test) when Chromium or its driver is not installed."""
