@@ -112,7 +112,12 @@ std::optional<BodyFormat> FormatOfContentType(std::string_view contentType) {
 
 BatchJob::BatchJob(const Plugin& plugin, std::shared_ptr<const SchemaRelease> release,
                    std::string body, unsigned threads)
-    : plugin_(plugin), release_(std::move(release)), threads_(threads), in_(std::move(body)) {}
+    : plugin_(plugin),
+      release_(std::move(release)),
+      threads_(threads),
+      in_(std::move(body)),
+      mending_(*in_.rdbuf()),
+      mended_(&mending_) {}
 
 bool BatchJob::Open(BodyFormat format, const std::string& mode, BatchAnswer answer,
                     std::string& error) {
@@ -124,7 +129,7 @@ bool BatchJob::Open(BodyFormat format, const std::string& mode, BatchAnswer answ
       error = "the plug-in has no mode \"" + mode + "\"";
       return false;
     }
-    std::unique_ptr<CsvInput> csv = CsvInput::Open(in_, schema, *found, CsvSettings{}, error);
+    std::unique_ptr<CsvInput> csv = CsvInput::Open(mended_, schema, *found, CsvSettings{}, error);
     if (csv == nullptr) return false;
     auto output = std::make_unique<CsvOutput>(*found, csv->layout().hasSpellId());
     if (summary) output->CountWholeSummary();
@@ -134,7 +139,7 @@ bool BatchJob::Open(BodyFormat format, const std::string& mode, BatchAnswer answ
     contentType_ = kCsvType;
     return true;
   }
-  input_ = std::make_unique<JsonLinesInput>(in_, mode, false, summary);
+  input_ = std::make_unique<JsonLinesInput>(mended_, mode, false, summary);
   output_ = std::make_unique<JsonLinesOutput>(
       summary, summary ? SummaryDetail::kWhole : SummaryDetail::kShort);
   contentType_ = kJsonLinesType;

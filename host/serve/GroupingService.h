@@ -21,6 +21,7 @@
 #include "plugin/Schema.h"
 #include "run/InputFormat.h"
 #include "run/RunSummary.h"
+#include "run/Utf8Mending.h"
 #include "serve/ServiceReply.h"
 
 namespace grouper::host {
@@ -70,6 +71,8 @@ class BatchJob {
   const std::shared_ptr<const SchemaRelease> release_;
   const unsigned threads_;
   std::istringstream in_;  // over the body
+  Utf8Mending mending_;    // over in_: the body read as UTF-8, as grouper group reads a file
+  std::istream mended_;    // over mending_
   std::unique_ptr<InputFormat> input_;
   std::unique_ptr<OutputFormat> output_;
   const char* contentType_ = "";
