@@ -19,6 +19,12 @@ import math
 import numbers
 import warnings
 
+import numpy
+import pandas
+
+from ._plugin import GrouperError
+from .columns import NumericColumnsWarning, column_texts
+
 ID_COLUMN = "Id"
 SPELL_COLUMN = "SpellId"
 _SPELL_PREFIX = "Spell"
@@ -285,31 +291,212 @@ class UnreadColumnsWarning(UserWarning):
     """A frame has columns that the mode does not read."""
 
 
-def group_frame(grouper, frame, mode, spell_column=SPELL_COLUMN, threads=None):
-    """Groups the episodes of `frame` in `mode` with `grouper`."""
-    import pandas
+# A frame is grouped in chunks of about this many rows (cut where a spell starts): the
+# plug-in groups one chunk while this thread writes the next one's columns and reads the
+# last one's output, and the memory beyond the frames stays that of a few chunks.
+_CHUNK_ROWS = 1 << 16
+_SUCCESS = "Success"
 
+
+def _warn_numeric(names):
+    if names:
+        held = f"the column {names[0]} holds" if len(names) == 1 else \
+            f"the columns {', '.join(names)} hold"
+        warnings.warn(
+            f"{held} numbers, so leading zeros may be gone "
+            f'("01" read as 1, which the plug-in finds invalid); read the file with '
+            f"k7091.read_csv(path), or pandas.read_csv(path, dtype=str, "
+            f"keep_default_na=False)", NumericColumnsWarning, stacklevel=4)
+
+
+def _spell_keys(frame, layout, spell_column):
+    """The texts of the spell keys, from the spell column or an index level of that name;
+    None when there is neither. Whether the key is in a numbered column."""
+    if layout.spell is not None:
+        return column_texts(frame.iloc[:, layout.spell], spell_column)
+    if spell_column in [name for name in frame.index.names if name is not None]:
+        level = frame.index.get_level_values(spell_column)
+        return column_texts(pandas.Series(level, copy=False), spell_column)
+    return None, False
+
+
+def spell_starts(keys, labels, spell_column):
+    """The first row of each spell, and the row count after the last: adjacent rows with
+    the same key form a spell, a row with a blank key is a spell of its own. The rows of
+    one spell that are not adjacent are refused, naming the spell and the rows."""
+    count = len(keys)
+    if count == 0:
+        return numpy.zeros(1, dtype=numpy.int64)
+    values = numpy.array(keys, dtype=object)
+    blank = values == ""
+    starting = numpy.ones(count, dtype=bool)
+    starting[1:] = (values[1:] != values[:-1]) | blank[1:]
+    starts = numpy.flatnonzero(starting)
+    runs = pandas.Series(values[starts])
+    again = runs.duplicated() & (runs != "")
+    if again.any():
+        key = runs[again].iloc[0]
+        rows = numpy.flatnonzero(values == key)
+        shown = ", ".join(repr(labels[row]) for row in rows[:4])
+        raise ValueError(
+            f'the rows of the spell "{key}" are not together (rows {shown}'
+            f'{", ..." if len(rows) > 4 else ""}): sort the frame by its spell first, keeping '
+            f'the episodes in order, for example frame.sort_values("{spell_column}", '
+            f'kind="stable")')
+    return numpy.append(starts, count)
+
+
+class _TablePlan:
+    """The plan of the table export for a frame's layout, and which columns it sends."""
+
+    def __init__(self, layout, mode, trace):
+        self.positions = []  # the frame's columns sent, after the spell key in place 0
+        lines = ["G\t" + _quoted(mode.name), "I\t0"]
+        for name, position in layout.singles:
+            lines.append(f"S\t{_quoted(name)}\t{self._column(position)}")
+        for name, (kind, where) in layout.lists.items():
+            if kind == "whole":
+                lines.append(f"W\t{_quoted(name)}\t{self._column(where)}")
+            else:
+                numbers_ = ",".join(str(self._column(position)) for _, position in where)
+                lines.append(f"N\t{_quoted(name)}\t{numbers_}")
+        lines += [f"E\t{field}" for field in mode.output_episode_fields]
+        if mode.hide_spell_output:
+            lines.append("H")
+        else:
+            lines += [f"P\t{field}" for field in mode.output_spell_fields]
+        if trace:
+            lines.append("T")
+        self.text = "\n".join(lines).encode()
+
+    def _column(self, position):
+        self.positions.append(position)
+        return len(self.positions)
+
+
+def _chunks(starts, rows_wanted=_CHUNK_ROWS):
+    """(first spell, end spell) of each chunk of about `rows_wanted` rows."""
+    spells = len(starts) - 1
+    first = 0
+    while first < spells:
+        end = int(numpy.searchsorted(starts, starts[first] + rows_wanted, side="left"))
+        end = min(max(end, first + 1), spells)
+        yield first, end
+        first = end
+
+
+def _joined(texts, first, end, name):
+    joined = "\0".join(texts[first:end])
+    if joined.count("\0") != max(end - first - 1, 0):
+        raise ValueError(f"the column {name} holds a NUL character, which no item may hold")
+    return (joined + "\0").encode() if end > first else b""
+
+
+def _output_frame(names, bool_names, outputs, rows, index):
+    data = {}
+    for name, (cells, flags) in zip(names, outputs):
+        if name in bool_names:
+            data[name] = flags.astype(bool)
+            continue
+        values = numpy.empty(rows, dtype=object)
+        values[:] = cells
+        values[flags == 0] = None
+        data[name] = values
+    return pandas.DataFrame(data, index=index, columns=names)
+
+
+def group_frame(grouper, frame, mode, spell_column=SPELL_COLUMN, threads=None, trace=False):
+    """Groups the episodes of `frame` in `mode` with `grouper`."""
+    from ._batch import BlockPipeline
+    from ._table import Chunk, group_chunk
+
+    export = grouper._plugin.table
+    if export is None:
+        raise GrouperError("this plug-in has no table export (CS_ProcessTable): group_frame "
+                           "needs the plug-in built with this package")
     schema = grouper.modes()
     mode_schema = schema.find_mode(mode)
     columns = list(frame.columns)
     layout = FrameLayout(columns, schema.list_fields, spell_column)
     _warn_unread(layout, columns, mode_schema)
-    results = ResultColumns(mode_schema, spell_column)
-    with_spell_id = layout.spell is not None
-    names = ([spell_column] if with_spell_id else []) + results.names
+    plan = _TablePlan(layout, mode_schema, trace)
+    numeric = []
+    texts = []
+    for position in plan.positions:
+        name = str(columns[position])
+        cells, is_numeric = column_texts(frame.iloc[:, position], name)
+        texts.append(cells)
+        if is_numeric:
+            numeric.append(name)
+    keys, keys_numeric = _spell_keys(frame, layout, spell_column)
+    if keys_numeric:
+        numeric.insert(0, spell_column)
+    _warn_numeric(numeric)
+    rows = len(frame)
+    ids = texts[plan.positions.index(layout.id)] if layout.id is not None else [""] * rows
+    if keys is None:
+        starts = numpy.arange(rows + 1)
+        spell_ids = ids
+    else:
+        starts = spell_starts(keys, frame.index, spell_column)
+        spell_ids = keys
+    sent = [spell_ids] + texts
+    names = [str(columns[position]) for position in plan.positions]
 
-    rows = frame.to_numpy(dtype=object)
-    spell_rows = spells(layout, rows)
-    answers = grouper.group_many(requests_of(layout, mode_schema.name, rows, spell_rows),
-                                 threads=threads)
-    table = []
-    for numbers_, answer in zip(spell_rows, answers):
-        first = rows[numbers_[0]]
-        spell_id = layout.spell_of(first)
-        episode_ids = [layout.id_of(rows[number]) for number in numbers_]
-        table += results.rows(answer, spell_id, episode_ids, with_spell_id)
-    result = pandas.DataFrame(table, columns=names, index=frame.index, dtype=object)
-    for name in names:
-        if name.endswith("Success"):
-            result[name] = result[name].astype(bool)
+    results = ResultColumns(mode_schema, spell_column)
+    outputs_names = results.names[1:] + (_trace_names(mode_schema) if trace else [])
+    gathered = [([], []) for _ in outputs_names]
+
+    def take(outputs):
+        for (cells, flags), (all_cells, all_flags) in zip(outputs, gathered):
+            all_cells += cells
+            all_flags.append(flags)
+
+    threads = max(1, int(threads or 1))
+
+    def call(chunk, _count, entering):
+        entering()
+        return group_chunk(export, plan.text, chunk, threads)
+
+    with BlockPipeline(call) as pipeline:
+        pending = None
+        for first, end in _chunks(starts):
+            row_first, row_end = int(starts[first]), int(starts[end])
+            chunk = Chunk([_joined(column, row_first, row_end, name)
+                           for column, name in zip(sent, [spell_column] + names)],
+                          row_end - row_first, starts[first:end + 1] - row_first)
+            job = pipeline.start(chunk, 0)
+            if pending is not None:
+                take(pending.result())
+            pending = job
+        if pending is not None:
+            take(pending.result())
+    outputs = [(cells, numpy.concatenate(flags) if flags else numpy.zeros(0, numpy.uint8))
+               for cells, flags in gathered]
+    result = _output_frame(outputs_names, {name for name in outputs_names
+                                           if name.endswith(_SUCCESS)}, outputs, rows,
+                           frame.index)
+    result.insert(0, ID_COLUMN, _absent_as_none(ids))
+    if layout.spell is not None:
+        result.insert(0, spell_column, _absent_as_none(keys))
     return result
+
+
+def _trace_names(mode):
+    return ([] if mode.hide_spell_output else [_SPELL_PREFIX + "Trace"]) + ["Trace"]
+
+
+def _absent_as_none(texts):
+    values = numpy.empty(len(texts), dtype=object)
+    values[:] = texts
+    values[values == ""] = None
+    return values
+
+
+def read_csv(path, **options):
+    """Reads a CSV extract with every column as text, as the host reads it: "01" stays
+    "01", and an empty cell is "" (an absent item). Other options go to pandas.read_csv."""
+    import pandas as pd
+    options.setdefault("dtype", str)
+    options.setdefault("keep_default_na", False)
+    return pd.read_csv(path, **options)

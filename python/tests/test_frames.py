@@ -136,7 +136,7 @@ class TestGroupFrame:
             "CCL3D": [5, 4]})
         result = grouper.group_frame(frame, "ACC")
         assert list(result.columns) == ["Id", "HRG", "Calc_CC_Days", "Flag", "Success", "Errors"]
-        assert result.loc[0, ["HRG", "Calc_CC_Days", "Flag"]].tolist() == ["XC11Z", "5", ""]
+        assert result.loc[0, ["HRG", "Calc_CC_Days", "Flag"]].tolist() == ["XC11Z", "5", None]
         assert result.loc[1, "Flag"] == "F"
 
     def test_a_spell_of_several_episodes_shows_its_spell_columns(self, grouper):
@@ -196,7 +196,7 @@ class TestSameAsTheHost:
         subprocess.run([str(host_path), "group", "-q", "--mode", mode, str(tmp_path / "in.csv"),
                         "-o", str(tmp_path / "out.csv")], check=True, timeout=60)
         host = pandas.read_csv(tmp_path / "out.csv", dtype=str, keep_default_na=False)
-        ours = grouper.group_frame(frame, mode)
+        ours = grouper.group_frame(frame, mode).fillna("")
         for column in ours.columns:
             if ours[column].dtype == bool:
                 ours[column] = ours[column].map({True: "true", False: "false"})
