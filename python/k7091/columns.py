@@ -18,6 +18,8 @@ class NumericColumnsWarning(UserWarning):
 
 def _object_texts(values, name):
     """The texts of an array of objects; whether one of them was a number."""
+    if pandas.api.types.infer_dtype(values, skipna=False) == "string":
+        return values.tolist(), False  # no cell is missing
     inferred = pandas.api.types.infer_dtype(values, skipna=True)
     if inferred in ("string", "empty"):
         missing = pandas.isna(values)

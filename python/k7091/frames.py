@@ -294,7 +294,7 @@ class UnreadColumnsWarning(UserWarning):
 # A frame is grouped in chunks of about this many rows (cut where a spell starts): the
 # plug-in groups one chunk while this thread writes the next one's columns and reads the
 # last one's output, and the memory beyond the frames stays that of a few chunks.
-_CHUNK_ROWS = 1 << 16
+_CHUNK_ROWS = 1 << 15
 _SUCCESS = "Success"
 
 
@@ -392,19 +392,6 @@ def _joined(texts, first, end, name):
     return (joined + "\0").encode() if end > first else b""
 
 
-def _output_frame(names, bool_names, outputs, rows, index):
-    data = {}
-    for name, (cells, flags) in zip(names, outputs):
-        if name in bool_names:
-            data[name] = flags.astype(bool)
-            continue
-        values = numpy.empty(rows, dtype=object)
-        values[:] = cells
-        values[flags == 0] = None
-        data[name] = values
-    return pandas.DataFrame(data, index=index, columns=names)
-
-
 def group_frame(grouper, frame, mode, spell_column=SPELL_COLUMN, threads=None, trace=False):
     """Groups the episodes of `frame` in `mode` with `grouper`."""
     from ._batch import BlockPipeline
@@ -420,37 +407,52 @@ def group_frame(grouper, frame, mode, spell_column=SPELL_COLUMN, threads=None, t
     layout = FrameLayout(columns, schema.list_fields, spell_column)
     _warn_unread(layout, columns, mode_schema)
     plan = _TablePlan(layout, mode_schema, trace)
-    numeric = []
-    texts = []
-    for position in plan.positions:
-        name = str(columns[position])
-        cells, is_numeric = column_texts(frame.iloc[:, position], name)
-        texts.append(cells)
-        if is_numeric:
-            numeric.append(name)
+    names = [str(columns[position]) for position in plan.positions]
     keys, keys_numeric = _spell_keys(frame, layout, spell_column)
-    if keys_numeric:
-        numeric.insert(0, spell_column)
-    _warn_numeric(numeric)
     rows = len(frame)
-    ids = texts[plan.positions.index(layout.id)] if layout.id is not None else [""] * rows
+    id_at = plan.positions.index(layout.id) if layout.id is not None else None
+    numeric = [spell_column] if keys_numeric else []
     if keys is None:
         starts = numpy.arange(rows + 1)
-        spell_ids = ids
     else:
         starts = spell_starts(keys, frame.index, spell_column)
-        spell_ids = keys
-    sent = [spell_ids] + texts
-    names = [str(columns[position]) for position in plan.positions]
 
     results = ResultColumns(mode_schema, spell_column)
     outputs_names = results.names[1:] + (_trace_names(mode_schema) if trace else [])
-    gathered = [([], []) for _ in outputs_names]
+    bool_names = [name for name in outputs_names if name.endswith(_SUCCESS)]
+    text_names = [name for name in outputs_names if not name.endswith(_SUCCESS)]
+    # The text columns fill one block of objects in place, the frame's own storage.
+    block = numpy.empty((rows, len(text_names)), dtype=object)
+    outcomes = {name: numpy.zeros(rows, dtype=bool) for name in bool_names}
+    ids = []
 
-    def take(outputs):
-        for (cells, flags), (all_cells, all_flags) in zip(outputs, gathered):
-            all_cells += cells
-            all_flags.append(flags)
+    def take(outputs, first):
+        column = 0
+        for name, (cells, flags) in zip(outputs_names, outputs):
+            end = first + len(flags)
+            if name in outcomes:
+                outcomes[name][first:end] = flags
+                continue
+            part = block[first:end, column]
+            part[:] = cells
+            part[flags == 0] = None
+            column += 1
+
+    def chunk_of(first, end):
+        """The chunk of spells first to end: its columns converted and joined."""
+        row_first, row_end = int(starts[first]), int(starts[end])
+        texts = []
+        for position, name in zip(plan.positions, names):
+            cells, is_numeric = column_texts(frame.iloc[row_first:row_end, position], name)
+            if is_numeric and name not in numeric:
+                numeric.append(name)
+            texts.append(cells)
+        chunk_ids = texts[id_at] if id_at is not None else [""] * (row_end - row_first)
+        ids.extend(chunk_ids)
+        spell_ids = keys[row_first:row_end] if keys is not None else chunk_ids
+        joined = [_joined(column, 0, row_end - row_first, name)
+                  for column, name in zip([spell_ids] + texts, [spell_column] + names)]
+        return Chunk(joined, row_end - row_first, starts[first:end + 1] - row_first)
 
     threads = max(1, int(threads or 1))
 
@@ -461,21 +463,16 @@ def group_frame(grouper, frame, mode, spell_column=SPELL_COLUMN, threads=None, t
     with BlockPipeline(call) as pipeline:
         pending = None
         for first, end in _chunks(starts):
-            row_first, row_end = int(starts[first]), int(starts[end])
-            chunk = Chunk([_joined(column, row_first, row_end, name)
-                           for column, name in zip(sent, [spell_column] + names)],
-                          row_end - row_first, starts[first:end + 1] - row_first)
-            job = pipeline.start(chunk, 0)
+            job = pipeline.start(chunk_of(first, end), int(starts[first]))
             if pending is not None:
-                take(pending.result())
+                take(pending.result(), pending.count)
             pending = job
         if pending is not None:
-            take(pending.result())
-    outputs = [(cells, numpy.concatenate(flags) if flags else numpy.zeros(0, numpy.uint8))
-               for cells, flags in gathered]
-    result = _output_frame(outputs_names, {name for name in outputs_names
-                                           if name.endswith(_SUCCESS)}, outputs, rows,
-                           frame.index)
+            take(pending.result(), pending.count)
+    _warn_numeric(numeric)
+    result = pandas.DataFrame(block, index=frame.index, columns=text_names, copy=False)
+    for name in bool_names:
+        result.insert(outputs_names.index(name), name, outcomes[name])
     result.insert(0, ID_COLUMN, _absent_as_none(ids))
     if layout.spell is not None:
         result.insert(0, spell_column, _absent_as_none(keys))

@@ -7,6 +7,7 @@ import warnings
 import pandas
 import pytest
 
+import k7091
 from k7091.frames import FrameLayout, UnreadColumnsWarning, cell_text, requests_of, spells
 
 LISTS = {"Diagnosis", "Procedure", "Invest", "Treat"}
@@ -202,3 +203,62 @@ class TestSameAsTheHost:
                 ours[column] = ours[column].map({True: "true", False: "false"})
         assert list(ours.columns) == list(host.columns)
         assert ours.to_dict("records") == host.to_dict("records")
+
+
+class TestPandasTraps:
+    def test_numeric_columns_warn_once_and_read_csv_keeps_leading_zeros(self, grouper,
+                                                                         tmp_path):
+        path = tmp_path / "renal.csv"
+        renal_frame().assign(Id="01").to_csv(path, index=False)
+        with pytest.warns(k7091.NumericColumnsWarning, match="the columns Id, Age hold"):
+            numeric = grouper.group_frame(pandas.read_csv(path), "NRD")
+        assert numeric["Id"].tolist() == ["1"] * 5
+        with warnings.catch_warnings():
+            warnings.simplefilter("error", k7091.NumericColumnsWarning)
+            texts = grouper.group_frame(k7091.read_csv(path), "NRD")
+        assert texts["Id"].tolist() == ["01"] * 5
+
+    @pytest.mark.parametrize("column, value", [("Age", True), ("Age", 2.5)])
+    def test_columns_of_other_types_are_refused_naming_them(self, grouper, column, value):
+        with pytest.raises(TypeError, match=column):
+            grouper.group_frame(renal_frame().assign(**{column: value}), "NRD")
+
+    def test_a_nul_in_a_cell_is_refused_naming_the_column(self, grouper):
+        with pytest.raises(ValueError, match="the column RenalSite holds a NUL"):
+            grouper.group_frame(renal_frame().assign(RenalSite="HO\0SP"), "NRD")
+
+
+class TestSpellKeys:
+    def frame(self):
+        return pandas.DataFrame({
+            "SpellId": ["S1", "S1", "S2"], "Id": ["1", "2", "1"], "Age": ["60", "60", "40"],
+            "SEX": ["1", "1", "2"], "ADMIMETH": ["11", "11", "11"],
+            "Diagnosis_1": ["I10X", "I10X", "K35.8"]})
+
+    def test_a_spell_key_in_the_index_groups_as_the_column_does(self, grouper):
+        frame = self.frame()
+        by_column = grouper.group_frame(frame, "APC")
+        by_index = grouper.group_frame(frame.set_index("SpellId"), "APC")
+        assert list(by_index.index) == ["S1", "S1", "S2"]
+        assert by_index.reset_index(drop=True).equals(
+            by_column.drop(columns="SpellId").reset_index(drop=True))
+
+    def test_rows_of_a_spell_apart_are_refused_naming_it(self, grouper):
+        frame = self.frame().iloc[[0, 2, 1]]
+        with pytest.raises(ValueError, match='the rows of the spell "S1" are not together '
+                                             r"\(rows 0, 1\)"):
+            grouper.group_frame(frame, "APC")
+
+    def test_threads_and_chunks_give_the_same_answers(self, grouper, monkeypatch):
+        from k7091 import frames
+        frame = pandas.concat([self.frame().assign(SpellId=lambda f, n=n: f.SpellId + f"-{n}")
+                               for n in range(50)], ignore_index=True)
+        expected = grouper.group_frame(frame, "APC")
+        monkeypatch.setattr(frames, "_CHUNK_ROWS", 7)
+        assert grouper.group_frame(frame, "APC", threads=4).equals(expected)
+
+    def test_trace_adds_the_trace_columns(self, grouper):
+        result = grouper.group_frame(self.frame(), "APC", trace=True)
+        assert list(result.columns[-2:]) == ["SpellTrace", "Trace"]
+        assert json.loads(result["Trace"].iloc[0])[0]["Step"]
+        assert "Trace" not in grouper.group_frame(self.frame(), "APC").columns

@@ -5,6 +5,10 @@ import shutil
 import subprocess
 import sys
 
+import pytest
+
+import k7091
+
 
 def test_installs_offline_and_finds_the_plugin_beside_the_package(
         run_python, source_dir, plugin_path, sample_data, tmp_path):
@@ -36,3 +40,9 @@ def test_installs_offline_and_finds_the_plugin_beside_the_package(
     assert lines[0].startswith(str(target))
     assert lines[1] == str(target / "k7091" / plugin_path.name)
     assert lines[2] == "LD02A"
+
+
+@pytest.mark.parametrize("platform, name", [("win32", "K_7091.dll"), ("cygwin", "K_7091.dll"),
+                                            ("linux", "libK_7091.so")])
+def test_the_plugin_is_looked_for_under_the_platforms_name(platform, name):
+    assert k7091._plugin.library_name(platform) == name
