@@ -37,11 +37,12 @@ def table_export(library):
 
 
 class Chunk:
-    """A chunk's input: its columns' byte strings, its rows and its spells' first rows
-    (with the row after the last), ready for the call."""
+    """A chunk's input: its columns' byte strings (and their names), its rows and its
+    spells' first rows (with the row after the last), ready for the call."""
 
-    def __init__(self, columns, rows, spell_starts):
+    def __init__(self, columns, rows, spell_starts, names):
         self.columns = columns
+        self.names = names
         self.rows = rows
         self.spell_starts = numpy.ascontiguousarray(spell_starts, dtype=numpy.int32)
 
@@ -57,6 +58,10 @@ def group_chunk(export, plan, chunk, threads):
                     chunk.spell_starts.ctypes.data, spells, threads)
     try:
         problem = error(table)
+        for cells, name in zip(chunk.columns, chunk.names):
+            if problem and cells.count(b"\0") != chunk.rows:
+                raise ValueError(f"the column {name} holds a NUL character, which no item "
+                                 f"may hold")
         if problem:
             raise GrouperError(f"the plug-in could not group the frame: "
                                f"{problem.decode(errors='replace')}")

@@ -385,11 +385,18 @@ def _chunks(starts, rows_wanted=_CHUNK_ROWS):
         first = end
 
 
-def _joined(texts, first, end, name):
-    joined = "\0".join(texts[first:end])
-    if joined.count("\0") != max(end - first - 1, 0):
-        raise ValueError(f"the column {name} holds a NUL character, which no item may hold")
-    return (joined + "\0").encode() if end > first else b""
+def _joined(texts):
+    """The cells as the table export takes them, each ended by a NUL (the export refuses a
+    column with more cells than rows, which a NUL in a cell would give); TypeError when a
+    cell is not a str (or `texts` is None). Leaves "" at the end of `texts`."""
+    if texts is None:
+        raise TypeError("not a column of texts")
+    texts.append("")
+    try:
+        return "\0".join(texts).encode()
+    except TypeError:
+        texts.pop()
+        raise
 
 
 def group_frame(grouper, frame, mode, spell_column=SPELL_COLUMN, threads=None, trace=False):
@@ -421,8 +428,9 @@ def group_frame(grouper, frame, mode, spell_column=SPELL_COLUMN, threads=None, t
     outputs_names = results.names[1:] + (_trace_names(mode_schema) if trace else [])
     bool_names = [name for name in outputs_names if name.endswith(_SUCCESS)]
     text_names = [name for name in outputs_names if not name.endswith(_SUCCESS)]
-    # The text columns fill one block of objects in place, the frame's own storage.
-    block = numpy.empty((rows, len(text_names)), dtype=object)
+    # The text columns fill one block of objects in place, column by column (its order is
+    # that of the frame's own storage, which takes it without a copy).
+    block = numpy.empty((rows, len(text_names)), dtype=object, order="F")
     outcomes = {name: numpy.zeros(rows, dtype=bool) for name in bool_names}
     ids = []
 
@@ -435,24 +443,31 @@ def group_frame(grouper, frame, mode, spell_column=SPELL_COLUMN, threads=None, t
                 continue
             part = block[first:end, column]
             part[:] = cells
-            part[flags == 0] = None
+            if not flags.all():
+                part[flags == 0] = None
             column += 1
 
     def chunk_of(first, end):
         """The chunk of spells first to end: its columns converted and joined."""
         row_first, row_end = int(starts[first]), int(starts[end])
-        texts = []
+        joined, texts = [], []
         for position, name in zip(plan.positions, names):
-            cells, is_numeric = column_texts(frame.iloc[row_first:row_end, position], name)
-            if is_numeric and name not in numeric:
-                numeric.append(name)
+            column = frame.iloc[row_first:row_end, position]
+            cells = column.to_numpy().tolist() if column.dtype == object else None
+            try:
+                # A column of texts only joins at once; any other cell stops the join.
+                joined.append(_joined(cells))
+            except TypeError:
+                cells, is_numeric = column_texts(column, name)
+                if is_numeric and name not in numeric:
+                    numeric.append(name)
+                joined.append(_joined(cells))
             texts.append(cells)
-        chunk_ids = texts[id_at] if id_at is not None else [""] * (row_end - row_first)
+        chunk_ids = texts[id_at][:-1] if id_at is not None else [""] * (row_end - row_first)
         ids.extend(chunk_ids)
         spell_ids = keys[row_first:row_end] if keys is not None else chunk_ids
-        joined = [_joined(column, 0, row_end - row_first, name)
-                  for column, name in zip([spell_ids] + texts, [spell_column] + names)]
-        return Chunk(joined, row_end - row_first, starts[first:end + 1] - row_first)
+        return Chunk([_joined(list(spell_ids))] + joined, row_end - row_first,
+                     starts[first:end + 1] - row_first, [spell_column] + names)
 
     threads = max(1, int(threads or 1))
 
