@@ -11,7 +11,6 @@ import ctypes
 import gc
 import json
 import queue
-import re
 import threading
 from collections.abc import Mapping
 
@@ -61,9 +60,12 @@ def _objects_block(block, fast):
         return None
 
 
-# A request text of a block that is no JSON object: after the NUL that ends the request
-# before it, blanks and then a byte that does not open an object (or at once the next NUL).
-_NOT_AN_OBJECT = re.compile(rb"(?:^|\0)[ \t\r\n]*(?:[^{ \t\r\n]|\0)")
+
+
+def _all_objects(written, count):
+    """Whether each of the block's `count` request texts starts with "{" (counted in one
+    pass; a text that starts with blanks is then looked at by the writer of one request)."""
+    return written.startswith(b"{") and written.count(b"\0{") == count - 1
 
 
 class BlockWriter:
@@ -92,7 +94,7 @@ class BlockWriter:
                 if written is not None and self._non_text.search(written):
                     written = None  # some item is not text: each request is written by encode
             if written is not None and kinds <= {str, bytes} and \
-                    written.count(b"\0") == len(block) and _NOT_AN_OBJECT.search(written):
+                    not _all_objects(written, len(block)):
                 written = None  # encode names the request that is not an object
         if written is None:
             texts = [encode(request) for request in block]
