@@ -262,3 +262,24 @@ class TestSpellKeys:
         assert list(result.columns[-2:]) == ["SpellTrace", "Trace"]
         assert json.loads(result["Trace"].iloc[0])[0]["Step"]
         assert "Trace" not in grouper.group_frame(self.frame(), "APC").columns
+
+
+class TestTableExport:
+    """The table export refuses what it cannot read, through its C interface."""
+
+    @pytest.mark.parametrize("plan, columns, rows, starts, message", [
+        (b"G\t\"NRD\"\nX\t1", [b"a\0"], 1, [0, 1], "does not understand: X"),
+        (b"G\t\"NRD\"\nS\t\"Age\"\t7", [b"a\0"], 1, [0, 1], "does not understand"),
+        (b"S\t\"Age\"\t0", [b"a\0"], 1, [0, 1], "names no mode"),
+        (b"G\t\"NRD\"\nS\t\"Age\"\t0", [b"a\0b"], 2, [0, 2], "column c0"),
+        (b"G\t\"NRD\"\nS\t\"Age\"\t0", [b"a\0b\0c\0"], 2, [0, 2], "column c0"),
+        (b"G\t\"NRD\"", [b"a\0b\0"], 2, [0, 1], "do not cover its rows"),
+        (b"G\t\"NRD\"", [b"a\0b\0"], 2, [0, 2, 2], "do not cover its rows"),
+    ], ids=["unknown-line", "column-out-of-range", "no-mode", "cell-without-nul",
+            "too-many-cells", "rows-left-over", "empty-spell"])
+    def test_unreadable_tables_are_refused_with_a_reason(self, grouper, plan, columns, rows,
+                                                         starts, message):
+        from k7091._table import Chunk, group_chunk
+        chunk = Chunk(columns, rows, starts, [f"c{n}" for n in range(len(columns))])
+        with pytest.raises((k7091.GrouperError, ValueError), match=message):
+            group_chunk(grouper._plugin.table, plan, chunk, 2)
