@@ -29,7 +29,8 @@ def table_export(library):
     count.argtypes = [ctypes.c_void_p]
     count.restype = ctypes.c_uint32
     column.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.POINTER(ctypes.c_char_p),
-                       ctypes.POINTER(ctypes.c_uint64), ctypes.POINTER(ctypes.c_char_p)]
+                       ctypes.POINTER(ctypes.c_uint64), ctypes.POINTER(ctypes.c_char_p),
+                       ctypes.POINTER(ctypes.c_void_p)]
     column.restype = ctypes.c_bool
     free.argtypes = [ctypes.c_void_p]
     free.restype = None
@@ -48,8 +49,9 @@ class Chunk:
 
 
 def group_chunk(export, plan, chunk, threads):
-    """The output columns of a chunk: for each, its cells' texts (str) and its byte per row
-    (a numpy array of uint8)."""
+    """The output columns of a chunk: for each, its cells (a numpy array of objects: str,
+    None where the item is absent; one object for the rows with the same text) and its byte
+    per row (a numpy array of uint8)."""
     process, error, count, column, free = export
     columns = (ctypes.c_char_p * len(chunk.columns))(*chunk.columns)
     lengths = (ctypes.c_uint32 * len(chunk.columns))(*map(len, chunk.columns))
@@ -67,14 +69,18 @@ def group_chunk(export, plan, chunk, threads):
                                f"{problem.decode(errors='replace')}")
         outputs = []
         texts, length, present = ctypes.c_char_p(), ctypes.c_uint64(), ctypes.c_char_p()
+        codes = ctypes.c_void_p()
         for number in range(count(table)):
             if not column(table, number, ctypes.byref(texts), ctypes.byref(length),
-                          ctypes.byref(present)):
+                          ctypes.byref(present), ctypes.byref(codes)):
                 raise GrouperError("the plug-in's table has fewer columns than it says")
-            cells = ctypes.string_at(texts, length.value).decode(errors="replace").split("\0")
-            cells.pop()
+            distinct = ctypes.string_at(texts, length.value).decode(errors="replace").split("\0")
+            # The last entry (after the last NUL) becomes None, which code -1 picks.
+            cells = numpy.empty(len(distinct), dtype=object)
+            cells[:-1] = distinct[:-1]
+            rows = numpy.frombuffer(ctypes.string_at(codes, 4 * chunk.rows), dtype=numpy.int32)
             flags = numpy.frombuffer(ctypes.string_at(present, chunk.rows), dtype=numpy.uint8)
-            outputs.append((cells, flags))
+            outputs.append((cells[rows], flags))
         return outputs
     finally:
         free(table)

@@ -441,10 +441,7 @@ def group_frame(grouper, frame, mode, spell_column=SPELL_COLUMN, threads=None, t
             if name in outcomes:
                 outcomes[name][first:end] = flags
                 continue
-            part = block[first:end, column]
-            part[:] = cells
-            if not flags.all():
-                part[flags == 0] = None
+            block[first:end, column] = cells
             column += 1
 
     def chunk_of(first, end):

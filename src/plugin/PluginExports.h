@@ -67,7 +67,8 @@ GROUPER_EXPORT uint32_t GROUPER_CALL CS_ProcessBatch(const char* requests, uint3
 // on `threads` threads of the library's own and returns the result, which the host reads
 // with the other four and frees with CS_FreeTable; null when memory ran out. CS_TableError
 // says why the table could not be grouped ("" when it was); CS_TableColumn points at an
-// output column's cells, each ended by a NUL, and its byte per row, valid until the free.
+// output column's distinct cells, each ended by a NUL, its byte per row and its code per
+// row (the number of the row's cell, -1 when absent), valid until the free.
 GROUPER_EXPORT void* GROUPER_CALL CS_ProcessTable(const char* plan, uint32_t planLength,
                                                   const char* const* columns,
                                                   const uint32_t* lengths, uint32_t columnCount,
@@ -76,7 +77,8 @@ GROUPER_EXPORT void* GROUPER_CALL CS_ProcessTable(const char* plan, uint32_t pla
 GROUPER_EXPORT const char* GROUPER_CALL CS_TableError(void* table);
 GROUPER_EXPORT uint32_t GROUPER_CALL CS_TableColumns(void* table);
 GROUPER_EXPORT bool GROUPER_CALL CS_TableColumn(void* table, uint32_t column, const char** texts,
-                                                uint64_t* length, const char** present);
+                                                uint64_t* length, const char** present,
+                                                const int32_t** codes);
 GROUPER_EXPORT void GROUPER_CALL CS_FreeTable(void* table);
 }
 

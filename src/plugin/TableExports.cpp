@@ -45,13 +45,17 @@ uint32_t GROUPER_CALL CS_TableColumns(void* table) {
 }
 
 bool GROUPER_CALL CS_TableColumn(void* table, uint32_t column, const char** texts, uint64_t* length,
-                                 const char** present) {
-  if (table == nullptr || texts == nullptr || length == nullptr || present == nullptr) return false;
+                                 const char** present, const int32_t** codes) {
+  if (table == nullptr || texts == nullptr || length == nullptr || present == nullptr ||
+      codes == nullptr) {
+    return false;
+  }
   const auto& columns = static_cast<grouper::TableResult*>(table)->columns;
   if (column >= columns.size()) return false;
   *texts = columns[column].texts.data();
   *length = columns[column].texts.size();
   *present = columns[column].present.data();
+  *codes = columns[column].codes.data();
   return true;
 }
 

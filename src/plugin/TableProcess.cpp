@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "plugin/GuardedProcess.h"
@@ -282,7 +283,8 @@ class TableRun {
         input_(input),
         plan_(plan),
         starts_(input.columnCount),
-        slices_((input.spells + kSliceSpells - 1) / kSliceSpells) {}
+        slices_((input.spells + kSliceSpells - 1) / kSliceSpells),
+        columns_(plan.OutputColumns()) {}
 
   // Indexes the columns, then groups slices of spells until none is left.
   void Work() noexcept {
@@ -304,14 +306,25 @@ class TableRun {
       std::vector<char> buffer(kFirstAnswerRoom);
       std::string request;
       for (std::size_t slice; (slice = nextSlice_.fetch_add(1)) < slices_.size();) {
-        slices_[slice] = GroupSlice(slice, buffer, request);
+        try {
+          slices_[slice] = GroupSlice(slice, buffer, request);
+        } catch (...) {
+          failed_.store(true);
+        }
+        grouped_.fetch_add(1);
+      }
+      // The other threads finish their last slices; then each seals columns.
+      while (grouped_.load() < slices_.size()) std::this_thread::yield();
+      if (failed_.load()) return;
+      for (std::size_t column; (column = nextSeal_.fetch_add(1)) < columns_.size();) {
+        Seal(column);
       }
     } catch (...) {
       failed_.store(true);
     }
   }
 
-  // Joins the slices' columns into the result, or says why there is none.
+  // Hands the sealed columns to the result, or says why there are none.
   void Finish(TableResult& result) {
     if (badColumn_.load() >= 0) {
       result.error = "column " + std::to_string(badColumn_.load()) +
@@ -320,23 +333,42 @@ class TableRun {
       return;
     }
     if (failed_.load()) throw std::bad_alloc();
-    result.columns.resize(plan_.OutputColumns());
-    for (std::size_t column = 0; column < result.columns.size(); ++column) {
-      std::size_t texts = 0;
-      for (SliceOutput& slice : slices_) texts += slice.columns()[column].texts.size();
-      TableColumn& joined = result.columns[column];
-      joined.texts.reserve(texts);
-      joined.present.reserve(input_.rows);
-      for (SliceOutput& slice : slices_) {
-        TableColumn& part = slice.columns()[column];
-        joined.texts += part.texts;
-        joined.present += part.present;
-        part = TableColumn();
-      }
-    }
+    result.columns = std::move(columns_);
   }
 
  private:
+  // Joins the slices' cells of one output column in row order, each distinct text once,
+  // with each row's code (-1 for an absent item).
+  void Seal(std::size_t column) {
+    TableColumn& sealed = columns_[column];
+    sealed.present.reserve(input_.rows);
+    sealed.codes.reserve(input_.rows);
+    std::unordered_map<std::string_view, int32_t> codes;
+    for (SliceOutput& slice : slices_) {
+      const TableColumn& part = slice.columns()[column];
+      sealed.present += part.present;
+      std::size_t at = 0;
+      for (const char present : part.present) {
+        const std::size_t end = part.texts.find('\0', at);
+        const std::string_view text(part.texts.data() + at, end - at);
+        at = end + 1;
+        if (present == '\0' && text.empty()) {
+          sealed.codes.push_back(-1);
+          continue;
+        }
+        const auto [found, added] = codes.try_emplace(text, static_cast<int32_t>(codes.size()));
+        if (added) {
+          sealed.texts.append(text);
+          sealed.texts.push_back('\0');
+        }
+        sealed.codes.push_back(found->second);
+      }
+    }
+    // The codes' keys point into the slices, which this column no longer needs.
+    codes.clear();
+    for (SliceOutput& slice : slices_) slice.columns()[column] = TableColumn();
+  }
+
   std::string_view Cell(uint32_t column, uint32_t row) const {
     const std::vector<uint32_t>& starts = starts_[column];
     return std::string_view(input_.columns[column] + starts[row],
@@ -457,7 +489,10 @@ class TableRun {
   const Plan& plan_;
   std::vector<std::vector<uint32_t>> starts_;  // each column's cell starts
   std::vector<SliceOutput> slices_ = {};       // each slice's output, by its place
+  std::vector<TableColumn> columns_;           // the output columns, once sealed
   std::atomic<uint32_t> nextColumn_{0};
+  std::atomic<std::size_t> grouped_{0};
+  std::atomic<std::size_t> nextSeal_{0};
   std::atomic<uint32_t> indexed_{0};
   std::atomic<std::size_t> nextSlice_{0};
   std::atomic<int64_t> badColumn_{-1};  // a column whose cells do not add up

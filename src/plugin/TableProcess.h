@@ -44,12 +44,15 @@ struct TableInput {
   uint32_t spells = 0;
 };
 
-// One output column: `texts` holds a cell per row, each ended by a NUL, and `present` a byte
-// per row: for "Success" and "SpellSuccess" the row's outcome (1 or 0), otherwise whether the
-// item was there (0: absent, its text empty).
+// One output column: `texts` holds its distinct cells, each ended by a NUL, `codes` for
+// each row the number of its cell in `texts` (-1: the item was absent), and `present` a
+// byte per row: for "Success" and "SpellSuccess" the row's outcome (1 or 0), otherwise
+// whether the item was there. (While a slice of rows is grouped, `texts` holds its cells
+// row by row and `codes` is empty.)
 struct TableColumn {
   std::string texts;
   std::string present;
+  std::vector<int32_t> codes;
 };
 
 // The grouped table: its output columns in this order: each E field; without H each P
