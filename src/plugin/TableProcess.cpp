@@ -4,13 +4,13 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstring>
 #include <new>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -301,7 +301,7 @@ class TableRun {
         indexed_.fetch_add(1);
       }
       // The other threads finish indexing the last columns.
-      while (indexed_.load() < input_.columnCount) std::this_thread::yield();
+      while (indexed_.load() < input_.columnCount) sched_yield();
       if (badColumn_.load() >= 0 || failed_.load()) return;
       std::vector<char> buffer(kFirstAnswerRoom);
       std::string request;
@@ -314,7 +314,7 @@ class TableRun {
         grouped_.fetch_add(1);
       }
       // The other threads finish their last slices; then each seals columns.
-      while (grouped_.load() < slices_.size()) std::this_thread::yield();
+      while (grouped_.load() < slices_.size()) sched_yield();
       if (failed_.load()) return;
       for (std::size_t column; (column = nextSeal_.fetch_add(1)) < columns_.size();) {
         Seal(column);
