@@ -1,10 +1,12 @@
 """Grouping pandas DataFrames of episodes by the CSV rules of the `grouper` host.
 
-One row per episode. Consecutive rows with the same spell identifier ("SpellId") form one
-spell; a row without one is a spell of its own. "Id" is the episode's identifier. A list
-field (Diagnosis, Procedure, ...: the fields the schema types "stringarray") comes from
-numbered columns, Diagnosis_1, Diagnosis_2, ..., or from one column of codes separated by
-";". An empty cell (or a missing value) is an absent field.
+One row per episode. Adjacent rows with the same spell key ("SpellId", a column or an index
+level) form one spell, and rows of one spell apart are refused; a row without a key is a
+spell of its own. "Id" is the episode's identifier. A list field (Diagnosis, Procedure,
+...: the fields the schema types "stringarray") comes from numbered columns, Diagnosis_1,
+Diagnosis_2, ..., or from one column of codes separated by ";". An empty cell (or a missing
+value) is an absent field; the cells' values become texts as k7091.columns says. The
+plug-in's table export builds the requests and reads the answers.
 
 The result has one row per input row, on the input's index, with the host's CSV output
 columns: the spell identifier (when the input has the column) and "Id", the mode's output
@@ -13,10 +15,7 @@ reports its spell as a whole (APC) adds the spell's items as "Spell..." columns 
 "SpellSuccess" and "SpellErrors".
 """
 
-import datetime
 import json.encoder
-import math
-import numbers
 import warnings
 
 import numpy
@@ -28,48 +27,8 @@ from .columns import NumericColumnsWarning, column_texts
 ID_COLUMN = "Id"
 SPELL_COLUMN = "SpellId"
 _SPELL_PREFIX = "Spell"
-_ERROR_SEPARATOR = "; "
-_BLANKS = " \t"
 # A text as a JSON string (the C writer of the json module).
 _quoted = json.encoder.encode_basestring
-
-
-def cell_text(value):
-    """A cell as the text of an item; None for an absent field."""
-    kind = type(value)
-    if kind is str:
-        return value or None
-    if value is None:
-        return None
-    if kind is float:
-        return None if value != value else (str(int(value)) if value.is_integer()
-                                            else repr(value))
-    if kind is int:
-        return str(value)
-    if isinstance(value, str):
-        return value or None
-    if isinstance(value, bool):
-        return "true" if value else "false"
-    if isinstance(value, numbers.Integral):
-        return str(int(value))
-    if isinstance(value, numbers.Real):
-        number = float(value)
-        if math.isnan(number):
-            return None
-        # A column of whole numbers with gaps arrives as floats: 64.0 is the item "64".
-        return str(int(number)) if number.is_integer() else repr(number)
-    if isinstance(value, (datetime.date, datetime.datetime)):
-        try:
-            return value.strftime("%Y%m%d")
-        except ValueError:  # NaT
-            return None
-    try:
-        import pandas
-        if pandas.isna(value):
-            return None
-    except (ImportError, TypeError, ValueError):
-        pass
-    return str(value) or None
 
 
 def _split_numbered(column, list_fields):
@@ -138,100 +97,6 @@ class FrameLayout:
             pairs += [(position, name) for position in positions]
         return [(name, str(columns[position])) for position, name in sorted(pairs)]
 
-    def spell_of(self, row):
-        return (cell_text(row[self.spell]) or "") if self.spell is not None else ""
-
-    def id_of(self, row):
-        return (cell_text(row[self.id]) or "") if self.id is not None else ""
-
-    def episode(self, row):
-        """The row as the JSON text of an episode object: absent fields left out, a list
-        without its empty trailing entries but with the empty ones between codes, so that
-        positions stay those of the columns."""
-        members = []
-        for name, position in self.singles:
-            text = cell_text(row[position])
-            if text is not None:
-                members.append(_quoted(name) + ":" + _quoted(text))
-        for name, (kind, where) in self.lists.items():
-            if kind == "whole":
-                cell = cell_text(row[where]) or ""
-                codes = [code.strip(_BLANKS) for code in cell.split(";")]
-            else:
-                codes = [cell_text(row[position]) or "" for _, position in where]
-            while codes and not codes[-1]:
-                codes.pop()
-            if codes:
-                members.append(_quoted(name) + ":[" + ",".join(map(_quoted, codes)) + "]")
-        return "{" + ",".join(members) + "}"
-
-
-def spells(layout, rows):
-    """The rows cut into spells: lists of consecutive row numbers."""
-    spell_rows, current = [], None
-    spell_ids = ([layout.spell_of(row) for row in rows] if layout.spell is not None
-                 else [""] * len(rows))
-    for number, spell in enumerate(spell_ids):
-        if spell_rows and spell and spell == current:
-            spell_rows[-1].append(number)
-        else:
-            spell_rows.append([number])
-        current = spell
-    return spell_rows
-
-
-def requests_of(layout, mode_name, rows, spell_rows):
-    """The JSON text of each spell's grouping request, as the host builds it."""
-    group = '{"Group":' + _quoted(mode_name) + ',"Spell":{'
-    requests = []
-    for numbers_ in spell_rows:
-        first = rows[numbers_[0]]
-        spell_id = layout.spell_of(first) if layout.spell is not None else layout.id_of(first)
-        episodes = ",".join([layout.episode(rows[number]) for number in numbers_])
-        named = '"Id":' + _quoted(spell_id) + "," if spell_id else ""
-        requests.append(group + named + '"Episodes":[' + episodes + "]}}")
-    return requests
-
-
-def _readable(error):
-    field = _text(error.get("Field"))
-    message = _text(error.get("Message"))
-    value = _text(error.get("Value"))
-    index = _text(error.get("Index"))
-    text = field
-    if field and message:
-        text += " " if "a" <= message[0] <= "z" else ": "
-    text += message
-    if value:
-        text += f' (value "{value}"' + (f", index {index}" if index else "") + ")"
-    elif index:
-        text += f" (index {index})"
-    return text
-
-
-def _text(value):
-    return value if isinstance(value, str) else ""
-
-
-def _item(part, name):
-    value = part.get(name)
-    if isinstance(value, str):
-        return value
-    if isinstance(value, list):
-        return ";".join(entry for entry in value if isinstance(entry, str))
-    return ""
-
-
-def _errors(part):
-    errors = part.get("Errors")
-    if not isinstance(errors, list):
-        return []
-    return [_readable(error) for error in errors if isinstance(error, dict)]
-
-
-def _success(part):
-    return part.get("Success") is True
-
 
 def spell_column_name(field):
     """The result column of a spell item: "SpellHRG" for "HRG", "SpellSSC" as it stands."""
@@ -249,31 +114,6 @@ class ResultColumns:
             self.names += [spell_column_name(field) for field in mode.output_spell_fields]
             self.names += [_SPELL_PREFIX + "Success", _SPELL_PREFIX + "Errors"]
         self.names += ["Success", "Errors"]
-
-    def rows(self, answer, spell_id, episode_ids, with_spell_id):
-        spell = answer if isinstance(answer, dict) else {}
-        episodes = spell.get("Episodes")
-        episodes = episodes if isinstance(episodes, list) else []
-        spell_errors = _errors(spell)
-        mode = self.mode
-        out = []
-        for i, episode_id in enumerate(episode_ids):
-            episode = episodes[i] if i < len(episodes) and isinstance(episodes[i], dict) else {}
-            row = [spell_id] if with_spell_id else []
-            row.append(episode_id)
-            row += [_item(episode, field) for field in mode.output_episode_fields]
-            errors = _errors(episode)
-            success = _success(episode)
-            if mode.hide_spell_output:
-                # The spell only wraps the row: its outcome is the row's.
-                success = success and _success(spell)
-                errors = spell_errors + errors
-            else:
-                row += [_item(spell, field) for field in mode.output_spell_fields]
-                row += [_success(spell), _ERROR_SEPARATOR.join(spell_errors)]
-            row += [success, _ERROR_SEPARATOR.join(errors)]
-            out.append(row)
-        return out
 
 
 def _warn_unread(layout, columns, mode):

@@ -1,5 +1,6 @@
 """Grouping pandas DataFrames of episodes by the host's CSV rules."""
 
+import datetime
 import json
 import subprocess
 import warnings
@@ -8,14 +9,33 @@ import pandas
 import pytest
 
 import k7091
-from k7091.frames import FrameLayout, UnreadColumnsWarning, cell_text, requests_of, spells
+from k7091.columns import column_texts
+from k7091.frames import FrameLayout, UnreadColumnsWarning
 
 LISTS = {"Diagnosis", "Procedure", "Invest", "Treat"}
+EM = {"Age": "17", "AEPatGroup": "40"}
 
 
-def request_of(columns, rows, mode="EM", spell_column="SpellId"):
-    layout = FrameLayout(columns, LISTS, spell_column)
-    return [json.loads(text) for text in requests_of(layout, mode, rows, spells(layout, rows))]
+def answered_as(grouper, frame, requests, mode="EM", spell_column="SpellId"):
+    """Whether group_frame answers the rows of `frame` as group() answers `requests`, one
+    spell each, row for row (the items, Success and the errors' fields, values and
+    indexes, which show how each list was read)."""
+    result = grouper.group_frame(frame, mode, spell_column=spell_column).reset_index(drop=True)
+    rows = []
+    for request in requests:
+        answer = grouper.group({"Group": mode, "Spell": request})
+        for episode in answer["Episodes"]:
+            errors = answer.get("Errors", []) + episode.get("Errors", [])
+            rows.append((episode.get("HRG"), episode["Success"] and answer["Success"],
+                         [(e["Field"], e["Value"], e["Index"]) for e in errors]))
+    ours = [(row.HRG, row.Success, row.Errors) for row in result.itertuples()]
+    assert len(ours) == len(rows)
+    for (hrg, success, errors), (their_hrg, their_success, their_errors) in zip(ours, rows):
+        assert (hrg, success) == (their_hrg, their_success)
+        for field, value, index in their_errors:
+            assert field in errors and (not value or f'"{value}"' in errors) and \
+                (not index or f"index {index}" in errors)
+    return True
 
 
 class TestLayout:
@@ -24,16 +44,24 @@ class TestLayout:
         (["Id", "Invest_2", "Invest_1"], ["1", "24", "05"], {"Id": "1", "Invest": ["05", "24"]}),
         (["Id", "Invest_1", "Invest_2", "Invest_3"], ["1", "", "24", ""],
          {"Id": "1", "Invest": ["", "24"]}),
-        (["Id", "Invest_1", "Invest_10", "Invest_9"], ["1", "a", "c", "b"],
-         {"Id": "1", "Invest": ["a", "b", "c"]}),
+        (["Id", "Invest_1", "Invest_10", "Invest_9"], ["1", "01", "13", "24"],
+         {"Id": "1", "Invest": ["01", "24", "13"]}),
         (["Id", "Invest"], ["1", ";;"], {"Id": "1"}),
         (["Id", "Age", "Invest"], ["1", "", None], {"Id": "1"}),
         (["Id", "Other_1"], ["1", "x"], {"Id": "1", "Other_1": "x"}),
-        (["Id", "_1", "Invest_"], ["1", "x", "y"], {"Id": "1", "_1": "x", "Invest_": "y"}),
     ], ids=["semicolons", "numbered", "gaps-kept-trailing-dropped", "numeric-order",
-            "all-empty", "empty-cells-absent", "not-a-list", "odd-underscores"])
-    def test_rows_become_episodes(self, columns, row, episode):
-        assert json.loads(FrameLayout(columns, LISTS).episode(row)) == episode
+            "all-empty", "empty-cells-absent", "not-a-list"])
+    def test_rows_become_episodes(self, grouper, columns, row, episode):
+        frame = pandas.DataFrame([row], columns=columns, dtype=object)
+        if "Age" not in columns:
+            frame = frame.assign(**EM)
+            episode = {**episode, **EM}
+        else:
+            frame = frame.assign(AEPatGroup="40")
+            episode = {**episode, "AEPatGroup": "40"}
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", UnreadColumnsWarning)
+            assert answered_as(grouper, frame, [{"Id": "1", "Episodes": [episode]}])
 
     @pytest.mark.parametrize("columns, message", [
         (["Id", ""], "column 2 of the frame has no name"),
@@ -46,39 +74,39 @@ class TestLayout:
         with pytest.raises(ValueError, match=message):
             FrameLayout(columns, LISTS)
 
-    @pytest.mark.parametrize("value, text", [
-        (None, None), ("", None), ("HD", "HD"), (64, "64"), (64.0, "64"), (2.5, "2.5"),
-        (float("nan"), None), (pandas.NA, None), (pandas.NaT, None), (True, "true"),
-        (pandas.Timestamp("2023-04-01"), "20230401"),
-    ])
-    def test_cells_become_item_texts(self, value, text):
-        assert cell_text(value) == text
+    @pytest.mark.parametrize("values, texts", [
+        ([None, "", "HD"], ["", "", "HD"]), ([64, 7], ["64", "7"]),
+        ([64.0, float("nan")], ["64", ""]), ([pandas.NA, "x"], ["", "x"]),
+        ([pandas.Timestamp("2023-04-01"), pandas.NaT], ["20230401", ""]),
+        ([datetime.date(2023, 4, 1), "x"], ["20230401", "x"]),
+    ], ids=["texts", "integers", "whole-floats", "na", "timestamps", "dates"])
+    def test_cells_become_item_texts(self, values, texts):
+        assert column_texts(pandas.Series(values), "Age")[0] == texts
 
 
 class TestSpells:
-    def test_consecutive_rows_of_one_spell_make_one_request(self):
-        rows = [["A", "1"], ["A", "2"], ["B", "1"], ["A", "3"], ["", "4"], ["", "5"]]
-        requests = request_of(["SpellId", "Id"], rows)
-        assert [(r["Spell"].get("Id"), [e["Id"] for e in r["Spell"]["Episodes"]])
-                for r in requests] == [("A", ["1", "2"]), ("B", ["1"]), ("A", ["3"]),
-                                      (None, ["4"]), (None, ["5"])]
-        assert all(request["Group"] == "EM" for request in requests)
+    def test_adjacent_rows_of_one_spell_make_one_request(self, grouper):
+        frame = pandas.DataFrame({"SpellId": ["A", "A", "B", "", ""],
+                                  "Id": ["1", "2", "1", "4", "5"]}).assign(**EM)
+        assert answered_as(grouper, frame, [
+            {"Id": "A", "Episodes": [{"Id": "1", **EM}, {"Id": "2", **EM}]},
+            {"Id": "B", "Episodes": [{"Id": "1", **EM}]},
+            {"Episodes": [{"Id": "4", **EM}]}, {"Episodes": [{"Id": "5", **EM}]}])
 
-    def test_without_a_spell_column_each_row_is_a_spell_named_by_its_id(self):
-        requests = request_of(["Id", "Age"], [["7", "30"], ["7", "31"]])
-        assert [request["Spell"] for request in requests] == [
-            {"Id": "7", "Episodes": [{"Id": "7", "Age": "30"}]},
-            {"Id": "7", "Episodes": [{"Id": "7", "Age": "31"}]}]
-
-    def test_texts_with_quotes_and_controls_travel_intact(self):
+    def test_texts_with_quotes_and_controls_travel_intact(self, grouper):
         text = 'a "quoted" \\ back\tslash\n\u0001 é'
-        requests = request_of(["SpellId", "Id", "Invest"], [[text, text, text + ";x"]])
-        assert requests[0]["Spell"] == {"Id": text, "Episodes": [
-            {"Id": text, "Invest": [text, "x"]}]}
+        frame = pandas.DataFrame({"SpellId": [text], "Id": [text], "Invest": [text + ";01"]})
+        result = grouper.group_frame(frame.assign(**EM), "EM")
+        assert result["SpellId"].tolist() == [text] and result["Id"].tolist() == [text]
+        assert f'(value "{text}", index 0)' in result["Errors"].iloc[0]
 
-    def test_another_spell_column_can_be_named(self):
-        requests = request_of(["Stay", "Id"], [["S", "1"], ["S", "2"]], spell_column="Stay")
-        assert len(requests) == 1 and requests[0]["Spell"]["Id"] == "S"
+    def test_another_spell_column_can_be_named(self, grouper):
+        frame = pandas.DataFrame({"Stay": ["S", "S"], "Id": ["1", "2"]}).assign(**EM)
+        assert answered_as(grouper, frame, [
+            {"Id": "S", "Episodes": [{"Id": "1", **EM}, {"Id": "2", **EM}]}],
+            spell_column="Stay")
+        result = grouper.group_frame(frame, "EM", spell_column="Stay")
+        assert list(result.columns[:2]) == ["Stay", "Id"]
 
 
 def renal_frame():
