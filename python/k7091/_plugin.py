@@ -231,9 +231,10 @@ def _damage(report, folder):
 
 
 def prepare(plugin, folder):
-    """Prepares `library` with `folder`. A folder where some modes initialise goes on
-    without the others, with one UnavailableModesWarning naming them and why; one where
-    none does, or that does not load, is refused with the plug-in's reason."""
+    """Prepares the library of the LoadedPlugin `plugin` with `folder`. A folder where some
+    modes initialise goes on without the others, with one UnavailableModesWarning naming
+    them and why; one where none does, or that does not load, is refused with the
+    plug-in's reason (and the load report's defects, when it calls the data damaged)."""
     from .grouper import read_schema
     library = plugin.library
     prepared = library.CS_Prepare(folder.encode())
@@ -244,8 +245,10 @@ def prepare(plugin, folder):
         modes = [mode.name for mode in read_schema(plugin).modes] if report.get("loaded") else []
         unavailable = _mode_reasons(reason, modes)
         if not unavailable or len(unavailable) == len(modes):
+            damage = _damage(report, folder)
             raise GrouperError(f"the plug-in could not be prepared with {folder!r}: "
-                               f"{reason or 'no reason given'}")
+                               f"{reason or 'no reason given'}" + (f"; {damage}" if damage
+                                                                   else ""))
         warnings.warn(
             "these grouping modes did not initialise with the data in "
             f"{folder!r}, and their requests are answered as not initialised: "
