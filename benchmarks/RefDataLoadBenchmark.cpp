@@ -1,11 +1,13 @@
 // Loading a national-scale reference data set, beside the floor for the same bytes:
-// reading and deciphering them alone plus one pass over the plain text. Also reports how
+// reading and deciphering them alone plus one pass over the plain text, deciphered by the
+// plug-in's own cipher and, where OpenSSL is at hand, by OpenSSL's Blowfish. Also reports how
 // much memory the loaded tables take against the size of the plain CSV files.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +15,11 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+
+#if defined(GROUPER_BENCH_OPENSSL)
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/blowfish.h>
 #endif
 
 #include "SyntheticFolder.h"
@@ -30,9 +37,10 @@ const SyntheticFolder& Data() {
   return folder;
 }
 
-// The floor: every file read in chunks and deciphered, and each plain byte looked at once.
-std::size_t DecipherAndScan(const std::string& folder) {
-  const Blowfish cipher(kDataKey);
+// The floor: every file read in chunks and deciphered by `decipher(bytes, blocks)`, and each
+// plain byte looked at once.
+template <typename Decipher>
+std::size_t ReadAndScan(const std::string& folder, Decipher decipher) {
   auto buffer = std::make_unique<uint8_t[]>(EncryptedCsvReader::kChunkSize);
   std::size_t lineFeeds = 0;
   for (const ReferenceFile& file : kReferenceFiles) {
@@ -40,13 +48,38 @@ std::size_t DecipherAndScan(const std::string& folder) {
     if (stream == nullptr) continue;
     std::size_t read = 0;
     while ((read = std::fread(buffer.get(), 1, EncryptedCsvReader::kChunkSize, stream)) > 0) {
-      cipher.DecipherBlocks(buffer.get(), (read + 7) / 8);
+      decipher(buffer.get(), (read + 7) / 8);
       lineFeeds += static_cast<std::size_t>(std::count(buffer.get(), buffer.get() + read, '\n'));
     }
     std::fclose(stream);
   }
   return lineFeeds;
 }
+
+std::size_t DecipherAndScan(const std::string& folder) {
+  const Blowfish cipher(kDataKey);
+  return ReadAndScan(folder, [&cipher](uint8_t* bytes, std::size_t blocks) {
+    cipher.DecipherBlocks(bytes, blocks);
+  });
+}
+
+#if defined(GROUPER_BENCH_OPENSSL)
+// The same floor with OpenSSL's Blowfish deciphering each block (its halves read in the
+// machine's order: the cost is the same).
+std::size_t OpenSslDecipherAndScan(const std::string& folder) {
+  BF_KEY key;
+  BF_set_key(&key, static_cast<int>(kDataKey.size()),
+             reinterpret_cast<const unsigned char*>(kDataKey.data()));
+  return ReadAndScan(folder, [&key](uint8_t* bytes, std::size_t blocks) {
+    for (std::size_t i = 0; i < blocks; ++i, bytes += 8) {
+      BF_LONG halves[2];
+      std::memcpy(halves, bytes, 8);
+      BF_decrypt(halves, &key);
+      std::memcpy(bytes, halves, 8);
+    }
+  });
+}
+#endif
 
 std::size_t AllocatedBytes() {
 #if defined(__GLIBC__)
@@ -106,7 +139,8 @@ BENCHMARK(BM_Reload)->Unit(benchmark::kMillisecond);
 // Both in one run, alternating, so that the ratio compares like with like: a first load
 // against the floor. The fastest run of each is the one least disturbed by other work on
 // the machine, so their ratio is the figure to read; the ratio of the means is beside it.
-void BM_LoadOverFloor(benchmark::State& state) {
+template <std::size_t (*Floor)(const std::string&)>
+void LoadOverFloor(benchmark::State& state) {
   const SyntheticFolder& data = Data();
   using Milliseconds = std::chrono::duration<double, std::milli>;
   using Clock = std::chrono::steady_clock;
@@ -117,7 +151,7 @@ void BM_LoadOverFloor(benchmark::State& state) {
   for (auto _ : state) {
     auto reference = std::make_unique<ReferenceData>();
     const auto start = Clock::now();
-    benchmark::DoNotOptimize(DecipherAndScan(data.folder()));
+    benchmark::DoNotOptimize(Floor(data.folder()));
     const auto middle = Clock::now();
     if (!reference->Load(data.folder())) state.SkipWithError(reference->lastFailure().c_str());
     const double floor = Milliseconds(middle - start).count();
@@ -132,7 +166,20 @@ void BM_LoadOverFloor(benchmark::State& state) {
   state.counters["load_over_floor"] = loadBest / floorBest;
   state.counters["load_over_floor_means"] = loadTotal / floorTotal;
 }
+void BM_LoadOverFloor(benchmark::State& state) { LoadOverFloor<DecipherAndScan>(state); }
 BENCHMARK(BM_LoadOverFloor)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+#if defined(GROUPER_BENCH_OPENSSL)
+void BM_LoadOverOpenSslFloor(benchmark::State& state) {
+  LoadOverFloor<OpenSslDecipherAndScan>(state);
+}
+BENCHMARK(BM_LoadOverOpenSslFloor)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+void BM_OpenSslDecipherAndScanFloor(benchmark::State& state) {
+  const SyntheticFolder& data = Data();
+  for (auto _ : state) benchmark::DoNotOptimize(OpenSslDecipherAndScan(data.folder()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.plainBytes()));
+}
+BENCHMARK(BM_OpenSslDecipherAndScanFloor)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 }  // namespace grouper

@@ -1,6 +1,6 @@
 #!/bin/sh
-# The package check: builds the Debian package in build-package, asks apt whether it would
-# install it, unpacks it into a scratch root and runs the installed files from there: the
+# The package check: builds the Debian package in build-package from the optimised build,
+# asks apt whether it would install it, unpacks it into a scratch root and runs the installed files from there: the
 # tools' versions and man pages, `grouper check` and grouping the installed examples with
 # the installed plug-in and sample data, the bash completions, a program compiled against
 # the installed header that loads the installed plug-in, and the installed Python package,
@@ -14,9 +14,8 @@ JOBS=${JOBS:-$(nproc)}
 
 fail() { echo "package-test: $*" >&2; exit 1; }
 
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGROUPER_WERROR=ON \
-  -DCMAKE_INSTALL_PREFIX=/usr -DGROUPER_BUILD_TESTS=OFF -DGROUPER_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$BUILD" -j "$JOBS" >/dev/null
+# The package holds the optimised build: link-time and profile-guided optimisation.
+JOBS=$JOBS "$ROOT/scripts/optimised-build.sh" "$BUILD" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 rm -f "$BUILD"/k-7091_*.deb
 (cd "$BUILD" && cpack -G DEB >/dev/null)
 set -- "$BUILD"/k-7091_*.deb

@@ -4,7 +4,10 @@
 #   build-win32/bin/grouper.exe           the command-line host
 #   build-win32/bin/grouper-data.exe      the data tool
 #   build-win32/checks/bin/*.exe          the Windows checks that scripts/windows-test.sh runs
-# Extra arguments go to the configure step of the plug-in, for example
+# The DLL is built without link-time optimisation: with it, MinGW's linker drops the
+# Microsoft-named aliases of IProcessor's members that K_7091.def exports (msvc_abi_check
+# finds none), and profile-guided training would have to run under Wine. Extra arguments
+# go to the configure step of the plug-in, for example
 #   scripts/windows-build.sh -DGROUPER_DATA_KEY=...
 # Needs the Debian packages g++-mingw-w64-i686, rapidjson-dev, libboost1.81-dev,
 # libcli11-dev and libgtest-dev (scripts/install-deps.sh installs them).

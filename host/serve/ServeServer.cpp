@@ -61,6 +61,21 @@ std::string RefusalMessage(const httplib::Request& request, int status, std::siz
   }
 }
 
+// cpp-httplib compresses an answer with brotli at its slowest setting whenever the client
+// accepts brotli, as browsers do: a CSV batch of a hundred thousand rows then takes about
+// thirty seconds instead of a third of one. The service offers gzip, which is fast, alone.
+void OfferGzipAlone(const httplib::Request& request) {
+  // The library hands its own request on as const; it is not const itself.
+  httplib::Headers& headers = const_cast<httplib::Headers&>(request.headers);
+  const auto accepted = headers.find("Accept-Encoding");
+  if (accepted == headers.end()) return;
+  if (accepted->second.find("gzip") == std::string::npos) {
+    headers.erase(accepted);
+  } else {
+    accepted->second = "gzip";
+  }
+}
+
 }  // namespace
 
 ServeServer::ServeServer(const GroupingService& service, const ServeLimits& limits)
@@ -88,6 +103,10 @@ void ServeServer::AddLimits() {
     return httplib::Server::HandlerResponse::Handled;
   };
   server_->set_error_handler(refusal);
+  server_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+    OfferGzipAlone(request);
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
   server_->set_exception_handler(
       [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
         std::string what = "unknown failure";

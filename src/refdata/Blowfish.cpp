@@ -103,14 +103,46 @@ void Blowfish::DecryptBlock(uint32_t& left, uint32_t& right) const {
   right = r;
 }
 
+// Deciphering a file is most of a load's cipher work, and the blocks of electronic-codebook
+// mode do not depend on each other: four are taken through the rounds together, so that
+// the S-box reads of one block wait beside those of the others instead of one after
+// another. Each block is deciphered exactly as DecryptBlock does it.
+void Blowfish::DecipherBlocks(uint8_t* data, std::size_t blocks) const {
+  constexpr std::size_t kLanes = 4;
+  std::size_t done = 0;
+  for (; done + kLanes <= blocks; done += kLanes) {
+    uint8_t* batch = data + done * kBlockSize;
+    uint32_t l[kLanes];
+    uint32_t r[kLanes];
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      l[lane] = LoadLittleEndian(batch + lane * kBlockSize);
+      r[lane] = LoadLittleEndian(batch + lane * kBlockSize + 4);
+    }
+    for (int round = kRounds + 1; round > 1; round -= 2) {
+      for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        l[lane] ^= p_[round];
+        r[lane] ^= Mix(l[lane]);
+      }
+      for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        r[lane] ^= p_[round - 1];
+        l[lane] ^= Mix(r[lane]);
+      }
+    }
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      // After an even number of rounds the halves stand where they started.
+      const uint32_t left = r[lane] ^ p_[0];
+      const uint32_t right = l[lane] ^ p_[1];
+      StoreLittleEndian(left, batch + lane * kBlockSize);
+      StoreLittleEndian(right, batch + lane * kBlockSize + 4);
+    }
+  }
+  ForEachBlock(data + done * kBlockSize, blocks - done,
+               [this](uint32_t& left, uint32_t& right) { DecryptBlock(left, right); });
+}
+
 void Blowfish::EncipherBlocks(uint8_t* data, std::size_t blocks) const {
   ForEachBlock(data, blocks,
                [this](uint32_t& left, uint32_t& right) { EncryptBlock(left, right); });
-}
-
-void Blowfish::DecipherBlocks(uint8_t* data, std::size_t blocks) const {
-  ForEachBlock(data, blocks,
-               [this](uint32_t& left, uint32_t& right) { DecryptBlock(left, right); });
 }
 
 }  // namespace grouper

@@ -1,20 +1,27 @@
 #!/usr/bin/python3
 """The entry page of `grouper serve` in a real browser: headless Chromium driven through
 WebDriver loads the page from a running service over the sample data, enters cases the way
-a coder does, groups them and reads the result and the errors off the page.
+a coder does (with the mouse and with the keyboard alone), groups them and reads the result
+and the errors off the page; groups whole files and compares the download with what
+`grouper group` writes; and checks the page's layout at a desktop and a phone size.
 
-Usage: entry_page_test.py GROUPER_EXECUTABLE
+Usage: entry_page_test.py GROUPER_EXECUTABLE [-k PATTERN]
 Exits with 77 (a skipped test) when Chromium or its driver is not installed."""
 
+import csv
+import io
 import json
 import os
 import shutil
 import subprocess
 import sys
+import tempfile
+import time
 import unittest
 
 SKIPPED = 77
 GROUPER = sys.argv[1] if len(sys.argv) > 1 else ""
+EXAMPLES = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples"))
 
 
 def find_browser():
@@ -34,14 +41,20 @@ def find_browser():
 class Service:
     """`grouper serve` on a free port of 127.0.0.1, stopped with SIGTERM."""
 
-    def __init__(self):
-        self.process = subprocess.Popen([GROUPER, "serve", "--port", "0"], stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True)
+    def __init__(self, *options):
+        self.process = subprocess.Popen([GROUPER, "serve", "--port", "0", *options],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         if "listening on " not in line:
             self.process.kill()
             raise RuntimeError("grouper serve did not start: " + line + self.process.stderr.read())
         self.url = line.split("listening on ", 1)[1].strip()
+
+    def kill(self):
+        self.process.kill()
+        self.process.wait(timeout=20)
+        self.process.stdout.close()
+        self.process.stderr.close()
 
     def stop(self):
         self.process.terminate()
@@ -68,12 +81,18 @@ class EntryPage(unittest.TestCase):
         options.add_argument("--window-size=1400,1000")
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+        cls.downloads = tempfile.mkdtemp(prefix="entry-page-downloads-")
+        options.add_experimental_option("prefs", {"download.default_directory": cls.downloads,
+                                                  "download.prompt_for_download": False})
         cls.browser = webdriver.Chrome(service=DriverService(executable_path=driver), options=options)
         cls.browser.implicitly_wait(0)
+        cls.browser.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": cls.downloads})
 
     @classmethod
     def tearDownClass(cls):
         cls.browser.quit()
+        shutil.rmtree(cls.downloads, ignore_errors=True)
         status = cls.service.stop()
         assert status == 0, "grouper serve stopped with status %d" % status
 
@@ -81,7 +100,7 @@ class EntryPage(unittest.TestCase):
 
     def wait(self, condition, message, seconds=15):
         from selenium.webdriver.support.ui import WebDriverWait
-        return WebDriverWait(self.browser, seconds).until(lambda _: condition(), message)
+        return WebDriverWait(self.browser, seconds, poll_frequency=0.05).until(lambda _: condition(), message)
 
     def css(self, selector, root=None):
         from selenium.webdriver.common.by import By
@@ -92,13 +111,20 @@ class EntryPage(unittest.TestCase):
         self.assertEqual(len(found), 1, "expected one element for " + selector)
         return found[0]
 
-    def open_mode(self, mode):
-        from selenium.webdriver.support.ui import Select
-        self.browser.get(self.service.url)
+    def open_page(self, service=None):
+        self.browser.get((service or self.service).url)
         self.wait(lambda: self.browser.execute_script("return document.body.dataset.ready") == "true",
                   "the page did not read the schema")
+
+    def open_mode(self, mode, service=None):
+        self.open_page(service)
+        self.switch_mode(mode)
+
+    def switch_mode(self, mode):
+        from selenium.webdriver.support.ui import Select
         Select(self.one("#mode")).select_by_value(mode)
-        self.wait(lambda: len(self.records()) == 1, "the mode's first record did not appear")
+        self.wait(lambda: len(self.records()) >= 1 and self.records()[0].get_attribute("data-mode") == mode,
+                  "the mode's first record did not appear")
 
     def records(self):
         return self.css('#records fieldset.record[data-part="episode"]')
@@ -343,6 +369,393 @@ class EntryPage(unittest.TestCase):
         self.assertEqual([d["NCC_CCUF"] for d in days], ["13", "13"])
         self.assertEqual([d["Id"] for d in days], ["01", "02"])
 
+    # ---- one case, as a new user meets it ----
+
+    def test_what_was_typed_is_kept_while_switching_modes_and_back(self):
+        self.open_mode("APC")
+        first = self.record(0)
+        self.enter(first, "PROCODET", "RX9")
+        self.enter(first, "Age", "70")
+        self.enter(first, "Diagnosis", "I214")
+        self.add_entry(first, "Diagnosis", "E119")
+        self.one("#copy-record").click()
+        self.wait(lambda: len(self.records()) == 2, "the copy did not appear")
+        self.switch_mode("NRD")
+        self.assertEqual(self.value(self.record(0), "RenalMod"), "")
+        self.enter(self.record(0), "RenalMod", "HD")
+        self.switch_mode("APC")
+        self.assertEqual(len(self.records()), 2)
+        first = self.record(0)
+        self.assertEqual(self.value(first, "PROCODET"), "RX9")
+        self.assertEqual(self.value(first, "Age"), "70")
+        self.assertEqual([i.get_attribute("value") for i in self.inputs(first, "Diagnosis")], ["I214", "E119"])
+        self.assertEqual(self.value(self.record(1), "PROCODET"), "RX9")
+        self.switch_mode("NRD")
+        self.assertEqual(self.value(self.record(0), "RenalMod"), "HD")
+        # A new case starts the chosen mode afresh and leaves the other's draft alone.
+        self.one("#new-case").click()
+        self.assertEqual(self.value(self.record(0), "RenalMod"), "")
+        self.switch_mode("APC")
+        self.assertEqual(self.value(self.record(0), "PROCODET"), "RX9")
+
+    def test_fields_are_labelled_in_words_with_short_lists_shown(self):
+        self.open_mode("APC")
+        first = self.record(0)
+        for name, words in [("ADMISORC", "Admission source"), ("NEOCARE", "Neonatal level of care"),
+                            ("Id", "Episode identifier")]:
+            label = self.one("label", self.field(first, name))
+            self.assertEqual(label.text, "%s %s" % (words, name))
+        self.assertEqual(self.one("label", self.field(self.one("#spell-fields"), "Id")).text, "Spell identifier Id")
+        self.switch_mode("NRD")
+        record = self.record(0)
+        self.wait(lambda: self.css(".allowed", self.field(record, "RenalSite")), "no short list shown")
+        allowed = self.one(".allowed", self.field(record, "RenalSite"))
+        self.assertTrue(allowed.text.startswith("One of: "), allowed.text)
+        self.assertIn("HOSP", allowed.text.split(": ", 1)[1].split(", "))
+        described = self.inputs(record, "RenalSite")[0].get_attribute("aria-describedby").split()
+        self.assertIn(allowed.get_attribute("id"), described)
+
+    def test_a_one_episode_spell_says_it_takes_its_episodes_hrg(self):
+        self.open_mode("APC")
+        self.enter(self.one("#spell-fields"), "Id", "WEB1")
+        first = self.record(0)
+        for name, text in [("PROCODET", "RX1"), ("Age", "58"), ("ADMIMETH", "21"), ("EpiDur", "3"),
+                           ("MAINSPEF", "320"), ("TRETSPEF", "320"), ("Diagnosis", "I214")]:
+            self.enter(first, name, text)
+        answer = self.group()
+        if self.plugin_error_shown(answer):
+            return
+        self.assertEqual(answer["Episodes"][0]["Success"], True)
+        self.assertEqual(answer.get("Errors", []), [])
+        outcome = self.one('.result-part[data-part="spell"] .outcome')
+        self.assertEqual(outcome.text, "one episode: the spell takes its episode's HRG")
+        self.assertNotIn("failure", outcome.get_attribute("class"))
+        self.assertEqual(self.result_hrg("spell"), answer["Episodes"][0]["HRG"])
+        self.assertEqual(self.css("#error-summary:not([hidden])"), [])
+
+    def active(self):
+        return self.browser.switch_to.active_element
+
+    def tab_to(self, element_id, limit=60):
+        """Presses Tab until the element with the id has the focus."""
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        for _ in range(limit):
+            if self.active().get_attribute("id") == element_id:
+                return
+            ActionChains(self.browser).send_keys(Keys.TAB).perform()
+        self.fail("Tab never reached #" + element_id)
+
+    def type_keys(self, *keys):
+        from selenium.webdriver.common.action_chains import ActionChains
+        ActionChains(self.browser).send_keys(*keys).perform()
+
+    def retype(self, text, *then):
+        """Selects what the focused field holds (Control+A) and types `text` over it."""
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL) \
+            .send_keys(text, *then).perform()
+
+    def test_keyboard_alone_chooses_a_mode_groups_with_enter_and_reaches_the_errors(self):
+        from selenium.webdriver.common.keys import Keys
+        self.open_page()
+        self.browser.execute_script("document.activeElement.blur()")
+        self.tab_to("mode")
+        # Down from APC, the first mode, until the renal mode is chosen.
+        for _ in range(len(self.css("#mode option"))):
+            if self.one("#mode").get_attribute("value") == "NRD":
+                break
+            self.type_keys(Keys.ARROW_DOWN)
+        self.wait(lambda: self.records() and self.records()[0].get_attribute("data-mode") == "NRD",
+                  "the keyboard did not choose the renal mode")
+        self.tab_to("f-spell-Id")
+        self.type_keys("NRD01")
+        for name, text in [("RenalMod", "HD"), ("RenalSite", "HOSP"), ("RenalAccess", "AVF"),
+                           ("HBV", "NEG"), ("HCV", "NEG"), ("HIV", "NEG"), ("Age", "64")]:
+            self.tab_to("f-0-" + name)
+            self.retype(text)
+        self.type_keys(Keys.ENTER)
+        self.wait(lambda: self.css('.result-part[data-part="episode-0"] .hrg'), "Enter did not group")
+        self.assertEqual(self.result_hrg("episode-0"), "LD02A", self.one("#raw-request").get_attribute("textContent"))
+
+        # A bad value: the error is announced, tied to its field, and the focus goes there.
+        self.tab_to("f-0-RenalMod", limit=80)
+        self.retype("XX", Keys.ENTER)
+        self.wait(lambda: self.active().get_attribute("id") == "f-0-RenalMod" and
+                  self.active().get_attribute("aria-invalid") == "true", "the focus did not move to the error")
+        field = self.active()
+        error = self.one(".field-error", self.field(self.record(0), "RenalMod"))
+        self.assertEqual(error.text, 'RenalMod is invalid (value "XX")')
+        self.assertIn(error.get_attribute("id"), field.get_attribute("aria-describedby").split())
+        summary = self.one("#error-summary")
+        self.assertEqual(summary.get_attribute("role"), "alert")
+        self.assertIn("The case has 1 error", summary.text)
+        self.assertIn('Episode 1: RenalMod is invalid (value "XX")', summary.text)
+        # Mended, the error and its marks go.
+        self.retype("HD", Keys.ENTER)
+        self.wait(lambda: self.css(".field-error") == [], "the error stayed")
+        self.assertIsNone(self.inputs(self.record(0), "RenalMod")[0].get_attribute("aria-invalid"))
+        self.assertFalse(self.one("#error-summary").is_displayed())
+        # The file section is reached by Tab too: its mode, then its file chooser.
+        self.tab_to("file-mode")
+        self.tab_to("group-file", limit=3)
+
+    # ---- a service that refuses or is gone ----
+
+    def test_a_small_limit_and_a_stopped_service_are_said_with_what_to_do(self):
+        service = Service("--max-body", "1024")
+        try:
+            self.open_mode("NRD", service)
+            path = os.path.join(self.downloads, "too-large.jsonl")
+            with open(os.path.join(EXAMPLES, "nrd.jsonl")) as example, open(path, "w") as file:
+                file.write(example.read() * 2)
+            self.one("#group-file").send_keys(path)
+            self.wait(lambda: self.one("#file-message").text, "no message for a file over the limit")
+            message = self.one("#file-message").text
+            self.assertIn("too-large.jsonl", message)
+            self.assertIn("--max-body", message)
+            self.assertIn("larger than the limit of 1024 bytes", message)
+            self.assertFalse(self.one("#file-done").is_displayed())
+            # A refusal: a CSV whose header names no field of the mode chosen for it.
+            path = os.path.join(self.downloads, "no-header.csv")
+            with open(path, "w") as file:
+                file.write("1,HD,HOSP\n")
+            from selenium.webdriver.support.ui import Select
+            Select(self.one("#file-mode")).select_by_value("NRD")
+            self.one("#group-file").send_keys(path)
+            self.wait(lambda: "no-header.csv" in self.one("#file-message").text, "no message for a refused file")
+            message = self.one("#file-message").text
+            self.assertTrue(message.startswith("The service refused no-header.csv ("), message)
+            self.assertTrue(message.endswith("): correct it and group again."), message)
+            # Read from the file, the mode of a CSV file comes from its header: none here.
+            Select(self.one("#file-mode")).select_by_value("")
+            self.one("#group-file").send_keys(path)
+            self.wait(lambda: "names no field of any mode" in self.one("#file-message").text,
+                      "no message for a header that names no mode's field")
+        finally:
+            # Gone at once, as a crashed or killed service is (a stop would wait for the
+            # browser's idle connection to time out).
+            service.kill()
+        self.enter(self.record(0), "RenalMod", "HD")
+        self.one("#group-case").click()
+        self.wait(lambda: self.one("#page-message").is_displayed(), "no message for a stopped service")
+        message = self.one("#page-message").text
+        self.assertTrue(message.startswith("The grouping service at 127.0.0.1:"), message)
+        self.assertIn("is not answering, so the case was not grouped", message)
+        self.assertIn("grouper serve", message)
+        self.assertNotIn("Failed to fetch", message)
+
+    # ---- whole files ----
+
+    def group_file(self, path, mode=""):
+        """Groups the file through the page; the bytes of the download."""
+        from selenium.webdriver.support.ui import Select
+        Select(self.one("#file-mode")).select_by_value(mode)
+        self.clear_downloads()
+        self.one("#group-file").send_keys(path)
+        return self.downloaded()
+
+    def clear_downloads(self):
+        for name in os.listdir(self.downloads):
+            os.unlink(os.path.join(self.downloads, name))
+
+    def downloaded(self):
+        """Waits for the file being grouped, downloads it; its name and bytes."""
+        self.wait(lambda: self.one("#file-done").is_displayed() or self.one("#file-message").is_displayed(),
+                  "the file was not grouped", seconds=50)
+        self.assertFalse(self.one("#file-message").is_displayed(), self.one("#file-message").text)
+        link = self.one("#file-download")
+        expected = link.get_attribute("download")
+        link.click()
+        target = os.path.join(self.downloads, expected)
+        self.wait(lambda: os.path.exists(target) and not any(n.endswith(".crdownload") for n in os.listdir(self.downloads)),
+                  "the download did not arrive", seconds=30)
+        with open(target, "rb") as file:
+            return expected, file.read()
+
+    def grouped_by_the_command(self, path, *options):
+        return subprocess.run([GROUPER, "group", "-q", *options, path], check=False,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE).stdout
+
+    def test_a_json_lines_file_in_its_own_modes_downloads_as_the_command_writes_it(self):
+        self.open_page()
+        path = os.path.join(tempfile.gettempdir(), "entry-page-%d.jsonl" % os.getpid())
+        with open(os.path.join(EXAMPLES, "nrd.jsonl")) as nrd, open(os.path.join(EXAMPLES, "em.jsonl")) as em, \
+                open(path, "w") as file:
+            # Two modes in one file, a blank line and a line that is no request.
+            file.write(nrd.read() + "\n" + em.read() + "{not json\n")
+        try:
+            name, grouped = self.group_file(path)
+            self.assertEqual(grouped, self.grouped_by_the_command(path))
+        finally:
+            os.unlink(path)
+        self.assertEqual(name, "entry-page-%d-grouped.jsonl" % os.getpid())
+        self.assertIn("each request's own mode", self.one("#file-done-text").text)
+        self.assertIn(b'"Field":"INPUT"', grouped.splitlines()[-1])
+
+    def test_a_dropped_csv_file_counts_rows_whose_cells_hold_line_breaks(self):
+        self.open_page()
+        # An identifier with a line break in quotes: still one row, in and out.
+        rows = 'SpellId,Id,RenalMod,RenalSite,Age\nS1,"1\n2",HD,HOSP,64\nS2,1,XX,HOSP,\nS3,1,CAPD,HOME,50\n'
+        self.clear_downloads()
+        self.browser.execute_script("""
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([arguments[0]], "dropped.csv", { type: "text/csv" }));
+            const zone = document.getElementById("drop-zone");
+            for (const type of ["dragenter", "dragover", "drop"]) {
+              zone.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+            }""", rows)
+        name, grouped = self.downloaded()
+        self.assertEqual(name, "dropped-grouped.csv")
+        self.assertEqual(self.one("#file-done-text").text.split(" (")[0], "3 records grouped")
+        self.assertIn("mode NRD, read from the header", self.one("#file-done-text").text)
+        path = os.path.join(tempfile.gettempdir(), "entry-page-%d-dropped.csv" % os.getpid())
+        with open(path, "w", newline="") as file:
+            file.write(rows)
+        try:
+            expected = self.grouped_by_the_command(path, "--mode", "NRD")
+        finally:
+            os.unlink(path)
+        self.assertEqual(grouped, expected)
+
+    def test_a_file_of_100000_rows_is_grouped_and_downloads_as_the_command_writes_it(self):
+        path = os.path.join(tempfile.gettempdir(), "entry-page-%d.csv" % os.getpid())
+        rows = apc_rows(100000)
+        with open(path, "w", newline="") as file:
+            file.write(rows)
+        try:
+            self.open_page()
+            # Every text the progress line shows, as it shows it.
+            self.browser.execute_script("""
+                window.progressTexts = [];
+                new MutationObserver(() => window.progressTexts.push(
+                    document.getElementById("file-progress-text").textContent)).observe(
+                    document.getElementById("file-progress-text"), { childList: true, characterData: true, subtree: true });""")
+            started = time.monotonic()
+            # The mode is read from the header: the admitted care fields.
+            name, grouped = self.group_file(path)
+            seconds = time.monotonic() - started
+            expected = self.grouped_by_the_command(path, "--mode", "APC")
+        finally:
+            os.unlink(path)
+        self.assertEqual(len(grouped), len(expected))
+        self.assertTrue(grouped == expected, "the download differs from grouper group's output")
+        self.assertEqual(len(grouped.decode().splitlines()), 100001)
+        self.assertIn("100,000 records grouped (mode APC, read from the header)", self.one("#file-done-text").text)
+        self.assertTrue(name.endswith("-grouped.csv"), name)
+        shown = self.browser.execute_script("return window.progressTexts")
+        self.assertTrue(shown[0].startswith("Sending entry-page-"), shown)
+        self.assertIn("100,000 records, mode APC, read from the header)", shown[0])
+        self.assertTrue(any(text.startswith("Grouping entry-page-") and text.endswith(" of 100,000 records")
+                            for text in shown[1:]), shown)
+        print("NOTE: 100,000 rows grouped and downloaded through the page in %.1f s" % seconds)
+
+    # ---- layout ----
+
+    LAYOUT_CHECK = """
+        const shown = (el) => {
+          const r = el.getBoundingClientRect();
+          const style = getComputedStyle(el);
+          return r.width > 0 && r.height > 0 && style.visibility !== "hidden" && style.opacity !== "0";
+        };
+        const boxes = [...document.querySelectorAll(
+            "header h1, #service-status, main input, main select, main button, main label, main legend, " +
+            "main h2, main h3, main .hint, main .field-error, main .hrg, main th, main td, main a, main progress, " +
+            "main summary, #page-message, #error-summary, #file-done-text, .outcome")].filter(shown);
+        const problems = [];
+        const width = document.documentElement.clientWidth;
+        if (document.documentElement.scrollWidth > width) {
+          problems.push(`the page is ${document.documentElement.scrollWidth}px wide in a ${width}px viewport`);
+        }
+        const name = (el) => el.tagName.toLowerCase() + (el.id ? "#" + el.id : "") +
+            (el.className && typeof el.className === "string" ? "." + el.className.split(" ").join(".") : "") +
+            ` "${(el.textContent || el.value || "").trim().slice(0, 30)}"`;
+        for (const el of boxes) {
+          const r = el.getBoundingClientRect();
+          if (r.left < -0.5 || r.right > width + 0.5) problems.push(`${name(el)} is outside the viewport (${r.left}..${r.right})`);
+        }
+        // Text that wraps has a box per line: two elements overlap when some box of one
+        // overlaps some box of the other.
+        const rects = boxes.map((el) => [...el.getClientRects()].filter((r) => r.width > 0 && r.height > 0));
+        for (let i = 0; i < boxes.length; i++) {
+          for (let j = i + 1; j < boxes.length; j++) {
+            const a = boxes[i], b = boxes[j];
+            if (a.contains(b) || b.contains(a)) continue;
+            for (const p of rects[i]) {
+              for (const q of rects[j]) {
+                const x = Math.min(p.right, q.right) - Math.max(p.left, q.left);
+                const y = Math.min(p.bottom, q.bottom) - Math.max(p.top, q.top);
+                if (x > 1 && y > 1) problems.push(`${name(a)} overlaps ${name(b)} by ${x.toFixed(0)}x${y.toFixed(0)}px`);
+              }
+            }
+          }
+        }
+        return problems.slice(0, 20);
+    """
+
+    def test_the_layout_holds_at_desktop_and_phone_sizes(self):
+        self.open_mode("APC")
+        self.enter(self.one("#spell-fields"), "Id", "APC27")
+        first = self.record(0)
+        self.enter(first, "Diagnosis", "R074")
+        self.add_entry(first, "Diagnosis", "E119")
+        self.one("#copy-record").click()
+        self.wait(lambda: len(self.records()) == 2, "the copy did not appear")
+        self.enter(self.record(1), "MAINSPEF", "999")  # an error beside a field
+        self.group()
+        self.one("#raw").click()  # the raw request and answer open
+        path = os.path.join(EXAMPLES, "nrd.csv")
+        self.group_file(path, "NRD")
+        try:
+            for width, height in [(1280, 800), (390, 844)]:
+                self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+                self.browser.execute_script("window.scrollTo(0, 0)")
+                time.sleep(0.2)
+                shot = os.path.join(os.getcwd(), "entry-page-%dx%d.png" % (width, height))
+                self.browser.save_screenshot(shot)
+                problems = self.browser.execute_script(self.LAYOUT_CHECK)
+                self.assertEqual(problems, [], "the layout breaks at %dx%d (screenshot %s)" % (width, height, shot))
+            # The check sees a broken layout: fields too wide for a phone, a label over its
+            # input (rules added through the style sheet: the page's policy refuses inline styles).
+            for rule, problem in [("#records .fields { grid-template-columns: repeat(3, 14em); }", "outside the viewport"),
+                                  (".field > label { margin-bottom: -1.5em; }", "overlaps")]:
+                self.browser.execute_script("document.styleSheets[0].insertRule(arguments[0], document.styleSheets[0].cssRules.length)", rule)
+                problems = self.browser.execute_script(self.LAYOUT_CHECK)
+                self.browser.execute_script("document.styleSheets[0].deleteRule(document.styleSheets[0].cssRules.length - 1)")
+                self.assertTrue(any(problem in line for line in problems), "%s: %s" % (rule, problems))
+        finally:
+            self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def apc_rows(count):
+    """`count` admitted care rows as CSV: the example spells over and over under new spell
+    identifiers, with a bad specialty now and then."""
+    with open(os.path.join(EXAMPLES, "apc.csv"), newline="") as file:
+        reader = csv.reader(file)
+        header = next(reader)
+        spells = {}
+        for row in reader:
+            spells.setdefault(row[0], []).append(row)
+    templates = list(spells.values())
+    specialty = header.index("MAINSPEF")
+    out = io.StringIO()
+    writer = csv.writer(out, lineterminator="\n")
+    writer.writerow(header)
+    written = 0
+    while written < count:
+        spell = templates[written % len(templates)][: count - written]
+        spell_id = "S%06d" % written
+        for row in spell:
+            row = list(row)
+            row[0] = spell_id
+            if written % 997 == 0:
+                row[specialty] = "999"
+            writer.writerow(row)
+            written += 1
+    return out.getvalue()
+
 
 if __name__ == "__main__":
     _, _, reason = find_browser()
@@ -352,5 +765,6 @@ if __name__ == "__main__":
     if not GROUPER or not os.access(GROUPER, os.X_OK):
         print("usage: entry_page_test.py GROUPER_EXECUTABLE")
         sys.exit(2)
-    result = unittest.main(argv=[sys.argv[0]], exit=False, verbosity=2).result
+    # Options after the executable go to unittest (-k PATTERN runs the tests it matches).
+    result = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=2).result
     sys.exit(0 if result.wasSuccessful() else 1)

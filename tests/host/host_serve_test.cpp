@@ -137,6 +137,28 @@ TEST_F(GroupingService, GroupsJsonLinesAndCsvLikeTheGroupCommand) {
       << faulty->body;
 }
 
+// A browser accepts brotli, which the HTTP library writes at its slowest setting; the
+// service answers such a client in gzip, or plain when gzip is not accepted.
+TEST_F(GroupingService, CompressesAnswersWithGzipAlone) {
+  const std::string csv = "Id,RenalMod,RenalSite,Age\n1,HD,HOSP,64\n2,CAPD,HOME,50\n";
+  const auto plain = Post("/group?mode=NRD", csv, "text/csv");
+  ASSERT_TRUE(plain);
+  struct Case {
+    const char* accepted;
+    const char* encoding;
+  };
+  for (const Case& c : {Case{"gzip, deflate, br, zstd", "gzip"}, Case{"br", ""},
+                        Case{"br;q=1, gzip;q=0.5", "gzip"}, Case{"identity", ""}}) {
+    SCOPED_TRACE(c.accepted);
+    const auto result =
+        Client().Post("/group?mode=NRD", {{"Accept-Encoding", c.accepted}}, csv, "text/csv");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->get_header_value("Content-Encoding"), c.encoding);
+    EXPECT_EQ(result->body, plain->body);  // the client has undone the gzip
+  }
+}
+
 TEST_F(GroupingService, RefusesMalformedRequestsNamingTheProblem) {
   struct Case {
     const char* name;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "PiHexDigits.h"
 #include "refdata/Blowfish.h"
@@ -133,6 +134,28 @@ TEST(BlowfishTest, AgreesWithOpenSslForDataKeysAndRandomBlocks) {
       cipher.DecipherBlocks(ours.data(), 1);
       ASSERT_EQ(ours, block);
     }
+  }
+}
+
+// Deciphering a run of blocks takes several through the rounds together: every length,
+// with or without a remainder after the groups, must give each block as deciphering it
+// alone does, and enciphering the run must undo it.
+TEST(BlowfishTest, DecipheringARunEqualsDecipheringEachBlockAlone) {
+  std::mt19937 random(17);
+  const Blowfish cipher("S_2023examples");
+  for (std::size_t blocks : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 13u, 64u}) {
+    SCOPED_TRACE(blocks);
+    std::vector<uint8_t> run(blocks * Blowfish::kBlockSize);
+    for (uint8_t& byte : run) byte = static_cast<uint8_t>(random());
+    const std::vector<uint8_t> original = run;
+    std::vector<uint8_t> oneByOne = run;
+    for (std::size_t block = 0; block < blocks; ++block) {
+      cipher.DecipherBlocks(oneByOne.data() + block * Blowfish::kBlockSize, 1);
+    }
+    cipher.DecipherBlocks(run.data(), blocks);
+    ASSERT_EQ(run, oneByOne);
+    cipher.EncipherBlocks(run.data(), blocks);
+    ASSERT_EQ(run, original);
   }
 }
 
