@@ -2,19 +2,18 @@
 
 #include <pthread.h>
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cstring>
 #include <new>
 #include <unordered_map>
 #include <vector>
 
 #include "plugin/GuardedProcess.h"
+#include "plugin/TableCells.h"
+#include "plugin/TablePlan.h"
 #include "protocol/WholeAnswer.h"
 
 namespace grouper {
@@ -24,93 +23,6 @@ constexpr int32_t kMostThreads = 64;
 // A slice of spells that one thread claims at a time.
 constexpr uint32_t kSliceSpells = 64;
 constexpr std::size_t kFirstAnswerRoom = 64 * 1024;
-constexpr char kErrorSeparator[] = "; ";
-
-enum class ItemKind { kSingle, kWhole, kNumbered };
-
-struct PlanItem {
-  ItemKind kind = ItemKind::kSingle;
-  std::string quotedName;  // with its quotes and a colon: "Age":
-  std::vector<uint32_t> columns;
-};
-
-// The plan of a table, read from its text.
-struct Plan {
-  std::string group;  // the mode as a JSON string
-  int64_t idColumn = -1;
-  std::vector<PlanItem> items;
-  std::vector<std::string> episodeFields;
-  std::vector<std::string> spellFields;
-  bool hideSpell = false;
-  bool trace = false;
-
-  std::size_t OutputColumns() const {
-    return episodeFields.size() + (hideSpell ? 0 : spellFields.size() + 2) + 2 +
-           (trace ? (hideSpell ? 1 : 2) : 0);
-  }
-};
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  for (std::size_t from = 0;;) {
-    const std::size_t at = text.find(separator, from);
-    parts.push_back(text.substr(from, at == std::string_view::npos ? at : at - from));
-    if (at == std::string_view::npos) return parts;
-    from = at + 1;
-  }
-}
-
-bool ReadColumn(std::string_view text, uint32_t columnCount, uint32_t& column) {
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), column);
-  return problem == std::errc() && end == text.data() + text.size() && column < columnCount;
-}
-
-// Reads the plan's text; false, saying why in `error`, when a line is not understood.
-bool ReadPlan(std::string_view text, uint32_t columnCount, Plan& plan, std::string& error) {
-  for (std::string_view line : Split(text, '\n')) {
-    if (line.empty()) continue;
-    const std::vector<std::string_view> parts = Split(line, '\t');
-    const std::string_view kind = parts[0];
-    bool understood = true;
-    if (kind == "G" && parts.size() == 2) {
-      plan.group = parts[1];
-    } else if (kind == "I" && parts.size() == 2) {
-      uint32_t column = 0;
-      understood = ReadColumn(parts[1], columnCount, column);
-      plan.idColumn = column;
-    } else if ((kind == "S" || kind == "W" || kind == "N") && parts.size() == 3) {
-      PlanItem item;
-      item.kind =
-          kind == "S" ? ItemKind::kSingle : (kind == "W" ? ItemKind::kWhole : ItemKind::kNumbered);
-      item.quotedName = std::string(parts[1]) + ":";
-      for (std::string_view number : Split(parts[2], ',')) {
-        uint32_t column = 0;
-        understood = understood && ReadColumn(number, columnCount, column);
-        item.columns.push_back(column);
-      }
-      plan.items.push_back(std::move(item));
-    } else if (kind == "E" && parts.size() == 2) {
-      plan.episodeFields.emplace_back(parts[1]);
-    } else if (kind == "P" && parts.size() == 2) {
-      plan.spellFields.emplace_back(parts[1]);
-    } else if (kind == "H" && parts.size() == 1) {
-      plan.hideSpell = true;
-    } else if (kind == "T" && parts.size() == 1) {
-      plan.trace = true;
-    } else {
-      understood = false;
-    }
-    if (!understood) {
-      error = "the table's plan has a line it does not understand: " + std::string(line);
-      return false;
-    }
-  }
-  if (plan.group.empty()) {
-    error = "the table's plan names no mode";
-    return false;
-  }
-  return true;
-}
 
 // Where each cell of the columns starts: cell r of column c is the text from starts[c][r]
 // up to the NUL before starts[c][r + 1].
@@ -176,109 +88,10 @@ std::string_view TrimmedBlanks(std::string_view code) {
   return code.substr(first, code.find_last_not_of(" \t") - first + 1);
 }
 
-using JsonValue = rapidjson::Value;
-
-const JsonValue* Member(const JsonValue& part, const char* name) {
-  if (!part.IsObject()) return nullptr;
-  const auto found = part.FindMember(name);
-  return found == part.MemberEnd() ? nullptr : &found->value;
-}
-
-std::string_view TextOf(const JsonValue* value) {
-  if (value == nullptr || !value->IsString()) return {};
-  return std::string_view(value->GetString(), value->GetStringLength());
-}
-
-// The readable errors of a part, as the host's CSV output writes them.
-void AppendErrors(const JsonValue& part, std::string& out) {
-  const JsonValue* errors = Member(part, "Errors");
-  if (errors == nullptr || !errors->IsArray()) return;
-  for (const JsonValue& error : errors->GetArray()) {
-    if (!error.IsObject()) continue;
-    if (!out.empty()) out += kErrorSeparator;
-    const std::string_view field = TextOf(Member(error, "Field"));
-    const std::string_view message = TextOf(Member(error, "Message"));
-    const std::string_view value = TextOf(Member(error, "Value"));
-    const std::string_view index = TextOf(Member(error, "Index"));
-    out += field;
-    if (!field.empty() && !message.empty()) {
-      out += (message[0] >= 'a' && message[0] <= 'z') ? " " : ": ";
-    }
-    out += message;
-    if (!value.empty()) {
-      out += " (value \"";
-      out += value;
-      out += '"';
-      if (!index.empty()) {
-        out += ", index ";
-        out += index;
-      }
-      out += ')';
-    } else if (!index.empty()) {
-      out += " (index ";
-      out += index;
-      out += ')';
-    }
-  }
-}
-
-bool Succeeded(const JsonValue& part) {
-  const JsonValue* success = Member(part, "Success");
-  return success != nullptr && success->IsTrue();
-}
-
-// The output of a slice of spells, column by column.
-class SliceOutput {
- public:
-  SliceOutput() = default;
-  explicit SliceOutput(std::size_t columns) : columns_(columns) {}
-
-  void Text(std::size_t column, std::string_view text, bool present) {
-    columns_[column].texts.append(text);
-    columns_[column].texts.push_back('\0');
-    columns_[column].present.push_back(present ? '\1' : '\0');
-  }
-
-  // The part's item `field`: a text, or a list joined with ";"; absent otherwise.
-  void Item(std::size_t column, const JsonValue& part, const std::string& field) {
-    const JsonValue* value = Member(part, field.c_str());
-    if (value != nullptr && value->IsArray()) {
-      std::string joined;
-      bool first = true;
-      for (const JsonValue& entry : value->GetArray()) {
-        if (!entry.IsString()) continue;
-        if (!first) joined.push_back(';');
-        joined.append(entry.GetString(), entry.GetStringLength());
-        first = false;
-      }
-      Text(column, joined, true);
-      return;
-    }
-    Text(column, TextOf(value), value != nullptr && value->IsString());
-  }
-
-  void Trace(std::size_t column, const JsonValue& part) {
-    const JsonValue* trace = Member(part, "Trace");
-    if (trace == nullptr) {
-      Text(column, {}, false);
-      return;
-    }
-    rapidjson::StringBuffer text;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-    trace->Accept(writer);
-    Text(column, std::string_view(text.GetString(), text.GetSize()), true);
-  }
-
-  std::vector<TableColumn>& columns() { return columns_; }
-
- private:
-  std::vector<TableColumn> columns_;
-};
-
 // The state the threads of one table share.
 class TableRun {
  public:
-  TableRun(IProcessor* processor, const TableInput& input, const Plan& plan)
+  TableRun(IProcessor* processor, const TableInput& input, const TablePlan& plan)
       : processor_(processor),
         input_(input),
         plan_(plan),
@@ -344,7 +157,7 @@ class TableRun {
     sealed.present.reserve(input_.rows);
     sealed.codes.reserve(input_.rows);
     std::unordered_map<std::string_view, int32_t> codes;
-    for (SliceOutput& slice : slices_) {
+    for (TableCells& slice : slices_) {
       const TableColumn& part = slice.columns()[column];
       sealed.present += part.present;
       std::size_t at = 0;
@@ -366,7 +179,7 @@ class TableRun {
     }
     // The codes' keys point into the slices, which this column no longer needs.
     codes.clear();
-    for (SliceOutput& slice : slices_) slice.columns()[column] = TableColumn();
+    for (TableCells& slice : slices_) slice.columns()[column] = TableColumn();
   }
 
   std::string_view Cell(uint32_t column, uint32_t row) const {
@@ -391,7 +204,7 @@ class TableRun {
         continue;
       }
       if (item.kind == ItemKind::kWhole) {
-        for (std::string_view code : Split(Cell(item.columns[0], row), ';')) {
+        for (std::string_view code : SplitText(Cell(item.columns[0], row), ';')) {
           codes.push_back(TrimmedBlanks(code));
         }
       } else {
@@ -432,41 +245,8 @@ class TableRun {
     request += "]}}";
   }
 
-  void WriteRows(const JsonValue& spell, uint32_t rows, SliceOutput& out) const {
-    static const JsonValue kNone(rapidjson::kObjectType);
-    const JsonValue* episodes = Member(spell, "Episodes");
-    std::string spellErrors;
-    AppendErrors(spell, spellErrors);
-    const bool spellSucceeded = Succeeded(spell);
-    for (uint32_t i = 0; i < rows; ++i) {
-      const JsonValue& episode = episodes != nullptr && episodes->IsArray() &&
-                                         i < episodes->Size() && (*episodes)[i].IsObject()
-                                     ? (*episodes)[i]
-                                     : kNone;
-      std::size_t column = 0;
-      for (const std::string& field : plan_.episodeFields) out.Item(column++, episode, field);
-      bool succeeded = Succeeded(episode);
-      std::string errors;
-      if (plan_.hideSpell) {
-        succeeded = succeeded && spellSucceeded;
-        errors = spellErrors;
-      } else {
-        for (const std::string& field : plan_.spellFields) out.Item(column++, spell, field);
-        out.Text(column++, {}, spellSucceeded);
-        out.Text(column++, spellErrors, true);
-      }
-      AppendErrors(episode, errors);
-      out.Text(column++, {}, succeeded);
-      out.Text(column++, errors, true);
-      if (plan_.trace) {
-        if (!plan_.hideSpell) out.Trace(column++, spell);
-        out.Trace(column++, episode);
-      }
-    }
-  }
-
-  SliceOutput GroupSlice(std::size_t slice, std::vector<char>& buffer, std::string& request) const {
-    SliceOutput out(plan_.OutputColumns());
+  TableCells GroupSlice(std::size_t slice, std::vector<char>& buffer, std::string& request) const {
+    TableCells out(plan_.OutputColumns());
     const uint32_t firstSpell = static_cast<uint32_t>(slice) * kSliceSpells;
     const uint32_t endSpell = std::min(input_.spells, firstSpell + kSliceSpells);
     rapidjson::Document answer;
@@ -479,16 +259,16 @@ class TableRun {
       });
       answer.Parse(text.data(), text.size());
       if (answer.HasParseError()) answer.SetObject();
-      WriteRows(answer, end - first, out);
+      out.WriteRows(plan_, answer, end - first);
     }
     return out;
   }
 
   IProcessor* const processor_;  // not owned; may be null
   const TableInput& input_;
-  const Plan& plan_;
+  const TablePlan& plan_;
   std::vector<std::vector<uint32_t>> starts_;  // each column's cell starts
-  std::vector<SliceOutput> slices_ = {};       // each slice's output, by its place
+  std::vector<TableCells> slices_ = {};        // each slice's output, by its place
   std::vector<TableColumn> columns_;           // the output columns, once sealed
   std::atomic<uint32_t> nextColumn_{0};
   std::atomic<std::size_t> grouped_{0};
@@ -517,8 +297,8 @@ bool SpellsCoverRows(const TableInput& input) {
 
 void ProcessTable(IProcessor* processor, const TableInput& input, int32_t threads,
                   TableResult& result) {
-  Plan plan;
-  if (!ReadPlan(input.plan, input.columnCount, plan, result.error)) return;
+  TablePlan plan;
+  if (!ReadTablePlan(input.plan, input.columnCount, plan, result.error)) return;
   if ((input.columnCount > 0 && (input.columns == nullptr || input.lengths == nullptr)) ||
       !SpellsCoverRows(input)) {
     result.error = "the table's spells do not cover its rows in order";
