@@ -39,8 +39,8 @@ bool ReadTablePlan(std::string_view text, uint32_t columnCount, TablePlan& plan,
       plan.idColumn = column;
     } else if ((kind == "S" || kind == "W" || kind == "N") && parts.size() == 3) {
       PlanItem item;
-      item.kind =
-          kind == "S" ? ItemKind::kSingle : (kind == "W" ? ItemKind::kWhole : ItemKind::kNumbered);
+      item.kind = kind == "S" ? PlanItemKind::kSingle
+                              : (kind == "W" ? PlanItemKind::kWhole : PlanItemKind::kNumbered);
       item.quotedName = std::string(parts[1]) + ":";
       for (std::string_view number : SplitText(parts[2], ',')) {
         uint32_t column = 0;

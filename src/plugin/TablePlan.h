@@ -11,12 +11,12 @@
 
 namespace grouper {
 
-enum class ItemKind { kSingle, kWhole, kNumbered };
+enum class PlanItemKind { kSingle, kWhole, kNumbered };
 
 // An item of each episode: from one cell, a list from one cell of codes separated by ";", or
 // a list from numbered cells.
 struct PlanItem {
-  ItemKind kind = ItemKind::kSingle;
+  PlanItemKind kind = PlanItemKind::kSingle;
   std::string quotedName;  // with its quotes and a colon: "Age":
   std::vector<uint32_t> columns;
 };

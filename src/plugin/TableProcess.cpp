@@ -194,7 +194,7 @@ class TableRun {
     std::vector<std::string_view> codes;
     for (const PlanItem& item : plan_.items) {
       codes.clear();
-      if (item.kind == ItemKind::kSingle) {
+      if (item.kind == PlanItemKind::kSingle) {
         const std::string_view text = Cell(item.columns[0], row);
         if (text.empty()) continue;
         if (!first) request.push_back(',');
@@ -203,7 +203,7 @@ class TableRun {
         first = false;
         continue;
       }
-      if (item.kind == ItemKind::kWhole) {
+      if (item.kind == PlanItemKind::kWhole) {
         for (std::string_view code : SplitText(Cell(item.columns[0], row), ';')) {
           codes.push_back(TrimmedBlanks(code));
         }
