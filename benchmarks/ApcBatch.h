@@ -1,7 +1,7 @@
-// Batches of generated admitted care requests with the plug-in's answers, and the two
-// ways of running one: grouping each request through the loaded plug-in, and the protocol
-// floor of the same documents (a RapidJSON DOM parse of each request and a compact write of
-// its answer). Shared by the timed benchmark and the counted run.
+// Batches of generated requests with the plug-in's answers, and the two ways of running
+// one: grouping each request through the loaded plug-in, and the protocol floor of the same
+// documents (a RapidJSON DOM parse of each request and a compact write of its answer), alone
+// or in turns. Shared by the timed benchmarks and the counted run.
 #ifndef GROUPER_BENCHMARKS_APCBATCH_H_
 #define GROUPER_BENCHMARKS_APCBATCH_H_
 
@@ -10,6 +10,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -98,6 +100,33 @@ inline std::size_t EpisodesOf(const Batch& batch) {
     if (answer.IsObject() && answer.HasMember("Episodes")) total += answer["Episodes"].Size();
   }
   return total;
+}
+
+// Grouping the batch and its floor in turns on one thread, so that the ratio compares like
+// with like on a busy machine: the fastest batch of each is the one least disturbed by
+// other work. Sets the counter `ratio` (grouping over the floor), spells_per_s,
+// floor_spells_per_s and ns_per_episode.
+inline void GroupInTurnsWithFloor(benchmark::State& state, const host::Plugin& plugin,
+                                  const Batch& batch, const char* ratio) {
+  using Clock = std::chrono::steady_clock;
+  using Seconds = std::chrono::duration<double>;
+  std::vector<char> buffer;
+  rapidjson::StringBuffer out;
+  double groupBest = 1e300;
+  double floorBest = 1e300;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(FloorBatch(batch, out));
+    const auto middle = Clock::now();
+    benchmark::DoNotOptimize(GroupBatch(plugin, batch, buffer));
+    floorBest = std::min(floorBest, Seconds(middle - start).count());
+    groupBest = std::min(groupBest, Seconds(Clock::now() - middle).count());
+  }
+  const auto spells = static_cast<double>(batch.requests.size());
+  state.counters[ratio] = groupBest / floorBest;
+  state.counters["spells_per_s"] = spells / groupBest;
+  state.counters["floor_spells_per_s"] = spells / floorBest;
+  state.counters["ns_per_episode"] = groupBest * 1e9 / static_cast<double>(EpisodesOf(batch));
 }
 
 }  // namespace grouper

@@ -98,28 +98,8 @@ void BM_ProtocolFloor(benchmark::State& state) {
   SetRates(state, batch);
 }
 
-// Both in turns on one thread, so that the ratio compares like with like on a busy
-// machine: the fastest batch of each is the one least disturbed by other work.
 void GroupOverFloor(benchmark::State& state, const Batch& batch) {
-  using Clock = std::chrono::steady_clock;
-  using Seconds = std::chrono::duration<double>;
-  std::vector<char> buffer;
-  rapidjson::StringBuffer out;
-  double groupBest = 1e300;
-  double floorBest = 1e300;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    benchmark::DoNotOptimize(FloorBatch(batch, out));
-    const auto middle = Clock::now();
-    benchmark::DoNotOptimize(GroupBatch(*TheSetup().plugin, batch, buffer));
-    floorBest = std::min(floorBest, Seconds(middle - start).count());
-    groupBest = std::min(groupBest, Seconds(Clock::now() - middle).count());
-  }
-  const auto spells = static_cast<double>(batch.requests.size());
-  state.counters["apc_over_floor"] = groupBest / floorBest;
-  state.counters["spells_per_s"] = spells / groupBest;
-  state.counters["floor_spells_per_s"] = spells / floorBest;
-  state.counters["ns_per_episode"] = groupBest * 1e9 / static_cast<double>(EpisodesOf(batch));
+  GroupInTurnsWithFloor(state, *TheSetup().plugin, batch, "apc_over_floor");
 }
 
 void BM_ApcOverFloor(benchmark::State& state) {

@@ -42,31 +42,31 @@ function(grouper_install_python_package)
   install(FILES ${installed} DESTINATION ${GROUPER_INSTALL_PYTHONDIR}/k7091)
 endfunction()
 
-find_program(HELP2MAN_EXECUTABLE help2man)
-
-# Generates the man page of `target` with help2man from its --help and --version, with the
-# sections of packaging/<target>.h2m, and installs it.
-function(grouper_add_man_page target summary)
+# Writes the man page and the bash completion of `target` from its own command definitions
+# (`target --man-page SECTIONS`, `target --bash-completion`), the man page with the extra
+# sections of packaging/<target>.man-sections, and installs both.
+function(grouper_add_command_docs target)
   if(CMAKE_CROSSCOMPILING)
     return()
   endif()
-  if(NOT HELP2MAN_EXECUTABLE)
-    message(STATUS "help2man was not found: no man page for ${target} (Debian: help2man)")
-    return()
-  endif()
-  set(include_file ${PROJECT_SOURCE_DIR}/packaging/${target}.h2m)
+  set(sections ${PROJECT_SOURCE_DIR}/packaging/${target}.man-sections)
   set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
+  set(completion ${CMAKE_BINARY_DIR}/completion/${target})
+  set(write ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:${target}>)
   add_custom_command(
-    OUTPUT ${page}.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND ${HELP2MAN_EXECUTABLE} --no-info --section=1 --name=${summary}
-            --include=${include_file} --output=${page} $<TARGET_FILE:${target}>
-    COMMAND gzip -9nf ${page}
-    DEPENDS ${target} ${include_file}
-    COMMENT "Writing the man page of ${target}"
+    OUTPUT ${page}.gz ${completion}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man ${CMAKE_BINARY_DIR}/completion
+    COMMAND ${write} "-DARGS=--man-page|${sections}" -DOUTPUT=${page}
+            -P ${PROJECT_SOURCE_DIR}/cmake/WriteCommandOutput.cmake
+    COMMAND gzip -9nkf ${page}
+    COMMAND ${write} -DARGS=--bash-completion -DOUTPUT=${completion}
+            -P ${PROJECT_SOURCE_DIR}/cmake/WriteCommandOutput.cmake
+    DEPENDS ${target} ${sections} ${PROJECT_SOURCE_DIR}/cmake/WriteCommandOutput.cmake
+    COMMENT "Writing the man page and the bash completion of ${target}"
     VERBATIM)
-  add_custom_target(${target}_man_page ALL DEPENDS ${page}.gz)
+  add_custom_target(${target}_command_docs ALL DEPENDS ${page}.gz ${completion})
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${completion} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 endfunction()
 
 function(grouper_install_everything)
@@ -88,9 +88,5 @@ function(grouper_install_everything)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${docdir} FILES_MATCHING PATTERN "*.md")
   install(FILES ${PROJECT_SOURCE_DIR}/data/sample/README.md DESTINATION ${docdir}
           RENAME sample-data.md)
-  foreach(tool grouper grouper-data)
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/${tool}.bash-completion
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${tool})
-  endforeach()
   grouper_install_python_package()
 endfunction()

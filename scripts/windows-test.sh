@@ -8,7 +8,8 @@
 #   3. the plug-in prepared on the sample data and grouping every example request, once
 #      natively on Linux and once under Wine, with the same harness: the schema and every
 #      answer must be byte-identical;
-#   4. the same comparison through the command-line host, grouper and grouper.exe;
+#   4. the same comparison through the command-line host, grouper and grouper.exe, and
+#      grouper.exe serve, which this build lacks, refused in one sentence;
 #   5. the data tool: grouper-data.exe enciphers the sample data byte-identically to the
 #      Linux tool, and its check passes.
 # The sample data is enciphered by the Linux comparison build (build-winlinux). Needs the
@@ -125,6 +126,17 @@ if [ -f "$WIN/bin/grouper.exe" ]; then
   done
   compare_answers "host" "$WORK/host-linux" "$WORK/host-windows"
   echo "windows-test: the host's $(find "$WORK/host-linux" -type f | wc -l) output files are byte-identical"
+
+  # A command this build does not have is named in one sentence, with the usage status.
+  echo "windows-test: grouper.exe serve says in one sentence that this build has no serve"
+  status=0
+  run_wine "$WIN/bin/grouper.exe" serve --port 28394 >"$WORK/serve.out" 2>"$WORK/serve.err" ||
+    status=$?
+  expected="grouper: the Windows build of grouper has no serve command (the grouping service runs on Linux)"
+  [ "$status" -eq 2 ] || fail "grouper.exe serve exited with $status, not 2"
+  [ "$(tr -d '\r' <"$WORK/serve.err")" = "$expected" ] ||
+    { cat "$WORK/serve.err" >&2; fail "grouper.exe serve did not say that this build has no serve"; }
+  [ ! -s "$WORK/serve.out" ] || fail "grouper.exe serve wrote to standard output"
 fi
 
 # The data tool: grouper-data.exe enciphers the sample data into the very bytes that the

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -57,35 +58,52 @@ void WriteDataLine(const std::string& folder, const std::optional<DataReport>& r
   WriteDataFiles(report);
 }
 
+// One line per mode: "APC  initialised", "ACC  not initialised: no validation list ...".
+void WriteModeLines(const ModeReadiness& readiness) {
+  std::string_view label = "Modes:          ";
+  for (const ModeState& mode : readiness.modes()) {
+    std::string name = mode.name;
+    name.resize(std::max<std::size_t>(name.size() + 1, 5), ' ');
+    std::cout << label << name
+              << (mode.initialised ? "initialised" : "not initialised: " + mode.reason) << "\n";
+    label = kValueColumn;
+  }
+}
+
 }  // namespace
 
 int CheckData(const HostOptions& options) {
   const std::unique_ptr<Plugin> plugin = LoadPlugin(options);
   const std::string folder = WithTrailingSeparator(DataFolder(options));
-  try {
-    Prepare(*plugin, options);
-  } catch (const HostFailure& failure) {
-    const std::optional<DataReport> report = ReadDataReport(*plugin);
-    if (report && !report->files.empty()) {
-      WriteDataLine(folder, report, report->loaded);
-      if (report->loaded) std::cout << "Modes:          not every mode initialised\n";
-    }
-    std::cerr << "grouper: " << failure.what() << "\n";
+  std::string reason;
+  const ModeReadiness readiness = PrepareModes(*plugin, options, reason);
+  const std::optional<DataReport> report = ReadDataReport(*plugin);
+  if (readiness.modes().empty()) {
+    if (report && !report->files.empty()) WriteDataLine(folder, report, report->loaded);
+    std::cerr << "grouper: the reference data in " << folder << " did not load: " << reason << "\n";
     return kExitIncomplete;
   }
-  const std::optional<DataReport> report = ReadDataReport(*plugin);
-  const Schema schema = ReadSchema(*plugin);
   std::cout << "Plug-in:        " << plugin->Name() << " " << plugin->VersionMajor() << "."
             << plugin->VersionMinor() << " (" << plugin->path().string() << ")\n";
   WriteDataLine(folder, report, true);
-  std::cout << "Modes:          " << schema.ModeNames() << " initialised\n";
+  WriteModeLines(readiness);
+  if (!readiness.AnyInitialised()) {
+    std::cerr << "grouper: no grouping mode initialised with the reference data in " << folder
+              << ": " << reason << "\n";
+    return kExitIncomplete;
+  }
+  int status = kExitSuccess;
+  if (!readiness.AllInitialised()) {
+    std::cerr << "grouper: " << readiness.UnavailableNotice() << "\n";
+    status = kExitIncomplete;
+  }
   // The plug-in prepares on such data, as it must, but it would group with what is left.
   if (report && report->damaged) {
     std::cerr << "grouper: the reference data in " << folder
               << " is damaged: " << Joined(report->defects) << "\n";
-    return kExitIncomplete;
+    status = kExitIncomplete;
   }
-  return kExitSuccess;
+  return status;
 }
 
 int WriteSchema(const HostOptions& options, const std::string& output) {

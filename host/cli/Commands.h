@@ -27,9 +27,12 @@ struct GroupOptions {
 
 // Settings of the explain subcommand.
 struct ExplainOptions {
-  std::string input;  // a JSON Lines file of requests, or of answers that carry traces
-  uint64_t line = 1;  // the line of the record to explain, counting from 1
-  std::string mode;   // "" to use the request's own "Group"
+  std::string input;  // JSON Lines (requests, or answers with traces) or CSV; "" or "-": stdin
+  uint64_t line = 0;  // the line of the record to explain, counting from 1; 0: the first
+  std::string id;     // else the record whose spell or an episode has this Id
+  std::string mode;   // "" to use the request's own "Group"; needed for CSV
+  std::string inputFormat;  // "jsonl", "csv", or "" to tell from the file
+  std::string delimiter;    // the byte between CSV fields: "" for ",", "tab" for a tab
 };
 
 // Each returns the exit status; failures that end the run are thrown as HostFailure.

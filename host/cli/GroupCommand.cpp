@@ -11,6 +11,9 @@
 #include <thread>
 
 #include "cli/Commands.h"
+#include "cli/InputFiles.h"
+#include "cli/NotInitialisedWatch.h"
+#include "cli/UnavailableModes.h"
 #include "csv/CsvInput.h"
 #include "csv/CsvOutput.h"
 #include "jsonl/JsonLinesInput.h"
@@ -23,68 +26,12 @@
 namespace grouper::host {
 namespace {
 
-constexpr char kJsonLines[] = "jsonl";
-constexpr char kCsv[] = "csv";
-
-bool IsStandardStream(const std::string& name) { return name.empty() || name == "-"; }
-
-// The format a file name's extension stands for, or "".
-std::string FormatOfName(const std::string& name) {
-  std::string extension = std::filesystem::path(name).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == ".csv") return kCsv;
-  if (extension == ".jsonl" || extension == ".ndjson" || extension == ".json") return kJsonLines;
-  return {};
-}
-
-// Without a name that tells, the first byte does: JSON Lines start with a brace (or a
-// blank), a CSV header with a field name.
-std::string FormatOfContent(std::istream& in) {
-  const int first = in.rdbuf()->sgetc();
-  if (first == std::char_traits<char>::eof()) return kJsonLines;
-  return first == '{' || first == ' ' || first == '\t' || first == '\r' || first == '\n'
-             ? kJsonLines
-             : kCsv;
-}
-
-std::ifstream OpenInput(const std::string& name) {
-  std::error_code failure;
-  if (!std::filesystem::exists(name, failure)) {
-    throw HostFailure("the input file " + name + " does not exist");
-  }
-  if (std::filesystem::is_directory(name, failure)) {
-    throw HostFailure("the input " + name + " is a folder, not a file");
-  }
-  std::ifstream file(name, std::ios::binary);
-  if (!file) throw HostFailure("the input file " + name + " cannot be read");
-  return file;
-}
-
 void RefuseOverwritingInput(const std::string& input, const std::string& output) {
   std::error_code failure;
   if (!IsStandardStream(input) && !IsStandardStream(output) &&
       std::filesystem::equivalent(input, output, failure)) {
     throw HostFailure("the output file " + output + " is the input file; choose another");
   }
-}
-
-// The mode named by --mode. REQUIRES: the name is not empty.
-const ModeSchema& KnownMode(const Schema& schema, const std::string& mode) {
-  const ModeSchema* found = schema.FindMode(mode);
-  if (found == nullptr) {
-    throw HostFailure("the plug-in has no mode \"" + mode + "\"; its modes are " +
-                      schema.ModeNames());
-  }
-  return *found;
-}
-
-// The mode that `purpose` (CSV input or output) cannot do without.
-const ModeSchema& RequiredMode(const Schema& schema, const std::string& mode, const char* purpose) {
-  if (mode.empty()) {
-    throw HostFailure(std::string(purpose) + " needs --mode to name the grouping mode (one of " +
-                      schema.ModeNames() + ")");
-  }
-  return KnownMode(schema, mode);
 }
 
 uint64_t SizeOf(const std::string& input) {
@@ -153,15 +100,7 @@ std::unique_ptr<OutputFormat> MakeCsvOutput(const ModeSchema& mode, bool withSpe
 CsvSettings CsvSettingsOf(const GroupOptions& group) {
   CsvSettings settings;
   settings.keep = group.keep;
-  const std::string& delimiter = group.delimiter;
-  if (delimiter.empty()) return settings;
-  if (delimiter == "tab" || delimiter == "\\t") {
-    settings.delimiter = '\t';
-  } else if (delimiter.size() == 1 && delimiter.find_first_of("\"\r\n") == std::string::npos) {
-    settings.delimiter = delimiter.front();
-  } else {
-    throw HostFailure("--delimiter takes one character (or \"tab\"), not \"" + delimiter + "\"");
-  }
+  if (!group.delimiter.empty()) settings.delimiter = DelimiterOf(group.delimiter);
   return settings;
 }
 
@@ -175,11 +114,15 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   if (!IsStandardStream(group.input)) inputFile = OpenInput(group.input);
   std::istream& in = IsStandardStream(group.input) ? std::cin : inputFile;
 
-  Prepare(*plugin, options);
+  const ModeReadiness readiness = Prepare(*plugin, options);
   const Schema schema = ReadSchema(*plugin);
   if (!group.mode.empty()) group.mode = KnownMode(schema, group.mode).name;
 
   const Formats formats = ChooseFormats(group, in);
+  if (formats.input == kCsv || formats.output == kCsv) {
+    RefuseCsvOfUnavailableMode(readiness, group.mode);
+  }
+  WarnOfUnavailableModes(readiness, std::cerr);
   const CsvSettings csv = CsvSettingsOf(group);
   RefuseKeepingWithout(formats, csv);
   bool withSpellId = true;
@@ -193,6 +136,13 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
                            group.trace);
   } else {
     output = std::make_unique<JsonLinesOutput>(!group.quiet);
+  }
+
+  NotInitialisedWatch* watch = nullptr;
+  if (!readiness.AllInitialised()) {
+    auto watched = std::make_unique<NotInitialisedWatch>(std::move(output), readiness);
+    watch = watched.get();
+    output = std::move(watched);
   }
 
   std::ofstream outputFile;
@@ -225,7 +175,8 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   }
   if (in.bad()) throw HostFailure("reading the input failed before its end");
   if (!group.quiet) std::cerr << summary.Report(seconds);
-  return summary.unreadable() > 0 ? kExitIncomplete : kExitSuccess;
+  const bool notInitialised = watch != nullptr && watch->seen();
+  return summary.unreadable() > 0 || notInitialised ? kExitIncomplete : kExitSuccess;
 }
 
 }  // namespace grouper::host

@@ -8,7 +8,9 @@
 #include <iostream>
 #include <thread>
 
+#include "CommandLine.h"
 #include "cli/ThreadsOption.h"
+#include "cli/UnavailableModes.h"
 #include "plugin/HostSetup.h"
 #include "serve/GroupingService.h"
 #include "serve/ServeServer.h"
@@ -50,26 +52,28 @@ CLI::App* AddServeCommand(CLI::App& app, ServeOptions& serve) {
       ->option_text("ADDRESS");
   command->add_option("--port", serve.port, "Port (default 8091; 0 for any free port)")
       ->option_text("PORT")
-      ->check(CLI::Range(0, 65535));
+      ->check(cli::WholeNumber(0, 65535));
   AddThreadsOption(*command, serve.threads);
   command
       ->add_option("--max-body", serve.maxBodyBytes,
                    "Largest request body in bytes (default 16777216); larger ones get 413")
       ->option_text("BYTES")
-      ->check(CLI::Range(static_cast<std::size_t>(1024), static_cast<std::size_t>(1) << 32));
+      ->check(cli::WholeNumber(1024, uint64_t{1} << 32));
   command
       ->add_option("--timeout", serve.timeoutSeconds,
                    "Seconds a client may stay silent while sending a request or reading an "
                    "answer (default 30)")
       ->option_text("SECONDS")
-      ->check(CLI::Range(1u, 3600u));
+      ->check(cli::WholeNumber(1, 3600));
   return command;
 }
 
 int Serve(const HostOptions& options, const ServeOptions& serve) {
   const std::unique_ptr<Plugin> plugin = LoadPlugin(options);
-  Prepare(*plugin, options);
-  const GroupingService service(*plugin, WithTrailingSeparator(DataFolder(options)), serve.threads);
+  ModeReadiness readiness = Prepare(*plugin, options);
+  WarnOfUnavailableModes(readiness, std::cerr);
+  const GroupingService service(*plugin, WithTrailingSeparator(DataFolder(options)), serve.threads,
+                                std::move(readiness));
   const unsigned threads =
       serve.threads > 0 ? serve.threads : std::max(1u, std::thread::hardware_concurrency());
   ServeServer server(service, ServeLimits{serve.maxBodyBytes, serve.timeoutSeconds, threads});

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "CommandLine.h"
+
 namespace grouper::host {
 
 inline void AddThreadsOption(CLI::App& command, unsigned& threads) {
@@ -12,7 +14,7 @@ inline void AddThreadsOption(CLI::App& command, unsigned& threads) {
       .add_option("--threads", threads,
                   "Number of grouping threads (default: one per processor core)")
       ->option_text("N")
-      ->check(CLI::Range(1u, 1024u));
+      ->check(cli::WholeNumber(1, 1024));
 }
 
 }  // namespace grouper::host

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include "CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/CompareCommand.h"
 #include "cli/ThreadsOption.h"
 #ifdef GROUPER_HAVE_SERVE
 #include "cli/ServeCommand.h"
@@ -30,6 +32,14 @@ void AddDataOption(CLI::App& command, HostOptions& options) {
       ->option_text("DIR");
 }
 
+void AddDelimiterOption(CLI::App& command, std::string& delimiter, const std::string& which) {
+  command
+      .add_option(
+          "--delimiter", delimiter,
+          "The character between the fields of CSV " + which + " (default: ,; \"tab\" for a tab)")
+      ->option_text("CHAR");
+}
+
 // GROUPER_PLUGIN and GROUPER_DATA stand in for --plugin and --data when these are not given.
 void TakeDefaultsFromEnvironment(HostOptions& options) {
   const auto fill = [](std::string& option, const char* variable) {
@@ -48,11 +58,12 @@ int main(int argc, char** argv) {
       "Groups hospital activity records into Healthcare Resource Groups with the "
       "grouping plug-in.",
       "grouper");
-  app.footer(kFooter);
-  app.require_subcommand(0, 1);
-  app.fallthrough();  // the global options may also follow the subcommand
-  app.set_version_flag("--version", std::string("grouper ") + GROUPER_VERSION,
-                       "Show the version and exit");
+  const grouper::cli::ToolText text{
+      std::string("grouper ") + GROUPER_VERSION,
+      "group hospital activity records into Healthcare Resource Groups",
+      kFooter,
+      {{"MODE", "APC ACC PCC NCC EM NAC NRD"}}};
+  grouper::cli::SetUpTool(app, text);
 
   HostOptions options;
   GroupOptions group;
@@ -105,11 +116,7 @@ int main(int argc, char** argv) {
       ->add_option("-o,--output", group.output, "Output file (default or -: standard output)")
       ->option_text("OUTPUT");
   groupCommand->add_flag("-q,--quiet", group.quiet, "No progress line and no summary on stderr");
-  groupCommand
-      ->add_option("--delimiter", group.delimiter,
-                   "The character between the fields of CSV input and output (default: ,; "
-                   "\"tab\" for a tab)")
-      ->option_text("CHAR");
+  AddDelimiterOption(*groupCommand, group.delimiter, "input and output");
   groupCommand
       ->add_option("--keep", group.keep,
                    "Columns of the CSV input to carry into each output row after Id, "
@@ -129,30 +136,53 @@ int main(int argc, char** argv) {
   grouper::host::ExplainOptions explain;
   CLI::App* explainCommand = app.add_subcommand(
       "explain",
-      "Group one record of a JSON Lines file with its trace and print why it got its HRG:\n"
-      "every step, the trigger entries looked up, the rules and conditions evaluated, the\n"
-      "items written and the errors added. A line that is already an answer with a trace\n"
-      "is printed as it stands.");
+      "Group one record of a JSON Lines or CSV input with its trace and print why it got its\n"
+      "HRG: every step, the trigger entries looked up, the rules and conditions evaluated,\n"
+      "the items written and the errors added. A JSON Lines line that is already an answer\n"
+      "with a trace is printed as it stands.");
   AddDataOption(*explainCommand, options);
-  explainCommand->add_option("FILE", explain.input, "JSON Lines file of requests or answers")
-      ->required();
-  explainCommand->add_option("--line", explain.line, "The line to explain (default: 1)")
-      ->option_text("N")
-      ->check(CLI::PositiveNumber);
+  explainCommand->add_option("INPUT", explain.input,
+                             "JSON Lines of requests or traced answers, or CSV (default or -: "
+                             "standard input)");
+  CLI::Option* line =
+      explainCommand
+          ->add_option("--line", explain.line,
+                       "The line of the record to explain, counting the header of CSV "
+                       "(default: the first record); in CSV, any line of its spell")
+          ->option_text("N")
+          ->check(grouper::cli::WholeNumber(1));
   explainCommand
-      ->add_option("--mode", explain.mode, "Grouping mode that replaces the request's \"Group\"")
+      ->add_option("--id", explain.id,
+                   "Explain instead the first record whose spell or one of whose episodes has "
+                   "this Id")
+      ->option_text("ID")
+      ->excludes(line);
+  explainCommand
+      ->add_option("--mode", explain.mode,
+                   "Grouping mode: needed for CSV; for JSON Lines it replaces the request's "
+                   "\"Group\"")
       ->option_text("MODE");
+  explainCommand
+      ->add_option("--format", explain.inputFormat,
+                   "Input format (default: from the file name, else from its first byte)")
+      ->option_text("jsonl|csv")
+      ->check(CLI::IsMember({"jsonl", "csv"}));
+  AddDelimiterOption(*explainCommand, explain.delimiter, "input");
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    return grouper::cli::ReportParseFailure(app, error, std::cout, std::cerr,
-                                            grouper::host::kExitFailure);
-  }
-
-  if (app.get_subcommands().empty()) {
-    std::cerr << "grouper: no command was given\n" << app.help();
+  grouper::host::CompareOptions compare;
+  CLI::App* compareCommand = grouper::host::AddCompareCommand(app, compare);
+#ifndef GROUPER_HAVE_SERVE
+  // A command this build lacks gets one sentence rather than a parse failure.
+  if (grouper::cli::CommandWord(app, argc, argv) == "serve") {
+    std::cerr << "grouper: the Windows build of grouper has no serve command (the grouping "
+                 "service runs on Linux)\n";
     return grouper::host::kExitFailure;
+  }
+#endif
+
+  if (std::optional<int> status =
+          grouper::cli::ParseCommandLine(app, text, argc, argv, grouper::host::kExitFailure)) {
+    return *status;
   }
   TakeDefaultsFromEnvironment(options);
   try {
@@ -163,6 +193,7 @@ int main(int argc, char** argv) {
     if (serveCommand->parsed()) return grouper::host::Serve(options, serve);
 #endif
     if (explainCommand->parsed()) return grouper::host::ExplainRecord(options, explain);
+    if (compareCommand->parsed()) return grouper::host::CompareReleases(options, compare);
     return grouper::host::GroupFile(options, group);
   } catch (const grouper::host::HostFailure& failure) {
     std::cerr << "grouper: " << failure.what() << "\n";

@@ -1,5 +1,6 @@
 #include "plugin/HostSetup.h"
 
+#include <optional>
 #include <system_error>
 
 #include "plugin/Platform.h"
@@ -48,7 +49,7 @@ std::filesystem::path DataFolder(const HostOptions& options) {
   return BesideOrInstalled(here / "data" / "sample", here / GROUPER_INSTALLED_SAMPLE_DIR);
 }
 
-void Prepare(const Plugin& plugin, const HostOptions& options) {
+ModeReadiness PrepareModes(const Plugin& plugin, const HostOptions& options, std::string& reason) {
   const std::filesystem::path folder = DataFolder(options);
   std::error_code failure;
   if (!std::filesystem::exists(folder, failure)) {
@@ -58,11 +59,24 @@ void Prepare(const Plugin& plugin, const HostOptions& options) {
   if (!std::filesystem::is_directory(folder, failure)) {
     throw HostFailure("the reference data path " + folder.string() + " is not a folder");
   }
+  reason.clear();
+  if (plugin.Prepare(folder, reason)) return ModeReadiness::Of(plugin, ReadSchema(plugin), "");
+  // Data that did not load leaves no mode in the schema.
+  std::string unreadable;
+  const std::optional<Schema> schema = Schema::Parse(plugin.Schema(), unreadable);
+  return schema ? ModeReadiness::Of(plugin, *schema, reason) : ModeReadiness();
+}
+
+ModeReadiness Prepare(const Plugin& plugin, const HostOptions& options) {
   std::string reason;
-  if (!plugin.Prepare(folder, reason)) {
-    throw HostFailure("the reference data in " + WithTrailingSeparator(folder) +
-                      " did not load: " + reason);
+  ModeReadiness readiness = PrepareModes(plugin, options, reason);
+  if (readiness.AnyInitialised()) return readiness;
+  const std::string folder = WithTrailingSeparator(DataFolder(options));
+  if (readiness.modes().empty()) {
+    throw HostFailure("the reference data in " + folder + " did not load: " + reason);
   }
+  throw HostFailure("no grouping mode initialised with the reference data in " + folder + ": " +
+                    reason);
 }
 
 Schema ReadSchema(const Plugin& plugin) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "plugin/HostOptions.h"
+#include "plugin/ModeReadiness.h"
 #include "plugin/Plugin.h"
 #include "plugin/Schema.h"
 
@@ -18,9 +19,14 @@ std::unique_ptr<Plugin> LoadPlugin(const HostOptions& options);
 // The data folder named by the options, or the bundled sample data beside the executable.
 std::filesystem::path DataFolder(const HostOptions& options);
 
-// Prepares `plugin` with the data folder of the options. Throws HostFailure when the
-// folder is missing or the plug-in could not load it, naming what it can.
-void Prepare(const Plugin& plugin, const HostOptions& options);
+// Prepares `plugin` with the data folder of the options and says which modes initialised
+// (none when the data did not load); `reason` is what the plug-in said went wrong, "" when
+// nothing did. Throws HostFailure only when the folder is missing or not a folder.
+ModeReadiness PrepareModes(const Plugin& plugin, const HostOptions& options, std::string& reason);
+
+// PrepareModes for the commands that group: a release that lacks what some modes need
+// still groups with the others. Throws HostFailure when no mode initialised, naming why.
+ModeReadiness Prepare(const Plugin& plugin, const HostOptions& options);
 
 // The schema of the prepared plug-in. Throws HostFailure when it is not readable.
 Schema ReadSchema(const Plugin& plugin);

@@ -1,5 +1,6 @@
 #include "plugin/Plugin.h"
 
+#include <random>
 #include <system_error>
 
 #include "protocol/WholeAnswer.h"
@@ -16,7 +17,71 @@ bool Bind(const SharedLibrary& library, const char* name, Fn& target) {
   return target != nullptr;
 }
 
+// A folder of its own under the system's temporary folder, made atomically so that two
+// processes (or two loads) never share one, and writable by this user only; "" with `error`
+// set when none can be made.
+std::filesystem::path FreshTemporaryFolder(std::string& error) {
+  std::error_code failure;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(failure);
+  if (failure) {
+    error = "there is no temporary folder for a private copy of the plug-in: " + failure.message();
+    return {};
+  }
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path folder =
+        base / ("k7091-plugin-" + std::to_string(random()) + std::to_string(random()));
+    if (std::filesystem::create_directory(folder, failure)) {
+      // Only this user may put a file there, so the library loaded is the one copied.
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all, failure);
+      if (!failure) return folder;
+      std::filesystem::remove(folder, failure);
+      break;
+    }
+    if (failure) break;
+  }
+  error = "cannot make a temporary folder for a private copy of the plug-in in " + base.string() +
+          (failure ? ": " + failure.message() : "");
+  return {};
+}
+
 }  // namespace
+
+Plugin::~Plugin() {
+  library_.reset();  // unloaded before its copy goes
+  if (copyFolder_.empty()) return;
+  std::error_code failure;
+  std::filesystem::remove_all(copyFolder_, failure);
+}
+
+std::unique_ptr<Plugin> Plugin::LoadPrivateCopy(const std::filesystem::path& path,
+                                                std::string& error) {
+  std::error_code failure;
+  if (!std::filesystem::is_regular_file(path, failure)) {
+    error = "the plug-in library " + path.string() + " does not exist";
+    return nullptr;
+  }
+  const std::filesystem::path folder = FreshTemporaryFolder(error);
+  if (folder.empty()) return nullptr;
+  const std::filesystem::path copy = folder / path.filename();
+  std::filesystem::copy_file(path, copy, failure);
+  std::unique_ptr<Plugin> plugin;
+  if (failure) {
+    error = "cannot copy the plug-in library " + path.string() + " to " + copy.string() + ": " +
+            failure.message();
+  } else {
+    plugin = Load(copy, error);
+  }
+  if (plugin == nullptr) {
+    std::filesystem::remove_all(folder, failure);
+    return nullptr;
+  }
+  plugin->path_ = path;
+  plugin->copyFolder_ = folder;
+  // A loaded library stays mapped once its file is gone where the system allows it.
+  std::filesystem::remove_all(folder, failure);
+  return plugin;
+}
 
 std::unique_ptr<Plugin> Plugin::Load(const std::filesystem::path& path, std::string& error) {
   std::error_code failure;

@@ -22,6 +22,15 @@ class Plugin {
   // export.
   static std::unique_ptr<Plugin> Load(const std::filesystem::path& path, std::string& error);
 
+  // Loads a private copy of the library at `path`: the file copied into a fresh temporary
+  // folder and loaded from there, so that the system maps it as a library of its own with
+  // its own prepared data, beside any other load of the same file in this process. The copy
+  // is removed as soon as the system lets it go (at once on Linux, where the mapping stays,
+  // else when this object is destroyed). Fails as Load does, or when the copy cannot be made.
+  static std::unique_ptr<Plugin> LoadPrivateCopy(const std::filesystem::path& path,
+                                                 std::string& error);
+
+  ~Plugin();
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
 
@@ -71,6 +80,7 @@ class Plugin {
       : path_(std::move(path)), library_(std::move(library)) {}
 
   std::filesystem::path path_;              // where the library was loaded from
+  std::filesystem::path copyFolder_;        // the folder of a private copy; "" for none
   std::unique_ptr<SharedLibrary> library_;  // owned; the exports below point into it
   TextFn name_ = nullptr;
   TextFn description_ = nullptr;

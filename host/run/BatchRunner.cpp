@@ -86,6 +86,7 @@ void BatchRunner::Work(Pipeline& pipeline) const {
     for (std::size_t i = 0; i < batch->count; ++i) {
       Group(batch->inputs[i], buffer, batch->output, batch->summary);
     }
+    output_.EndBatch(batch->output, batch->summary);
     {
       std::lock_guard<std::mutex> lock(pipeline.mutex);
       batch->done = true;

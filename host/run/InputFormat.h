@@ -47,6 +47,10 @@ class OutputFormat {
   // to `out`, and counts it: what is known of it is in `call`, at least its line.
   virtual void Fault(const GroupingCall& call, const std::string& fault, std::string& out,
                      RunSummary& summary) const = 0;
+  // Called on the worker thread once it has formatted every record of a batch, with the
+  // batch's output and summary: a format that keeps records back appends their output here.
+  // Must not throw.
+  virtual void EndBatch(std::string& /*out*/, RunSummary& /*summary*/) const {}
 };
 
 }  // namespace grouper::host

@@ -115,13 +115,15 @@ void BatchJob::Run(std::ostream& out) {
   out.flush();
 }
 
-GroupingService::GroupingService(const Plugin& plugin, std::string dataFolder, unsigned threads)
+GroupingService::GroupingService(const Plugin& plugin, std::string dataFolder, unsigned threads,
+                                 ModeReadiness readiness)
     : plugin_(plugin),
       dataFolder_(std::move(dataFolder)),
       threads_(threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency())),
       schemaText_(plugin.Schema()),
       schema_(ParsedSchema(schemaText_)),
-      lookups_(plugin) {}
+      lookups_(plugin),
+      readiness_(std::move(readiness)) {}
 
 ServiceReply GroupingService::GroupRequest(const std::string& body) const {
   const std::string problem = RequestProblem(body);
@@ -166,10 +168,19 @@ ServiceReply GroupingService::Health() const {
     if (!modes.empty()) modes += ",";
     modes += JsonString(mode.name);
   }
+  // The service runs only over a plug-in whose data loaded; the modes that did not
+  // initialise are named with why.
+  std::string unavailable;
+  for (const ModeState& mode : readiness_.modes()) {
+    if (mode.initialised) continue;
+    if (!unavailable.empty()) unavailable += ",";
+    unavailable += JsonString(mode.name) + ":" + JsonString(mode.reason);
+  }
   ServiceReply reply;
-  // The service runs only over a plug-in whose data loaded and whose modes all initialised.
-  reply.body = "{\"Status\":\"ready\",\"DataLoaded\":true,\"ModesInitialised\":true,\"Plugin\":" +
-               JsonString(plugin_.Name()) + ",\"Version\":" +
+  reply.body = "{\"Status\":\"ready\",\"DataLoaded\":true,\"ModesInitialised\":" +
+               std::string(readiness_.AllInitialised() ? "true" : "false") +
+               ",\"UnavailableModes\":{" + unavailable +
+               "},\"Plugin\":" + JsonString(plugin_.Name()) + ",\"Version\":" +
                JsonString(std::to_string(plugin_.VersionMajor()) + "." +
                           std::to_string(plugin_.VersionMinor())) +
                ",\"DataFolder\":" + JsonString(dataFolder_) + ",\"Modes\":[" + modes +

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <variant>
 
+#include "plugin/ModeReadiness.h"
 #include "plugin/Plugin.h"
 #include "plugin/ReferenceLookups.h"
 #include "plugin/Schema.h"
@@ -57,10 +58,12 @@ class BatchJob {
 
 class GroupingService {
  public:
-  // Reads the schema of the prepared `plugin`; `dataFolder` is what /health names.
-  // Throws HostFailure when the schema is not readable. REQUIRES: `plugin` outlives the
-  // service and is prepared, and nothing prepares it again while the service runs.
-  GroupingService(const Plugin& plugin, std::string dataFolder, unsigned threads);
+  // Reads the schema of the prepared `plugin`; `dataFolder` is what /health names, with
+  // the modes of `readiness` that did not initialise. Throws HostFailure when the schema
+  // is not readable. REQUIRES: `plugin` outlives the service and is prepared, and nothing
+  // prepares it again while the service runs.
+  GroupingService(const Plugin& plugin, std::string dataFolder, unsigned threads,
+                  ModeReadiness readiness = {});
 
   // POST /group with one request document: the plug-in's answer, unchanged; a 400 naming
   // the problem when the body is no request.
@@ -83,6 +86,7 @@ class GroupingService {
   const std::string schemaText_;
   const Schema schema_;
   const ReferenceLookups lookups_;
+  const ModeReadiness readiness_;
 };
 
 }  // namespace grouper::host

@@ -1,12 +1,14 @@
 """Group hospital activity into HRGs with the K_7091 plug-in: single requests, many requests
-on native threads, pandas DataFrames of episodes and Dask DataFrames on a cluster."""
+on native threads, pandas DataFrames of episodes and Dask DataFrames on a cluster, and what a
+new data release moves (compare_frames)."""
 
 from ._plugin import GrouperError, UnavailableModesWarning, find_plugin
 from .columns import NumericColumnsWarning
+from .compare import compare_frames
 from .distributed import group_dask
 from .frames import UnreadColumnsWarning, read_csv
 from .grouper import Grouper
 
 __all__ = ["Grouper", "GrouperError", "NumericColumnsWarning", "UnavailableModesWarning",
-           "UnreadColumnsWarning", "find_plugin", "group_dask", "read_csv"]
+           "UnreadColumnsWarning", "compare_frames", "find_plugin", "group_dask", "read_csv"]
 __version__ = "1.0.0"

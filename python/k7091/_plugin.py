@@ -1,15 +1,18 @@
 """Finding, loading and preparing the plug-in library.
 
-The plug-in keeps one processor per loaded library, so a process holds one prepared
-plug-in: every Grouper of the process that names the same library and data folder shares
-it, and a second data folder in the same process is refused rather than silently swapped
-under the first one.
+The plug-in keeps one processor per loaded library: every Grouper of the process that
+names the same library and data folder shares one load of it, and a Grouper on another data
+folder, while the first is in use, gets a private copy of the library (the file copied to a
+temporary folder and loaded from there, so that the system maps it as a library of its own)
+rather than swapping the data under the first one.
 """
 
 import ctypes
 import json
 import os
+import shutil
 import sys
+import tempfile
 import threading
 import warnings
 from pathlib import Path
@@ -142,10 +145,10 @@ def _declare(library):
 class LoadedPlugin:
     """One loaded library and the data folder it is prepared with."""
 
-    def __init__(self, path):
+    def __init__(self, path, load_from=None):
         try:
             # A CDLL (not a PyDLL) releases the GIL for the length of every call.
-            self.library = ctypes.CDLL(path)
+            self.library = ctypes.CDLL(load_from or path)
             _declare(self.library)
             self.raw_process = _raw_process(self.library)
             self.raw_batch = _raw_batch(self.library)
@@ -258,6 +261,7 @@ def prepare(plugin, folder):
 
 
 _loaded = {}
+_copies = {}  # path -> the private copies of that library loaded so far
 _loaded_lock = threading.Lock()
 
 
@@ -269,7 +273,41 @@ def load_plugin(path):
         return _loaded[path]
 
 
+def _private_copy(path):
+    """A LoadedPlugin of a copy of the library at `path`; the copy's file is removed once
+    loaded (the system keeps the mapping)."""
+    folder = tempfile.mkdtemp(prefix="k7091-plugin-")
+    try:
+        copy = os.path.join(folder, os.path.basename(path))
+        shutil.copyfile(path, copy)
+        return LoadedPlugin(path, load_from=copy)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def acquire_plugin(path, folder, allow_damaged=False):
+    """A LoadedPlugin of the library at `path` prepared with `folder` and counted as used
+    (damaged data refused unless `allow_damaged`):
+    the process's own load when it holds `folder` or is free, else a private copy that holds
+    it or is free, else a new private copy. A library found by the system's search (no
+    folder in `path`) cannot be copied: the second folder is then refused while the first
+    is in use."""
+    with _loaded_lock:
+        if path not in _loaded:
+            _loaded[path] = LoadedPlugin(path)
+        loads = [_loaded[path]] + _copies.get(path, [])
+        chosen = next((load for load in loads if load.folder == folder), None)
+        if chosen is None:
+            chosen = next((load for load in loads if load.users == 0), None)
+        if chosen is None and os.sep in path:
+            chosen = _private_copy(path)
+            _copies.setdefault(path, []).append(chosen)
+        (chosen or loads[0]).acquire(folder, allow_damaged)
+        return chosen or loads[0]
+
+
 def preparations():
     """How often the plug-ins of this process were prepared."""
     with _loaded_lock:
-        return sum(plugin.preparations for plugin in _loaded.values())
+        loads = list(_loaded.values()) + [copy for copies in _copies.values() for copy in copies]
+        return sum(plugin.preparations for plugin in loads)

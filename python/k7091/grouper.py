@@ -13,7 +13,7 @@ from ._batch import BlockWriter
 from ._batch import collection_paused as _collection_paused
 from ._batch import decoded_answers as _decoded_answers
 from ._batch import text_answers as _text_answers
-from ._plugin import GrouperError, find_data, find_plugin, load_plugin
+from ._plugin import GrouperError, acquire_plugin, find_data, find_plugin, load_plugin
 from .schema import Schema
 from .values import NON_TEXT_VALUE, plain
 
@@ -201,9 +201,10 @@ class Grouper:
 
     def __init__(self, data=None, plugin=None, allow_damaged=False):
         self._arguments = (data, plugin, allow_damaged)
-        self._plugin = load_plugin(find_plugin(plugin))
-        self.data = find_data(data, self._plugin.path)
-        self._plugin.acquire(self.data, allow_damaged)
+        path = load_plugin(find_plugin(plugin)).path
+        self.data = find_data(data, path)
+        # Groupers on other data folders in use get private copies of the library.
+        self._plugin = acquire_plugin(path, self.data, allow_damaged)
         self._release = weakref.finalize(self, self._plugin.release)
         self._process = self._plugin.raw_process
         self._batch = self._plugin.raw_batch  # None for a plug-in without the batch call

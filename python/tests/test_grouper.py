@@ -310,24 +310,27 @@ class TestPluginAndData:
             "'Age':'64'}]}})['Episodes'][0]['HRG'])\n")
         assert result.stdout.strip() == "LD02A", result.stderr
 
-    def test_a_second_data_folder_waits_for_the_first_grouper_to_close(
+    def test_a_second_data_folder_gets_a_private_copy_of_the_plugin(
             self, run_python, sample_data, tmp_path):
         import shutil
         copy = tmp_path / "copy"
         shutil.copytree(sample_data, copy)
         result = run_python(
             "import k7091\n"
+            "from k7091 import _plugin\n"
             "first = k7091.Grouper()\n"
             "same = k7091.Grouper()\n"
-            "try:\n"
-            f"    k7091.Grouper(data={str(copy)!r})\n"
-            "except k7091.GrouperError as error:\n"
-            "    print('refused:', error)\n"
-            "first.close(); same.close()\n"
-            f"print('prepared:', k7091.Grouper(data={str(copy)!r}).data)\n")
-        assert "refused: the plug-in in this process is prepared with" in result.stdout, \
-            result.stderr
-        assert f"prepared: {copy}/" in result.stdout
+            f"other = k7091.Grouper(data={str(copy)!r})\n"
+            "print('shared:', same._plugin is first._plugin)\n"
+            "print('private:', other._plugin is not first._plugin)\n"
+            "print('prepared:', other.data, _plugin.preparations())\n"
+            "other.close()\n"
+            f"again = k7091.Grouper(data={str(copy)!r})\n"
+            "print('reused:', again._plugin is other._plugin, _plugin.preparations())\n")
+        assert "shared: True" in result.stdout, result.stderr
+        assert "private: True" in result.stdout, result.stderr
+        assert f"prepared: {copy}/ 2" in result.stdout, result.stderr
+        assert "reused: True 2" in result.stdout, result.stderr
 
     @pytest.mark.parametrize("env, expected", [
         ({"GROUPER_PLUGIN": "/nonexistent/libK_7091.so"},

@@ -19,6 +19,18 @@ constexpr int32_t kVersionMajor = 1;
 constexpr int32_t kVersionMinor = 0;
 constexpr int32_t kInterfaceVersion = 11;
 
+// The one processor, constructed once, thread-safely, on first use and destroyed when the
+// library is unloaded. A construction that throws leaves it unconstructed and answers null
+// (no exception leaves the library); the next call tries again.
+grouper::Processor* TheProcessor() {
+  try {
+    static grouper::Processor processor;
+    return &processor;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -36,17 +48,7 @@ PluginInfo* GROUPER_CALL Info(PluginInfo* info) {
 
 int32_t GROUPER_CALL GetVersion() { return kInterfaceVersion; }
 
-IProcessor* GROUPER_CALL GetPlugin() {
-  // Constructed once, thread-safely, on first use; destroyed when the library is unloaded.
-  // A construction that throws leaves it unconstructed and answers null (no exception
-  // leaves the library); the next call tries again.
-  try {
-    static grouper::Processor processor;
-    return &processor;
-  } catch (...) {
-    return nullptr;
-  }
-}
+IProcessor* GROUPER_CALL GetPlugin() { return TheProcessor(); }
 
 const char* GROUPER_CALL CS_PluginName() { return kPluginName; }
 const char* GROUPER_CALL CS_ProtocolFormat() { return kProtocolFormat; }
@@ -83,25 +85,25 @@ uint32_t GROUPER_CALL CS_ProcessBatch(const char* requests, uint32_t length, int
 }
 
 const char* GROUPER_CALL CS_LastPrepareError() {
-  IProcessor* processor = GetPlugin();
+  const grouper::Processor* processor = TheProcessor();
   if (processor == nullptr) return "The plug-in could not be constructed";
-  return static_cast<grouper::Processor*>(processor)->lastPrepareError().c_str();
+  return processor->lastPrepareError().c_str();
 }
 
 const char* GROUPER_CALL CS_LastPrepareReport() {
-  IProcessor* processor = GetPlugin();
+  const grouper::Processor* processor = TheProcessor();
   if (processor == nullptr) return grouper::kNoLoadReportJson;
-  const std::string& report = static_cast<grouper::Processor*>(processor)->lastPrepareReport();
+  const std::string& report = processor->lastPrepareReport();
   return report.empty() ? grouper::kNoLoadReportJson : report.c_str();
 }
 
 uint32_t GROUPER_CALL CS_ValidationCodes(const char* mode, const char* field, char* buffer,
                                          uint32_t size) {
   try {
-    IProcessor* processor = GetPlugin();
+    const grouper::Processor* processor = TheProcessor();
     if (processor == nullptr) return 0;
-    return static_cast<grouper::Processor*>(processor)->ValidationCodes(
-        mode != nullptr ? mode : "", field != nullptr ? field : "", buffer, size);
+    return processor->ValidationCodes(mode != nullptr ? mode : "", field != nullptr ? field : "",
+                                      buffer, size);
   } catch (...) {
     return 0;
   }
@@ -109,10 +111,9 @@ uint32_t GROUPER_CALL CS_ValidationCodes(const char* mode, const char* field, ch
 
 uint32_t GROUPER_CALL CS_CodeText(const char* code, char* buffer, uint32_t size) {
   try {
-    IProcessor* processor = GetPlugin();
+    const grouper::Processor* processor = TheProcessor();
     if (processor == nullptr) return 0;
-    return static_cast<grouper::Processor*>(processor)->CodeText(code != nullptr ? code : "",
-                                                                 buffer, size);
+    return processor->CodeText(code != nullptr ? code : "", buffer, size);
   } catch (...) {
     return 0;
   }

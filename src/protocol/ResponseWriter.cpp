@@ -1,8 +1,8 @@
 #include "protocol/ResponseWriter.h"
 
 #include "protocol/QuotedItemNames.h"
+#include "protocol/TraceJson.h"
 #include "records/ItemNames.h"
-#include "trace/TraceJson.h"
 
 namespace grouper {
 namespace {

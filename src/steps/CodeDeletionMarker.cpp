@@ -4,7 +4,6 @@
 #include <string>
 
 #include "records/ItemNames.h"
-#include "refdata/RequiredLookups.h"
 #include "rules/ListItemTests.h"
 #include "rules/ReferenceNames.h"
 
@@ -27,21 +26,21 @@ bool HasPositionAfter(std::size_t trigger, const ItemList& procedures) {
   return trigger < procedures.size() && trigger + 1 < procedures.size();
 }
 
+using Tables = CodeDeletionMarker::Tables;
+constexpr Need<Tables> kNeeds[] = {
+    {&Tables::approach, lists::kApproach},
+    {&Tables::site, lists::kSite},
+};
+
 }  // namespace
 
 bool CodeDeletionMarker::Initialise(const ReferenceData& data, PrepareStatus& status) {
-  approach_ = nullptr;
-  site_ = nullptr;
-  const CodeList* approach = RequireList(data, lists::kApproach, status);
-  const CodeList* site = RequireList(data, lists::kSite, status);
-  if (approach == nullptr || site == nullptr) return false;
-  approach_ = approach;
-  site_ = site;
-  return true;
+  return tables_.Find(kNeeds, data, status);
 }
 
 bool CodeDeletionMarker::IsQualifier(std::string_view code) const {
-  return ListValue(approach_, code).has_value() || ListValue(site_, code).has_value();
+  return ListValue(tables_->approach, code).has_value() ||
+         ListValue(tables_->site, code).has_value();
 }
 
 void CodeDeletionMarker::Mark(std::size_t trigger, const Rule* rule, const ItemList& procedures,

@@ -23,6 +23,7 @@
 #include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
@@ -36,6 +37,12 @@ enum class MarkingMode { kUnbundled, kCodeDelete };
 
 class CodeDeletionMarker {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const CodeList* approach = nullptr;  // "Approach"
+    const CodeList* site = nullptr;      // "Site"
+  };
+
   CodeDeletionMarker() = default;
 
   // Keeps the lists "Approach" and "Site". False when either is missing.
@@ -43,7 +50,7 @@ class CodeDeletionMarker {
   bool Initialise(const ReferenceData& data, PrepareStatus& status);
 
   // True after a successful Initialise.
-  bool ready() const { return approach_ != nullptr && site_ != nullptr; }
+  bool ready() const { return tables_.ready(); }
 
   // Adds to `marks` the positions of `procedures` that the conditions on "Procedure" of
   // `rule` refer to, for a rule that matched the code at position `trigger`. Conditions
@@ -75,8 +82,7 @@ class CodeDeletionMarker {
   void MarkCodeAndItsQualifiers(std::size_t trigger, const ItemList& procedures,
                                 PositionMarks& marks) const;
 
-  const CodeList* approach_ = nullptr;  // "Approach"; not owned
-  const CodeList* site_ = nullptr;      // "Site"; not owned
+  StepTables<Tables> tables_;
 };
 
 // Sets every code of `procedures` whose bit is set in `marks` to "": a blanked code keeps

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "records/ItemNames.h"
-#include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
 #include "steps/TriggerLookup.h"
 
@@ -13,32 +12,25 @@ namespace {
 // The error codes of a diagnosis error HRG that become errors on the first diagnosis.
 constexpr std::string_view kDiagnosisErrors[] = {"UZ01", "UZ02", "UZ03", "UZ04", "UZ15"};
 
+using Tables = DiagnosisHrgStep::Tables;
+constexpr Need<Tables> kNeeds[] = {
+    {&Tables::core1Diagnoses, triggers::kCore1, triggers::kIcd},
+};
+
 }  // namespace
 
 bool DiagnosisHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
                                   PrepareStatus& status) {
-  evaluator_ = nullptr;
-  core1Diagnoses_ = nullptr;
-  if (!RequireEvaluator(evaluator, "the diagnosis step", status)) return false;
-  const TriggerTable* table = RequireTriggerTable(data, triggers::kCore1, triggers::kIcd, status);
-  if (table == nullptr) return false;
-  evaluator_ = evaluator;
-  core1Diagnoses_ = table;
-  return true;
+  return tables_.Find("the diagnosis step", evaluator, kNeeds, data, status);
 }
 
 StepOutcome DiagnosisHrgStep::Run(DataRecord& record) const {
-  if (evaluator_ == nullptr || core1Diagnoses_ == nullptr) return StepOutcome::kNotRun;
-  const ItemList& diagnoses = record.List(items::kDiagnosis);
-  if (diagnoses.empty()) return StepOutcome::kNotRun;
-  const std::string& first = diagnoses.front();
-
-  // The rules of the entry look at the codes after the trigger, so the gate is set first.
-  record.SetItem(items::kGateTriggerPos, "0");
-  record.SetItem(items::kGateTriggerField, items::kDiagnosis);
+  if (!tables_.ready()) return StepOutcome::kNotRun;
   const TriggerLookup found =
-      LookUpCode(*evaluator_, record, *core1Diagnoses_, first, Variant::kPlain);
+      LookUpFirstDiagnosis(tables_.evaluator(), record, *tables_->core1Diagnoses);
   if (!found.matched()) return found.outcome;
+  // A reference into the list, which the rules leave in place.
+  const std::string& first = record.List(items::kDiagnosis).front();
 
   const TriggerCandidate& candidate = *found.candidate;
   record.InsertItem(items::kDiagHrg, candidate.result);

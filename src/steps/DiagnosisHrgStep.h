@@ -8,11 +8,17 @@
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
 #include "steps/StepOutcome.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
 class DiagnosisHrgStep {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const TriggerTable* core1Diagnoses = nullptr;  // "Core1" / "ICD"
+  };
+
   DiagnosisHrgStep() = default;
   DiagnosisHrgStep(const DiagnosisHrgStep&) = delete;
   DiagnosisHrgStep& operator=(const DiagnosisHrgStep&) = delete;
@@ -29,8 +35,7 @@ class DiagnosisHrgStep {
   StepOutcome Run(DataRecord& record) const;
 
  private:
-  const RuleEvaluator* evaluator_ = nullptr;      // not owned
-  const TriggerTable* core1Diagnoses_ = nullptr;  // "Core1" / "ICD"; not owned
+  StepTables<Tables> tables_;  // with the evaluator
 };
 
 }  // namespace grouper

@@ -9,11 +9,17 @@
 #include "rules/RuleEvaluator.h"
 #include "rules/TriggerScreen.h"
 #include "steps/StepOutcome.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
 class ExceptionHrgStep {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const TriggerEntry* globalExceptions = nullptr;  // "Core5" / "Default" / "0"
+  };
+
   ExceptionHrgStep() = default;
   ExceptionHrgStep(const ExceptionHrgStep&) = delete;
   ExceptionHrgStep& operator=(const ExceptionHrgStep&) = delete;
@@ -31,9 +37,8 @@ class ExceptionHrgStep {
   StepOutcome Run(DataRecord& record) const;
 
  private:
-  const RuleEvaluator* evaluator_ = nullptr;        // not owned
-  const TriggerEntry* globalExceptions_ = nullptr;  // "Core5" / "Default" / "0"; not owned
-  TriggerScreen screen_;                            // globalExceptions_'s
+  StepTables<Tables> tables_;  // with the evaluator
+  TriggerScreen screen_;       // globalExceptions's
 };
 
 }  // namespace grouper

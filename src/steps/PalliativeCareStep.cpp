@@ -1,9 +1,9 @@
 #include "steps/PalliativeCareStep.h"
 
+#include <span>
 #include <string>
 
 #include "records/ItemNames.h"
-#include "refdata/RequiredLookups.h"
 #include "steps/DayCountSuffix.h"
 #include "steps/TriggerLookup.h"
 
@@ -21,24 +21,16 @@ constexpr std::string_view kNoPalliativeHrg = "UZ99";
 
 bool PalliativeCareStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
                                     PrepareStatus& status) {
-  evaluator_ = nullptr;
-  specialty_ = nullptr;
-  fallback_ = nullptr;
   fallbackEntry_ = nullptr;
   fallbackScreen_ = TriggerScreen();
-  if (!RequireEvaluator(evaluator, "the palliative care step", status)) return false;
-  const TriggerTable* specialty =
-      RequireTriggerTable(data, setup_.specialtyTable, items::kTretspef, status);
-  const TriggerTable* fallback = nullptr;
-  if (setup_.fallbackTable) {
-    fallback = RequireTriggerTable(data, *setup_.fallbackTable, kFallbackField, status);
-    if (fallback == nullptr) return false;
-  }
-  if (specialty == nullptr) return false;
-  evaluator_ = evaluator;
-  specialty_ = specialty;
-  fallback_ = fallback;
-  if (fallback != nullptr) {
+  // The setup names the tables, so the needs are its: the fallback only when it has one.
+  const Need<Tables> needs[] = {
+      {&Tables::specialty, setup_.specialtyTable, items::kTretspef},
+      {&Tables::fallback, setup_.fallbackTable.value_or(""), kFallbackField},
+  };
+  const std::span<const Need<Tables>> used(needs, setup_.fallbackTable ? 2 : 1);
+  if (!tables_.Find("the palliative care step", evaluator, used, data, status)) return false;
+  if (const TriggerTable* fallback = tables_->fallback) {
     const auto entry = fallback->find(kFallbackEntry);
     if (entry != fallback->end()) {
       fallbackEntry_ = &entry->second;
@@ -49,16 +41,18 @@ bool PalliativeCareStep::Initialise(const RuleEvaluator* evaluator, const Refere
 }
 
 StepOutcome PalliativeCareStep::Run(DataRecord& record) const {
-  if (evaluator_ == nullptr || specialty_ == nullptr) return StepOutcome::kNotRun;
+  if (!tables_.ready()) return StepOutcome::kNotRun;
+  const RuleEvaluator& evaluator = tables_.evaluator();
   const std::string& specialty = record.Item(items::kTretspef);
-  TriggerLookup found = LookUpCode(*evaluator_, record, *specialty_, specialty, Variant::kPlain);
-  if (!found.matched() && fallback_ != nullptr) {
+  TriggerLookup found =
+      LookUpCode(evaluator, record, *tables_->specialty, specialty, Variant::kPlain);
+  if (!found.matched() && tables_->fallback != nullptr) {
     // The entry found once is evaluated as the lookup would; without one, the lookup
     // itself reports that the table has none.
     found =
         fallbackEntry_ != nullptr
-            ? EvaluateEntry(*evaluator_, record, *fallbackEntry_, Variant::kPlain, &fallbackScreen_)
-            : LookUpCode(*evaluator_, record, *fallback_, kFallbackEntry, Variant::kPlain);
+            ? EvaluateEntry(evaluator, record, *fallbackEntry_, Variant::kPlain, &fallbackScreen_)
+            : LookUpCode(evaluator, record, *tables_->fallback, kFallbackEntry, Variant::kPlain);
   }
   if (!found.matched() || found.candidate->result == kNoPalliativeHrg) {
     return StepOutcome::kNoMatch;

@@ -31,6 +31,7 @@
 #include "rules/RuleEvaluator.h"
 #include "rules/TriggerScreen.h"
 #include "steps/StepOutcome.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
@@ -45,6 +46,12 @@ inline constexpr PalliativeCareSetup kOutpatientPalliative{"USPC2", std::nullopt
 
 class PalliativeCareStep {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const TriggerTable* specialty = nullptr;  // the specialty table's "TRETSPEF"
+    const TriggerTable* fallback = nullptr;   // the fallback's "SPC"; null without
+  };
+
   explicit PalliativeCareStep(const PalliativeCareSetup& setup) : setup_(setup) {}
   PalliativeCareStep(const PalliativeCareStep&) = delete;
   PalliativeCareStep& operator=(const PalliativeCareStep&) = delete;
@@ -55,10 +62,8 @@ class PalliativeCareStep {
   StepOutcome Run(DataRecord& record) const;
 
  private:
-  PalliativeCareSetup setup_;                 // which tables, fixed at construction
-  const RuleEvaluator* evaluator_ = nullptr;  // not owned
-  const TriggerTable* specialty_ = nullptr;   // the specialty table's "TRETSPEF"; not owned
-  const TriggerTable* fallback_ = nullptr;    // the fallback's "SPC"; null without; not owned
+  PalliativeCareSetup setup_;  // which tables, fixed at construction
+  StepTables<Tables> tables_;  // with the evaluator
   // The fallback's entry "SPC3", found once; null when the table lacks it. Not owned.
   const TriggerEntry* fallbackEntry_ = nullptr;
   TriggerScreen fallbackScreen_;  // fallbackEntry_'s

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "records/ItemNames.h"
-#include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
 #include "steps/PositionText.h"
 #include "steps/TriggerLookup.h"
@@ -38,24 +37,25 @@ std::optional<DominantProcedure> FindDominantProcedure(const ItemList& procedure
   return dominant;
 }
 
+namespace {
+
+using Tables = ProcedureHrgStep::Tables;
+constexpr Need<Tables> kNeeds[] = {
+    {&Tables::core1Procedures, triggers::kCore1, triggers::kOpcs},
+    {&Tables::procHier, lists::kProcHier},
+};
+
+}  // namespace
+
 bool ProcedureHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
                                   PrepareStatus& status) {
-  evaluator_ = nullptr;
-  procHier_ = nullptr;
-  core1Procedures_ = nullptr;
-  prepared_ = false;
-  if (!RequireEvaluator(evaluator, "the procedure step", status)) return false;
-  evaluator_ = evaluator;
-  core1Procedures_ = RequireTriggerTable(data, triggers::kCore1, triggers::kOpcs, status);
-  procHier_ = RequireList(data, lists::kProcHier, status);
-  prepared_ = core1Procedures_ != nullptr && procHier_ != nullptr;
-  return prepared_;
+  return tables_.Find("the procedure step", evaluator, kNeeds, data, status);
 }
 
 StepOutcome ProcedureHrgStep::Run(DataRecord& record) const {
-  if (!prepared_) return StepOutcome::kNotRun;
+  if (!tables_.ready()) return StepOutcome::kNotRun;
   const ItemList& procedures = record.List(items::kProcedure);
-  const auto dominant = FindDominantProcedure(procedures, *procHier_);
+  const auto dominant = FindDominantProcedure(procedures, *tables_->procHier);
   if (!dominant) return StepOutcome::kNotRun;
   const std::string& code = procedures[dominant->position];
   const auto position = static_cast<int64_t>(dominant->position);
@@ -65,7 +65,7 @@ StepOutcome ProcedureHrgStep::Run(DataRecord& record) const {
   record.SetItem(items::kGateTriggerPos, PositionText(dominant->position).view());
   record.SetItem(items::kGateTriggerField, items::kProcedure);
   const TriggerLookup found =
-      LookUpCode(*evaluator_, record, *core1Procedures_, code, Variant::kDgvpAware);
+      LookUpCode(tables_.evaluator(), record, *tables_->core1Procedures, code, Variant::kDgvpAware);
   if (!found.matched()) return found.outcome;
 
   const TriggerCandidate& candidate = *found.candidate;

@@ -12,6 +12,7 @@
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
 #include "steps/StepOutcome.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
@@ -28,6 +29,12 @@ std::optional<DominantProcedure> FindDominantProcedure(const ItemList& procedure
 
 class ProcedureHrgStep {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const TriggerTable* core1Procedures = nullptr;  // "Core1" / "OPCS"
+    const CodeList* procHier = nullptr;             // "ProcHier": code -> rank
+  };
+
   ProcedureHrgStep() = default;
   ProcedureHrgStep(const ProcedureHrgStep&) = delete;
   ProcedureHrgStep& operator=(const ProcedureHrgStep&) = delete;
@@ -44,10 +51,7 @@ class ProcedureHrgStep {
   StepOutcome Run(DataRecord& record) const;
 
  private:
-  const RuleEvaluator* evaluator_ = nullptr;       // not owned
-  const CodeList* procHier_ = nullptr;             // "ProcHier": code -> rank; not owned
-  const TriggerTable* core1Procedures_ = nullptr;  // "Core1" / "OPCS"; not owned
-  bool prepared_ = false;                          // all three were found
+  StepTables<Tables> tables_;  // with the evaluator
 };
 
 }  // namespace grouper

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "records/ErrorCodeTable.h"
+#include "records/ItemNames.h"
 #include "trace/TraceSink.h"
 
 namespace grouper {
@@ -28,6 +29,15 @@ TriggerLookup LookUpCode(const RuleEvaluator& evaluator, DataRecord& record,
     return TriggerLookup{};
   }
   return EvaluateEntry(evaluator, record, entry->second, variant);
+}
+
+TriggerLookup LookUpFirstDiagnosis(const RuleEvaluator& evaluator, DataRecord& record,
+                                   const TriggerTable& table) {
+  const ItemList& diagnoses = record.List(items::kDiagnosis);
+  if (diagnoses.empty()) return TriggerLookup{StepOutcome::kNotRun, nullptr};
+  record.SetItem(items::kGateTriggerPos, "0");
+  record.SetItem(items::kGateTriggerField, items::kDiagnosis);
+  return LookUpCode(evaluator, record, table, diagnoses.front(), Variant::kPlain);
 }
 
 bool AppendNamedError(DataRecord& record, std::string_view errorCode,

@@ -37,6 +37,12 @@ TriggerLookup EvaluateEntry(const RuleEvaluator& evaluator, DataRecord& record,
 TriggerLookup LookUpCode(const RuleEvaluator& evaluator, DataRecord& record,
                          const TriggerTable& table, std::string_view code, Variant variant);
 
+// As LookUpCode on the record's first diagnosis, with the gate items set to it first: the
+// entry's rules look at the codes after the trigger. kNotRun, with nothing set, when the
+// record has no diagnosis ("Diagnosis" is created empty when absent).
+TriggerLookup LookUpFirstDiagnosis(const RuleEvaluator& evaluator, DataRecord& record,
+                                   const TriggerTable& table);
+
 // Where an error is reported: the field, the offending value and, for a list item, the
 // position of the value.
 struct ErrorSubject {

@@ -2,11 +2,11 @@
 // one request for each outcome that the sample's critical care rows lead to.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "acc_fixture.h"
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -79,10 +79,7 @@ TEST(AccSample, GroupsTheSampleRecords) {
        true, R"({"Id":"1","Success":true,"HRG":"XC13Z","Calc_CC_Days":"3"})"},
   };
   PluginLibrary plugin;
-  ASSERT_NE(plugin.prepare, nullptr);
-  ASSERT_TRUE(std::filesystem::exists(SampleDataFolder() + "TriggerAndRulesToHrg.csv.enc"))
-      << "the sample data is enciphered by the sample_data target";
-  ASSERT_TRUE(plugin.prepare(SampleDataFolder().c_str())) << plugin.lastPrepareError();
+  ASSERT_TRUE(PrepareSampleData(plugin));
   for (const AccCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(plugin.Process(AccRequest(c.episode)), c.Answer());

@@ -3,14 +3,14 @@
 // sample files (data/sample/*.csv) that the spell reaches.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
+#include "support/PreparationProblems.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -39,10 +39,7 @@ std::string Request(std::string_view episodes, bool spellId = true) {
 
 class APCGrouping : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(plugin_.prepare, nullptr);
-    ASSERT_TRUE(plugin_.prepare(SampleDataFolder().c_str())) << plugin_.lastPrepareError();
-  }
+  void SetUp() override { ASSERT_TRUE(PrepareSampleData(plugin_)); }
 
   PluginLibrary plugin_;
 };
@@ -326,19 +323,8 @@ TEST_F(APCGrouping, AnEpisodeThatFailsItsChecksFailsTheSpell) {
 
 // The plain sample files with the rows of `list` taken out of Lists.csv.
 FixtureFiles SampleFilesWithoutList(std::string_view list) {
-  FixtureFiles files;
-  for (const char* name : {"ValidationLists.csv", "Lists.csv", "RuleDefs.csv",
-                           "TriggerAndRulesToHrg.csv", "Combination.csv", "Code.csv"}) {
-    std::ifstream in(std::string(GROUPER_SOURCE_DIR) + "/data/sample/" + name, std::ios::binary);
-    std::string kept;
-    for (std::string line; std::getline(in, line);) {
-      if (std::string_view(name) == "Lists.csv" && line.starts_with(std::string(list) + ",")) {
-        continue;
-      }
-      kept += line + "\n";
-    }
-    files[name] = kept;
-  }
+  FixtureFiles files = SampleFiles();
+  files["Lists.csv"] = WithoutLines(files["Lists.csv"], std::string(list) + ",");
   return files;
 }
 
@@ -359,7 +345,7 @@ TEST(APCData, AMissingListStopsThePreparationAndIsNamed) {
               R"("Message":"Internal grouping processor error","Value":"","Index":"",)"
               R"("Section":"episode"}],"Episodes":[{"Id":"01","Success":false}]})");
   }
-  ASSERT_TRUE(plugin.prepare(SampleDataFolder().c_str()));
+  ASSERT_TRUE(PrepareSampleData(plugin));
   EXPECT_EQ(plugin.Process(request),
             R"({"Success":false,"Id":"S1","HRG":"DZ11C","GroupingMethodFlag":"D","PDiag":"J189",)"
             R"("EpiCount":"1","EpiDur":"3","CRITICALCAREDAYS":"0","PBC":"PBC11X","SpellSSC":[],)"

@@ -10,6 +10,7 @@
 
 #include "plugin/BatchProcess.h"
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -57,8 +58,7 @@ class BatchProcess : public ::testing::Test {
   void SetUp() override {
     batch_ = reinterpret_cast<windows::ProcessBatchFn>(plugin_.Symbol("CS_ProcessBatch"));
     ASSERT_NE(batch_, nullptr);
-    ASSERT_NE(plugin_.prepare, nullptr);
-    ASSERT_TRUE(plugin_.prepare(SampleDataFolder().c_str())) << plugin_.lastPrepareError();
+    ASSERT_TRUE(PrepareSampleData(plugin_));
   }
 
   // What CS_Process answers to each request.

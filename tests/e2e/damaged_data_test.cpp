@@ -17,6 +17,7 @@
 
 #include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -231,7 +232,7 @@ TEST(DamagedData, EachDamageIsNamedAndTheGoodDataRestoresEveryAnswer) {
   ASSERT_NE(plugin.prepare, nullptr);
   const std::vector<std::string> requests = ExampleRequests();
   ASSERT_GE(requests.size(), 50u);
-  ASSERT_TRUE(plugin.prepare(SampleDataFolder().c_str())) << plugin.lastPrepareError();
+  ASSERT_TRUE(PrepareSampleData(plugin));
   ExpectReport(plugin, false, nullptr, nullptr);
   const std::vector<std::string> good = Answers(plugin, requests);
 
@@ -259,7 +260,7 @@ TEST(DamagedData, EachDamageIsNamedAndTheGoodDataRestoresEveryAnswer) {
       }
     }
 
-    ASSERT_TRUE(plugin.prepare(SampleDataFolder().c_str())) << plugin.lastPrepareError();
+    ASSERT_TRUE(PrepareSampleData(plugin));
     EXPECT_STREQ(plugin.lastPrepareError(), "");
     ExpectReport(plugin, false, nullptr, nullptr);
     EXPECT_EQ(Answers(plugin, requests), good);

@@ -2,11 +2,11 @@
 // one request for each outcome that the sample's emergency medicine rows lead to.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "em_fixture.h"
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -62,10 +62,7 @@ TEST(EmSample, GroupsTheSampleRecords) {
        R"({"Id":"1","Success":false,"HRG":"UZ01Z"})"},
   };
   PluginLibrary plugin;
-  ASSERT_NE(plugin.prepare, nullptr);
-  ASSERT_TRUE(std::filesystem::exists(SampleDataFolder() + "TriggerAndRulesToHrg.csv.enc"))
-      << "the sample data is enciphered by the sample_data target";
-  ASSERT_TRUE(plugin.prepare(SampleDataFolder().c_str())) << plugin.lastPrepareError();
+  ASSERT_TRUE(PrepareSampleData(plugin));
   for (const EmCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(plugin.Process(EmRequest(c.episode)), c.Answer());

@@ -14,6 +14,7 @@
 #include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper {
 namespace {

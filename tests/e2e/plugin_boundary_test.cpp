@@ -11,6 +11,7 @@
 
 #include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -199,7 +200,7 @@ TEST(PluginBoundary, TheLoadReportDescribesTheLastPreparation) {
   constexpr const char* kNoReport =
       R"({"folder":null,"loaded":false,"damaged":false,"defects":[],"files":[]})";
   EXPECT_STREQ(plugin.lastPrepareReport(), kNoReport);
-  ASSERT_TRUE(plugin.prepare(SampleDataFolder().c_str()));
+  ASSERT_TRUE(PrepareSampleData(plugin));
   const std::string report = plugin.lastPrepareReport();
   EXPECT_EQ(report.rfind(R"({"folder":")" + SampleDataFolder() +
                              R"(","loaded":true,"damaged":false,"defects":[],"files":[)"

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 static_assert(std::has_virtual_destructor_v<IProcessor>, "the table starts with the destructors");
 // The processor lives in the library's static storage: a host cannot delete it.

@@ -2,11 +2,11 @@
 // for each outcome that the sample's renal rows lead to.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "renal_fixture.h"
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -51,11 +51,8 @@ TEST(RenalSample, GroupsTheSampleRecords) {
        R"("Value":"POSITIVE","Index":""}],"HRG":"UZ01Z"})"},
   };
   PluginLibrary plugin;
-  ASSERT_NE(plugin.prepare, nullptr);
-  ASSERT_TRUE(std::filesystem::exists(SampleDataFolder() + "TriggerAndRulesToHrg.csv.enc"))
-      << "the sample data is enciphered by the sample_data target";
-  // The sample data holds only what the renal mode needs; other modes may not initialise.
-  plugin.prepare(SampleDataFolder().c_str());
+  // Only the renal mode's own problems matter here.
+  ASSERT_TRUE(PrepareSampleData(plugin, "NRD"));
   for (const RenalCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(plugin.Process(RenalRequest(c.episode)), c.Answer());

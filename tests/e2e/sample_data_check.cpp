@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -41,11 +42,8 @@ TEST(SampleDataCheck, DataToolAcceptsTheSampleFolder) {
 }
 
 TEST(SampleDataCheck, PluginPreparesEveryMode) {
-  ASSERT_TRUE(SampleDataBuilt()) << "the sample data is enciphered by the sample_data target";
   PluginLibrary plugin;
-  ASSERT_NE(plugin.prepare, nullptr);
-  EXPECT_TRUE(plugin.prepare(SampleDataFolder().c_str()))
-      << (plugin.lastPrepareError != nullptr ? plugin.lastPrepareError() : "");
+  EXPECT_TRUE(PrepareSampleData(plugin));
 }
 
 }  // namespace

@@ -13,14 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "support/SampleData.h"
+
 namespace grouper::testing {
 namespace {
 
 using Row = std::vector<std::string>;
 
-std::string SamplePath(std::string_view file) {
-  return std::string(GROUPER_SOURCE_DIR) + "/data/sample/" + std::string(file);
-}
+std::string SamplePath(std::string_view file) { return PlainSampleFolder() + std::string(file); }
 
 std::string ReadText(std::string_view file) {
   std::ifstream in(SamplePath(file), std::ios::binary);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -68,8 +69,7 @@ std::string ExampleProblem(const std::string& line, const std::string& mode,
 
 TEST(SampleDataExamples, AreRequestsOfTheirModes) {
   PluginLibrary plugin;
-  ASSERT_NE(plugin.prepare, nullptr);
-  ASSERT_TRUE(plugin.prepare(SampleDataFolder().c_str()));
+  ASSERT_TRUE(PrepareSampleData(plugin));
   const auto modes = InputEpisodeFieldsByMode(plugin.Schema());
   ASSERT_EQ(modes.size(), 7u);
   for (const auto& [mode, fields] : modes) {

@@ -16,6 +16,7 @@
 #include "steps/UnbundledHrgStep.h"
 #include "support/PluginLibrary.h"
 #include "support/PreparedStepTest.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -139,10 +140,7 @@ std::string ExpectedSchema() {
 
 class SchemaTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(plugin_.prepare, nullptr);
-    plugin_.prepare(SampleDataFolder().c_str());
-  }
+  void SetUp() override { ASSERT_TRUE(PrepareSampleData(plugin_)); }
   PluginLibrary plugin_;
 };
 
@@ -151,7 +149,7 @@ TEST_F(SchemaTest, DescribesEveryModeInItsFixedOrder) {
 }
 
 TEST_F(SchemaTest, ASecondPreparationListsEveryFieldOnce) {
-  plugin_.prepare(SampleDataFolder().c_str());
+  ASSERT_TRUE(PrepareSampleData(plugin_));
   EXPECT_EQ(plugin_.Schema(), ExpectedSchema());
 }
 
@@ -168,7 +166,7 @@ TEST_F(SchemaTest, AFailedPreparationWithdrawsTheModes) {
   EXPECT_EQ(
       plugin_.Schema(),
       R"({"SchemaHeader":{"Format":"SpellEpisode","Version":"1.4"},"SpellEpisode":{"Modes":[]}})");
-  plugin_.prepare(SampleDataFolder().c_str());
+  ASSERT_TRUE(PrepareSampleData(plugin_));
   EXPECT_EQ(plugin_.Schema(), ExpectedSchema());
 }
 

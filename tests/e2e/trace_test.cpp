@@ -16,6 +16,7 @@
 #include "renal_fixture.h"
 #include "support/FixtureData.h"
 #include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -186,10 +187,7 @@ TEST(TraceRequest, EmergencyMedicineTracesThePairsAndThePatientGroup) {
 
 class SampleTrace : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(plugin_.prepare, nullptr);
-    ASSERT_TRUE(plugin_.prepare(SampleDataFolder().c_str())) << plugin_.lastPrepareError();
-  }
+  void SetUp() override { ASSERT_TRUE(PrepareSampleData(plugin_)); }
 
   PluginLibrary plugin_;
 };

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "csv/CsvReader.h"
+#include "support/SampleData.h"
+
 namespace grouper::testing {
 namespace {
 
@@ -105,8 +108,18 @@ std::string HostPath() { return GROUPER_HOST_PATH; }
 
 std::string DataToolPath() { return GROUPER_DATA_TOOL_PATH; }
 
+std::vector<std::vector<std::string>> CsvRecords(const std::string& text) {
+  std::istringstream in(text);
+  host::CsvReader reader(in);
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> fields;
+  std::string problem;
+  while (reader.Next(fields, problem) == host::CsvReader::Status::kRecord) rows.push_back(fields);
+  return rows;
+}
+
 std::string ExamplesFolder() { return std::string(GROUPER_SOURCE_DIR) + "/examples"; }
 
-std::string SampleData() { return std::string(GROUPER_BINARY_DIR) + "/bin/data/sample/"; }
+std::string SampleData() { return SampleDataFolder(); }
 
 }  // namespace grouper::testing

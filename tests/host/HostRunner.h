@@ -55,8 +55,12 @@ std::string ReadFile(const std::string& path);
 // Lines of `text` split at line feeds; a last line feed ends the last line.
 std::vector<std::string> SplitLines(const std::string& text);
 
-// The examples folder of the source tree and the enciphered sample data of the build.
+// The records of a CSV text as the host's reader reads them, up to the first problem.
+std::vector<std::vector<std::string>> CsvRecords(const std::string& text);
+
+// The examples folder of the source tree.
 std::string ExamplesFolder();
+// The enciphered sample data of the build: SampleDataFolder() of support/SampleData.h.
 std::string SampleData();
 
 }  // namespace grouper::testing

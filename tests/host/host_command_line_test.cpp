@@ -190,10 +190,10 @@ TEST(CommandLine, EnvironmentVariablesStandInForDataAndPluginOptions) {
   }
 }
 
-TEST(CommandLine, TheManPagesComeFromTheToolsOwnHelp) {
+TEST(CommandLine, TheManPagesNameTheToolsVersion) {
   for (const char* tool : {"grouper", "grouper-data"}) {
     const std::string page = std::string(GROUPER_BINARY_DIR) + "/man/" + tool + ".1.gz";
-    if (!std::filesystem::exists(page)) GTEST_SKIP() << "help2man is not installed";
+    if (!std::filesystem::exists(page)) GTEST_SKIP() << page << " was not built";
     const HostRun run = RunProgram("gzip", {"-dc", page});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\" \"" + std::string(tool) + " 1.0\" \"User Commands\""),

@@ -14,6 +14,16 @@
 namespace grouper::testing {
 namespace {
 
+// What check says when every mode of the sample data initialised: one line per mode.
+constexpr char kEveryModeInitialised[] =
+    "Modes:          APC  initialised\n"
+    "                NAC  initialised\n"
+    "                EM   initialised\n"
+    "                ACC  initialised\n"
+    "                NCC  initialised\n"
+    "                PCC  initialised\n"
+    "                NRD  initialised\n";
+
 TEST(HostCommands, InfoDescribesThePlugin) {
   const HostRun run = RunHost({"info"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -27,8 +37,7 @@ TEST(HostCommands, CheckAndSchemaWorkWithNoArgumentsOnTheBundledData) {
   const HostRun check = RunHost({"check"});
   ASSERT_EQ(check.status, 0) << check.err;
   EXPECT_NE(check.out.find("loaded"), std::string::npos) << check.out;
-  EXPECT_NE(check.out.find("APC, NAC, EM, ACC, NCC, PCC, NRD initialised"), std::string::npos)
-      << check.out;
+  EXPECT_NE(check.out.find(kEveryModeInitialised), std::string::npos) << check.out;
 
   PluginLibrary plugin;
   ASSERT_TRUE(plugin.prepare(SampleData().c_str()));
@@ -91,9 +100,7 @@ TEST(HostCommands, CheckFailsOnDamagedDataThatPrepares) {
                          " rows\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("Modes:          APC, NAC, EM, ACC, NCC, PCC, NRD initialised\n"),
-            std::string::npos)
-      << run.out;
+  EXPECT_NE(run.out.find(kEveryModeInitialised), std::string::npos) << run.out;
   EXPECT_EQ(run.err,
             "grouper: the reference data in " + data.folder() + " is damaged: " + defect + "\n");
 
@@ -111,13 +118,19 @@ TEST(HostCommands, CheckSaysTheDataLoadedWhenOnlyAModeFailed) {
   FixtureData data(files);
   const HostRun run = RunHost({"check", "--data", data.folder()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out.rfind("Reference data: loaded from " + data.folder() + ", damaged\n" +
-                              "                ValidationLists.csv.enc: 0 bytes, 0 rows\n",
+  EXPECT_NE(run.out.find("\nReference data: loaded from " + data.folder() + ", damaged\n" +
+                         "                ValidationLists.csv.enc: 0 bytes, 0 rows\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\n                NRD  not initialised: no validation list Age for the "
+                         "field Age; "),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err.rfind("grouper: no grouping mode initialised with the reference data in " +
+                              data.folder() + ": ",
                           0),
             0u)
-      << run.out;
-  EXPECT_NE(run.out.find("Modes:          not every mode initialised\n"), std::string::npos)
-      << run.out;
+      << run.err;
   EXPECT_NE(run.err.find("NRD: no validation list Age for the field Age"), std::string::npos)
       << run.err;
 }

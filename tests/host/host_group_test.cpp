@@ -5,13 +5,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "csv/CsvReader.h"
 #include "host/HostRunner.h"
-#include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -35,36 +33,14 @@ rapidjson::Document Parsed(const std::string& text) {
   return document;
 }
 
-std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
-  std::istringstream in(text);
-  host::CsvReader reader(in);
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> fields;
-  std::string problem;
-  while (reader.Next(fields, problem) == host::CsvReader::Status::kRecord) rows.push_back(fields);
-  return rows;
-}
-
 // The plug-in itself, loaded into the test and prepared with the sample data, to compare
 // the host's output with bare CS_Process answers.
-class GroupCommand : public ::testing::Test {
+class GroupCommand : public SampleDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    plugin_ = new PluginLibrary();
-    ASSERT_NE(plugin_->prepare, nullptr);
-    ASSERT_TRUE(plugin_->prepare(SampleData().c_str())) << plugin_->lastPrepareError();
-  }
-  static void TearDownTestSuite() {
-    delete plugin_;
-    plugin_ = nullptr;
-  }
-  static std::string Answer(const std::string& request) { return plugin_->Process(request); }
+  static std::string Answer(const std::string& request) { return plugin().Process(request); }
 
-  static PluginLibrary* plugin_;
   ScratchFolder scratch_;
 };
-
-PluginLibrary* GroupCommand::plugin_ = nullptr;
 
 TEST_F(GroupCommand, AnswersEachExampleLineAsThePluginDoesInInputOrder) {
   int files = 0;
@@ -216,7 +192,7 @@ TEST_F(GroupCommand, WritesCsvRowsThatAgreeWithThePluginsAnswers) {
                                          "E3,21,01,,,,,7\n");
   const HostRun run = RunHost({"group", "-q", "--mode", "NRD", csv, "--output-format", "csv"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto rows = CsvRows(run.out);
+  const auto rows = CsvRecords(run.out);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"Id", "HRG", "Success", "Errors"}));
 
@@ -263,7 +239,7 @@ TEST_F(GroupCommand, GroupsConsecutiveCsvRowsOfASpellIntoOneRequest) {
 
   const HostRun rows = RunHost({"group", "-q", "--mode", "NRD", csv});
   ASSERT_EQ(rows.status, 0) << rows.err;
-  const auto table = CsvRows(rows.out);
+  const auto table = CsvRecords(rows.out);
   ASSERT_EQ(table.size(), 4u);
   EXPECT_EQ(table[0][0], "SpellId");
   for (std::size_t i = 1; i < table.size(); ++i) {
@@ -278,7 +254,7 @@ TEST_F(GroupCommand, TurnsJsonLinesIntoCsvRowsPerEpisode) {
   const HostRun run = RunHost({"group", "-q", "--mode", "NRD", "--output-format", "csv"},
                               Joined({RenalRequest("S1", "E1"), twoEpisodes, "{oops"}));
   EXPECT_EQ(run.status, 1);
-  const auto rows = CsvRows(run.out);
+  const auto rows = CsvRecords(run.out);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"SpellId", "Id", "HRG", "Success", "Errors"}));
   const std::vector<std::pair<std::string, std::string>> ids = {
@@ -300,7 +276,7 @@ TEST_F(GroupCommand, GivesEveryMalformedCsvRowAnOutputRowWithItsLine) {
                                          "E5,42\n");
   const HostRun run = RunHost({"group", "--mode", "NRD", csv});
   EXPECT_EQ(run.status, 1);
-  const auto rows = CsvRows(run.out);
+  const auto rows = CsvRecords(run.out);
   ASSERT_EQ(rows.size(), 6u);
   const std::string errors[] = {"", "line 3: the row has 3 fields but the header has 2",
                                 "line 4: a quotation mark stands inside a field",

@@ -240,11 +240,12 @@ TEST_F(GroupingService, PublishesTheSchemaAndItsHealth) {
   const auto health = Get("/health");
   ASSERT_TRUE(health);
   EXPECT_EQ(health->status, 200);
-  EXPECT_EQ(health->body, R"({"Status":"ready","DataLoaded":true,"ModesInitialised":true,)"
-                          R"("Plugin":"K_7091","Version":"1.0","DataFolder":")" +
-                              SampleData() +
-                              R"(","Modes":["APC","NAC","EM","ACC","NCC","PCC","NRD"],)"
-                              R"("Threads":4})");
+  EXPECT_EQ(health->body,
+            R"({"Status":"ready","DataLoaded":true,"ModesInitialised":true,)"
+            R"("UnavailableModes":{},"Plugin":"K_7091","Version":"1.0","DataFolder":")" +
+                SampleData() +
+                R"(","Modes":["APC","NAC","EM","ACC","NCC","PCC","NRD"],)"
+                R"("Threads":4})");
 }
 
 TEST_F(GroupingService, ListsTheCodesAFieldAcceptsFromTheReferenceData) {

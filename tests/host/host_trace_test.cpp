@@ -5,14 +5,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "csv/CsvReader.h"
 #include "host/HostRunner.h"
 #include "run/TracingInput.h"
-#include "support/PluginLibrary.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -22,16 +20,6 @@ std::string Compact(const rapidjson::Value& value) {
   rapidjson::Writer<rapidjson::StringBuffer> writer(text);
   value.Accept(writer);
   return std::string(text.GetString(), text.GetSize());
-}
-
-std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
-  std::istringstream in(text);
-  host::CsvReader reader(in);
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> fields;
-  std::string problem;
-  while (reader.Next(fields, problem) == host::CsvReader::Status::kRecord) rows.push_back(fields);
-  return rows;
 }
 
 TEST(TraceMember, GoesFirstIntoTheRootObjectOfARequest) {
@@ -50,26 +38,14 @@ TEST(TraceMember, GoesFirstIntoTheRootObjectOfARequest) {
   for (const auto& c : cases) EXPECT_EQ(host::WithTrace(c.request), c.traced) << c.request;
 }
 
-class TraceCommands : public ::testing::Test {
+class TraceCommands : public SampleDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    plugin_ = new PluginLibrary();
-    ASSERT_NE(plugin_->prepare, nullptr);
-    ASSERT_TRUE(plugin_->prepare(SampleData().c_str())) << plugin_->lastPrepareError();
-  }
-  static void TearDownTestSuite() {
-    delete plugin_;
-    plugin_ = nullptr;
-  }
   static std::string Traced(const std::string& request) {
-    return plugin_->Process("{\"Trace\":true," + request.substr(1));
+    return plugin().Process("{\"Trace\":true," + request.substr(1));
   }
 
-  static PluginLibrary* plugin_;
   ScratchFolder scratch_;
 };
-
-PluginLibrary* TraceCommands::plugin_ = nullptr;
 
 TEST_F(TraceCommands, GroupWithTraceAnswersEveryLineWithItsTrace) {
   for (const char* mode : {"apc", "nrd"}) {
@@ -89,7 +65,7 @@ TEST_F(TraceCommands, CsvOutputEndsEachRowWithTheTracesAsCompactJson) {
   const HostRun run =
       RunHost({"group", "--trace", "-q", "--mode", "APC", "--output-format", "csv", path});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::vector<std::string>> rows = CsvRows(run.out);
+  const std::vector<std::vector<std::string>> rows = CsvRecords(run.out);
   ASSERT_FALSE(rows.empty());
   const std::vector<std::string>& header = rows.front();
   ASSERT_GE(header.size(), 4u);
@@ -117,7 +93,7 @@ TEST_F(TraceCommands, CsvRowOfAnUnreadableLineLeavesTheTraceColumnsEmpty) {
   const HostRun run =
       RunHost({"group", "--trace", "-q", "--mode", "NRD", "--output-format", "csv", input});
   EXPECT_EQ(run.status, 1) << run.err;
-  const std::vector<std::vector<std::string>> rows = CsvRows(run.out);
+  const std::vector<std::vector<std::string>> rows = CsvRecords(run.out);
   ASSERT_EQ(rows.size(), 2u);
   const std::vector<std::string>& header = rows[0];
   const std::vector<std::string>& row = rows[1];
@@ -171,7 +147,7 @@ TEST_F(TraceCommands, ExplainRefusesWhatItCannotExplainWithOneSentence) {
   const std::string path = ExamplesFolder() + "/nrd.jsonl";
   const std::string lines = std::to_string(SplitLines(ReadFile(path)).size());
   const std::string plainAnswer =
-      scratch_.Write("plain.jsonl", plugin_->Process(SplitLines(ReadFile(path)).front()) + "\n");
+      scratch_.Write("plain.jsonl", plugin().Process(SplitLines(ReadFile(path)).front()) + "\n");
   const std::string noGroup = scratch_.Write("nogroup.jsonl", R"({"Spell":{"Episodes":[]}})");
   const struct {
     std::vector<std::string> arguments;

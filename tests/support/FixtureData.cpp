@@ -10,6 +10,7 @@
 
 #include "DataFileCipher.h"
 #include "refdata/ReferenceFiles.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 namespace {
@@ -75,8 +76,7 @@ FixtureFiles SampleFiles() {
     const std::string name(file.plainName);
     std::string text;
     std::string error;
-    if (!datatool::ReadWholeFile(std::string(GROUPER_SOURCE_DIR) + "/data/sample/" + name, text,
-                                 error)) {
+    if (!datatool::ReadWholeFile(PlainSampleFolder() + name, text, error)) {
       ADD_FAILURE() << error;
     }
     files[name] = text;

@@ -9,6 +9,4 @@ PluginLibrary::PluginLibrary() {
   if (!Open(GROUPER_PLUGIN_PATH, error)) ADD_FAILURE() << error;
 }
 
-std::string SampleDataFolder() { return std::string(GROUPER_BINARY_DIR) + "/bin/data/sample/"; }
-
 }  // namespace grouper::testing

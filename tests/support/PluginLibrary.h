@@ -17,9 +17,6 @@ class PluginLibrary : public windows::PluginModule {
   PluginLibrary();
 };
 
-// The folder of the enciphered sample data in the build tree, with its trailing separator.
-std::string SampleDataFolder();
-
 }  // namespace grouper::testing
 
 #endif  // GROUPER_TESTS_SUPPORT_PLUGINLIBRARY_H_

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/FixtureData.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 
@@ -60,7 +61,7 @@ inline std::string Replaced(std::string text, std::string_view from, std::string
 
 // The plain sample file `name` ("Lists.csv", ...) as the repository holds it.
 inline std::string SampleFile(const std::string& name) {
-  std::ifstream in(std::string(GROUPER_SOURCE_DIR) + "/data/sample/" + name, std::ios::binary);
+  std::ifstream in(PlainSampleFolder() + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -6,11 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string_view>
 
 #include "support/PluginLibrary.h"
-#include "support/PreparationProblems.h"
+#include "support/SampleData.h"
 
 namespace grouper::testing {
 
@@ -19,14 +18,7 @@ class SampleModeTest : public ::testing::Test {
   // `mode` is the mode's short name as the preparation error names it ("NAC", ...).
   explicit SampleModeTest(std::string_view mode) : mode_(mode) {}
 
-  void SetUp() override {
-    ASSERT_NE(plugin_.prepare, nullptr);
-    ASSERT_TRUE(std::filesystem::exists(SampleDataFolder() + "Lists.csv.enc"))
-        << "the sample data is enciphered by the sample_data target";
-    // Only this mode's own problems matter here.
-    plugin_.prepare(SampleDataFolder().c_str());
-    ASSERT_EQ(ModeProblems(plugin_.lastPrepareError(), mode_), "");
-  }
+  void SetUp() override { ASSERT_TRUE(PrepareSampleData(plugin_, mode_)); }
 
   PluginLibrary plugin_;
 

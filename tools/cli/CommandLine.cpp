@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "CommandDocs.h"
 
 namespace grouper::cli {
 namespace {
@@ -64,7 +70,91 @@ std::string Suggestion(const CLI::App& app, const CLI::App& command) {
   return {};
 }
 
+// "--line: must be 1 or more", as CLI11 words a failed check, reads "--line must be 1 or
+// more".
+std::string Plainly(std::string what) {
+  const std::size_t colon = what.find(": must be ");
+  if (colon != std::string::npos && what.rfind('-', 0) == 0 && what.find(' ') == colon + 1) {
+    what.erase(colon, 1);
+  }
+  return what;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The words that write generated text instead of running a command, or nothing.
+std::optional<int> WriteGenerated(const CLI::App& app, const ToolText& text, int argc,
+                                  char** argv) {
+  const std::string word = argc > 1 ? argv[1] : "";
+  if (word == "--bash-completion") {
+    std::cout << BashCompletion(app, text.valueWords);
+  } else if (word == "--man-page") {
+    std::cout << ManPage(app, text, argc > 2 ? ReadWhole(argv[2]) : "");
+  } else {
+    return std::nullopt;
+  }
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
 }  // namespace
+
+void SetUpTool(CLI::App& app, const ToolText& text) {
+  app.footer(text.footer);
+  app.require_subcommand(0, 1);
+  app.fallthrough();  // the global options may also follow the command
+  app.set_version_flag("--version", text.version, "Show the version and exit");
+}
+
+std::optional<int> ParseCommandLine(CLI::App& app, const ToolText& text, int argc, char** argv,
+                                    int usageStatus) {
+  if (std::optional<int> status = WriteGenerated(app, text, argc, argv)) return status;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return ReportParseFailure(app, error, std::cout, std::cerr, usageStatus);
+  }
+  if (app.get_subcommands().empty()) {
+    std::cerr << app.get_name() << ": no command was given\n" << app.help();
+    return usageStatus;
+  }
+  return std::nullopt;
+}
+
+std::string CommandWord(const CLI::App& app, int argc, char** argv) {
+  std::vector<std::string> valued;  // the names of the options that take a value
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_items_expected_max() == 0) continue;
+    for (const std::string& name : option->get_lnames()) valued.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) valued.push_back("-" + name);
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.empty() || word.front() != '-') return word;
+    if (std::find(valued.begin(), valued.end(), word) != valued.end()) ++i;  // its value
+  }
+  return {};
+}
+
+CLI::Validator WholeNumber(uint64_t least, uint64_t most) {
+  std::string range = most == std::numeric_limits<uint64_t>::max()
+                          ? std::to_string(least) + " or more"
+                          : "from " + std::to_string(least) + " to " + std::to_string(most);
+  return CLI::Validator(
+      [least, most, range](const std::string& value) -> std::string {
+        uint64_t number = 0;
+        const char* end = value.data() + value.size();
+        const auto [stop, failure] = std::from_chars(value.data(), end, number);
+        if (failure == std::errc() && stop == end && number >= least && number <= most) return {};
+        return "must be " + range + " (not \"" + value + "\")";
+      },
+      "", "whole number");
+}
 
 std::string NearestName(std::string_view word, const std::vector<std::string>& candidates) {
   std::string nearest;
@@ -99,7 +189,7 @@ int ReportParseFailure(const CLI::App& app, const CLI::ParseError& error, std::o
   }
   const std::vector<CLI::App*> selected = app.get_subcommands();
   const CLI::App& command = selected.empty() ? app : *selected.front();
-  err << app.get_name() << ": " << error.what() << Suggestion(app, command) << "\n"
+  err << app.get_name() << ": " << Plainly(error.what()) << Suggestion(app, command) << "\n"
       << UsageLine(app, command) << "\n";
   return usageStatus;
 }

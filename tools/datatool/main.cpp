@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "CommandLine.h"
@@ -52,11 +53,11 @@ int Convert(bool encipher, const Folders& folders) {
 int main(int argc, char** argv) {
   CLI::App app("Enciphers, deciphers and checks the reference data of the grouping plug-in.",
                "grouper-data");
-  app.footer(kFooter);
-  app.require_subcommand(0, 1);
-  app.fallthrough();  // the global options may also follow the command
-  app.set_version_flag("--version", std::string("grouper-data ") + GROUPER_VERSION,
-                       "Show the version and exit");
+  const grouper::cli::ToolText text{std::string("grouper-data ") + GROUPER_VERSION,
+                                    "encipher, decipher and check grouper reference data",
+                                    kFooter,
+                                    {}};
+  grouper::cli::SetUpTool(app, text);
 
   Folders encipherFolders;
   Folders decipherFolders;
@@ -73,14 +74,9 @@ int main(int argc, char** argv) {
       "initialises");
   check->add_option("DIR", checkFolder, "The folder of enciphered files")->required();
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    return grouper::cli::ReportParseFailure(app, error, std::cout, std::cerr, kExitUsage);
-  }
-  if (app.get_subcommands().empty()) {
-    std::cerr << "grouper-data: no command was given\n" << app.help();
-    return kExitUsage;
+  if (std::optional<int> status =
+          grouper::cli::ParseCommandLine(app, text, argc, argv, kExitUsage)) {
+    return *status;
   }
   try {
     if (encipher->parsed()) return Convert(true, encipherFolders);

@@ -12,6 +12,13 @@ constexpr std::string_view kDiagnosisLetters = "ABCDEFGHIJKLMNOPQRSTVWXYZ";
 constexpr std::string_view kProcedureLetters = "ABCDEFGHJKLMNOPQRSTUVWX";
 constexpr std::string_view kChapterLetters = "ABCDEFGHJKLMNPQRSVWXY";
 constexpr std::string_view kSplitLetters = "ABCDE";
+// The critical care activity codes of a day.
+constexpr std::array<std::string_view, 29> kActivityCodes = {
+    "01", "02", "03", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14", "15", "16",
+    "17", "18", "19", "20", "50", "51", "52", "53", "54", "55", "56", "57", "58", "99"};
+// The unit functions of adult critical care.
+constexpr std::array<std::string_view, 12> kAdultUnits = {"01", "02", "03", "05", "06", "07",
+                                                          "08", "09", "10", "11", "12", "90"};
 constexpr std::array<std::string_view, 24> kWords = {
     "acute",    "chronic",   "disorder", "of",    "the",     "with",      "without", "primary",
     "repair",   "excision",  "partial",  "total", "joint",   "lesion",    "upper",   "lower",
@@ -125,7 +132,26 @@ class Generator {
       csv.Row("TRETSPEF", std::to_string(specialty));
     AdmittedCareValidationLists(csv);
     RenalValidationLists(csv);
+    OtherSettingsValidationLists(csv);
     return csv.Take();
+  }
+
+  // The lists that the critical care, emergency and outpatient modes check their records
+  // against: the codes of the national data dictionary and plausible ranges of counts.
+  static void OtherSettingsValidationLists(CsvText& csv) {
+    for (std::string_view value : {"1", "2", "3", "4", "5"}) csv.Row("FIRSTATT", value);
+    for (int code = 1; code <= 24; ++code) csv.Row("Invest", Digits(code, 2));
+    for (int code = 1; code <= 57; ++code) csv.Row("Treat", Digits(code, 2));
+    csv.Row("Treat", "99");
+    for (int group = 10; group <= 80; group += 10) csv.Row("AEPatGroup", std::to_string(group));
+    for (std::string_view unit : kAdultUnits) csv.Row("ACC_CCUF", unit);
+    for (int days = 0; days <= 400; ++days) csv.Row("ACCDays", std::to_string(days));
+    for (int days = 0; days <= 365; ++days) csv.Row("Age_days", std::to_string(days));
+    for (std::string_view activity : kActivityCodes) csv.Row("CCAC", activity);
+    for (std::string_view unit : {"13", "14", "15"}) csv.Row("NCC_CCUF", unit);
+    for (std::string_view unit : {"04", "16", "17", "18", "19", "92"}) csv.Row("PCC_CCUF", unit);
+    for (std::string_view band : {"0001_2000", "2001_9999"}) csv.Row("PerWtBand", band);
+    for (int weeks = 22; weeks <= 44; ++weeks) csv.Row("GestLen", std::to_string(weeks));
   }
 
   // The lists the renal mode checks its records against.
@@ -165,9 +191,13 @@ class Generator {
       csv.Row("ProcHier", code, std::to_string(1 + Next(5000)));
     for (const std::string& code : diagnoses_)
       csv.Row("DiagHier", code, std::to_string(1 + Next(5000)));
-    for (std::string_view name : {"PNCO", "PCCHier", "NCCHier"}) {
-      for (int i = 0; i < 300; ++i)
-        csv.Row(name, diagnoses_[Next(diagnoses_.size())], std::to_string(1 + i % 9));
+    for (int i = 0; i < 300; ++i)
+      csv.Row("PNCO", diagnoses_[Next(diagnoses_.size())], std::to_string(1 + i % 9));
+    // The critical care hierarchies rank the activity codes of a day.
+    for (std::string_view name : {"PCCHier", "NCCHier"}) {
+      for (int code = 1; code <= 99; ++code) {
+        csv.Row(name, Digits(code, 2), std::to_string(1 + Next(60)));
+      }
     }
     // The trauma procedures rank procedure codes.
     for (int i = 0; i < 300; ++i)
@@ -249,46 +279,77 @@ class Generator {
     CsvText csv;
     csv.Row("Grouping", "TriggerField", "TriggerValue", "Rule", "HRG", "Comment", "TriggerRule",
             "Error");
+    // The last split of a root takes whatever its trigger rule lets in, as the split
+    // "without complications" does in a real release, so that nearly every record groups.
     for (std::size_t i = 0; i < diagnoses_.size(); ++i) {
       const std::size_t r = DiagnosisRoot(i);
-      for (std::size_t s = 0; s < splits_[r]; ++s) {
-        csv.Row("Core1", "ICD", diagnoses_[i], Hrg(r, s) + "_R1", Hrg(r, s), "",
-                roots_[r] + "_DiagTrigger", "");
-      }
+      // A few diagnoses may not stand first: their entry gives the error HRG before any split.
       if (i % 100 == 0) csv.Row("Core1", "ICD", diagnoses_[i], "True", "UZ01Z", "", "True", "UZ01");
+      for (std::size_t s = 0; s < splits_[r]; ++s) {
+        const std::string rule = s + 1 == splits_[r] ? "True" : Hrg(r, s) + "_R1";
+        csv.Row("Core1", "ICD", diagnoses_[i], rule, Hrg(r, s), "", roots_[r] + "_DiagTrigger", "");
+      }
     }
     for (std::size_t i = 0; i < procedures_.size(); ++i) {
       const std::size_t r = ProcedureRoot(i);
       for (std::size_t s = 0; s < splits_[r]; ++s) {
-        const std::string rule = Hrg(r, s) + (s % 3 == 0 ? "_R2" : s % 3 == 1 ? "_R3" : "_R4");
+        const std::string rule = s + 1 == splits_[r] ? "True"
+                                                     : Hrg(r, s) + (s % 3 == 0   ? "_R2"
+                                                                    : s % 3 == 1 ? "_R3"
+                                                                                 : "_R4");
         csv.Row("Core1", "OPCS", procedures_[i], rule, Hrg(r, s), "", roots_[r] + "_ProcTrigger",
                 "");
       }
       if (i % 40 == 0)
         csv.Row("Core1", "Combination", procedures_[i], "True", Hrg(r, 0), "", "True", "");
     }
+    // The emergency pair table has an entry for every investigation and treatment.
+    for (int invest = 1; invest <= 24; ++invest) {
+      for (int treat = 1; treat <= 57; ++treat) {
+        const std::string hrg = "VB" + Digits(1 + (invest * 7 + treat) % 11, 2) + "Z";
+        csv.Row("EM", "Combination", "I " + Digits(invest, 2) + "+T " + Digits(treat, 2), "True",
+                hrg, "", "True", "");
+      }
+    }
     for (const SmallTable& table : kSmallTables) {
+      if (table.grouping == "EM" && table.field == "Combination") continue;
       // An entry that every record reaches ("Default", "SPC3") is, as in a real release, a
       // few groups of candidates, each group guarded by a cheap and selective trigger
       // rule (the primary diagnosis is one of a root's); the other tables are 40 entries.
       const bool reachedByAll = table.field == "Default" || table.field == "SPC";
       std::size_t guard = Next(roots_.size());
-      for (int k = 0; k < 40; ++k) {
+      for (std::size_t k = 0; k < 40; ++k) {
         if (reachedByAll && k % 8 == 0) guard = Next(roots_.size());
         const std::size_t r = Next(roots_.size());
         // The burns entry names the HRG root that its refinement table is keyed by.
         const std::string second = table.grouping == "Core7" ? roots_[r] : "";
         const std::string trigger = reachedByAll ? roots_[guard] + "_DiagTrigger" : "True";
-        csv.Row(table.grouping, table.field, SmallTableValue(table.field), Hrg(r, 0) + "_R1",
-                Hrg(r, 0), "", trigger, second);
+        // The tables of the other care settings are keyed by their own codes and hold for
+        // whatever record reaches them, as their releases' tables mostly do.
+        const bool otherSetting = IsOtherSettingKey(table.field);
+        csv.Row(table.grouping, table.field, SmallTableValue(table.field, k),
+                otherSetting ? "True" : Hrg(r, 0) + "_R1", Hrg(r, 0), "", trigger, second);
       }
     }
     return csv.Take();
   }
 
-  // A trigger value of the kind that `field` holds, so that records reach the entries.
-  std::string SmallTableValue(std::string_view field) {
+  static bool IsOtherSettingKey(std::string_view field) {
+    return field == "ACC_CCUF" || field == "CCAC" || field == "RenalMod" || field == "AEPatGroup" ||
+           field == "Combination";
+  }
+
+  // A trigger value of the kind that `field` holds for the `k`-th entry of a table, so that
+  // records reach the entries; the codes of a short code list are each taken in turn.
+  std::string SmallTableValue(std::string_view field, std::size_t k) {
     if (field == "Default") return "0";
+    if (field == "ACC_CCUF") return std::string(kAdultUnits[k % kAdultUnits.size()]);
+    if (field == "CCAC") return std::string(kActivityCodes[k % kActivityCodes.size()]);
+    if (field == "RenalMod") return std::string(std::array{"HD", "PD", "TX", "CONS"}[Next(4)]);
+    if (field == "AEPatGroup") return std::to_string(10 * (1 + Next(8)));
+    if (field == "Combination") {
+      return "I " + Digits(1 + Next(24), 2) + "+T " + Digits(1 + Next(57), 2);
+    }
     if (field == "ICD") return diagnoses_[Next(diagnoses_.size())];
     if (field == "TRETSPEF") return std::to_string(100 + 7 * Next(129));
     if (field == "SPC") return "SPC3";

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "modes/GroupEachRecord.h"
 #include "modes/acc/ACCFields.h"
 #include "modes/acc/ACCValidationRules.h"
 #include "modes/acc/CriticalCareDays.h"
@@ -21,6 +20,8 @@ constexpr std::string_view kAccGrouping = "ACC1";
 constexpr std::string_view kAccErrors[] = {"UZ13"};
 constexpr std::string_view kUngroupedHrg = "UZ01Z";
 constexpr std::string_view kNotInitialised = "ACC Processor has not been initalised";
+// A request without critical care periods has none that failed: it succeeds.
+constexpr EmptyRequest kEmptyRequest = EmptyRequest::kGrouped;
 
 // The day counts in the order the trigger table's rules read them from "ACCDays".
 constexpr std::string_view kDayCounts[] = {items::kBcsd,  items::kAcsd, items::kBrsd, items::kArsd,
@@ -39,7 +40,8 @@ void GatherDayCounts(DataRecord& record) {
 
 }  // namespace
 
-ACCProcessor::ACCProcessor() : ModeProcessorBase(acc_fields::kDefinition) {}
+ACCProcessor::ACCProcessor()
+    : RecordByRecordMode(acc_fields::kDefinition, kNotInitialised, kEmptyRequest) {}
 
 bool ACCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   // Nothing of an earlier Initialise survives: its tables may be gone with the last load.
@@ -52,12 +54,6 @@ bool ACCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& stat
   if (!found || triggers == nullptr) return false;
   accTriggers_ = triggers;
   return true;
-}
-
-bool ACCProcessor::Process(GroupingRequest& request) const {
-  // Without its checks and its table the mode would call unchecked records grouped.
-  return GroupEachRecord(request, accTriggers_ != nullptr, kNotInitialised,
-                         [this](DataRecord& record) { return GroupRecord(record); });
 }
 
 bool ACCProcessor::GroupRecord(DataRecord& record) const {

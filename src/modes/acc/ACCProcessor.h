@@ -6,20 +6,16 @@
 
 #include <memory>
 
-#include "modes/ModeProcessorBase.h"
+#include "modes/RecordByRecordMode.h"
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
 #include "validation/EpisodeValidator.h"
 
 namespace grouper {
 
-class ACCProcessor : public ModeProcessorBase {
+class ACCProcessor : public RecordByRecordMode {
  public:
   ACCProcessor();
-
-  // Checks, groups and counts every record of the request. False, with a "PLUGIN" error
-  // on the spell, only when the mode has not been initialised.
-  bool Process(GroupingRequest& request) const override;
 
  protected:
   // Registers the eleven input checks, prepares the rule evaluator and finds the trigger
@@ -28,8 +24,7 @@ class ACCProcessor : public ModeProcessorBase {
   bool InitialiseMode(const ReferenceData& data, PrepareStatus& status) override;
 
  private:
-  // Groups one record; true when it ended grouped.
-  bool GroupRecord(DataRecord& record) const;
+  bool GroupRecord(DataRecord& record) const override;
   // Writes the HRG that the trigger table chooses for the record's unit function, if any,
   // and reports the critical care grouping error.
   void ChooseHrg(DataRecord& record) const;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "modes/InitialiseSteps.h"
 #include "modes/apc/APCEpisodeCheck.h"
 #include "modes/apc/APCFields.h"
 #include "modes/apc/APCValidationRules.h"
@@ -72,18 +73,11 @@ bool APCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& stat
     spellValidator_->AddConsistencyField(field);
   }
   if (!evaluator_.Prepare(data, status)) found = false;
-  if (!codeDelete_.Initialise(&evaluator_, data, status)) found = false;
-  if (!unbundledStep_.Initialise(&evaluator_, data, status)) found = false;
-  if (!palliativeStep_.Initialise(&evaluator_, data, status)) found = false;
-  if (!burnsStep_.Initialise(&evaluator_, data, status)) found = false;
-  if (!traumaStep_.Initialise(&evaluator_, data, status)) found = false;
-  if (!procedureStep_.Initialise(&evaluator_, data, status)) found = false;
-  if (!exceptionStep_.Initialise(&evaluator_, data, status)) found = false;
-  if (!diagnosisStep_.Initialise(&evaluator_, data, status)) found = false;
-  if (!episodePbcStep_.Initialise(&evaluator_, data, status)) found = false;
-  if (!spellBuilder_.Initialise(data, status)) found = false;
-  if (!bestPracticeStep_.Initialise(&evaluator_, data, status)) found = false;
-  if (!spellPbcStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!InitialiseSteps(evaluator_, data, status, codeDelete_, unbundledStep_, palliativeStep_,
+                       burnsStep_, traumaStep_, procedureStep_, exceptionStep_, diagnosisStep_,
+                       episodePbcStep_, spellBuilder_, bestPracticeStep_, spellPbcStep_)) {
+    found = false;
+  }
   if (!found) {
     episodeValidator_.reset();
     spellValidator_.reset();

@@ -3,26 +3,27 @@
 #include <string>
 
 #include "records/ItemNames.h"
-#include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
 #include "steps/TriggerLookup.h"
 
 namespace grouper {
 
+namespace {
+
+using Tables = BestPracticeStep::Tables;
+constexpr Need<Tables> kNeeds[] = {
+    {&Tables::bestPractices, triggers::kAbp1, triggers::kHrg7},
+};
+
+}  // namespace
+
 bool BestPracticeStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
                                   PrepareStatus& status) {
-  evaluator_ = nullptr;
-  bestPractices_ = nullptr;
-  if (!RequireEvaluator(evaluator, "the best-practice step", status)) return false;
-  const TriggerTable* table = RequireTriggerTable(data, triggers::kAbp1, triggers::kHrg7, status);
-  if (table == nullptr) return false;
-  evaluator_ = evaluator;
-  bestPractices_ = table;
-  return true;
+  return tables_.Find("the best-practice step", evaluator, kNeeds, data, status);
 }
 
 StepOutcome BestPracticeStep::Run(DataRecord& record) const {
-  if (evaluator_ == nullptr || bestPractices_ == nullptr) return StepOutcome::kNotRun;
+  if (!tables_.ready()) return StepOutcome::kNotRun;
   const std::string* found = record.FindItem(items::kHrg);
   if (found == nullptr || found->empty()) return StepOutcome::kNotRun;
   const std::string& hrg = *found;
@@ -30,7 +31,7 @@ StepOutcome BestPracticeStep::Run(DataRecord& record) const {
   record.SetItem(items::kGateTriggerField, triggers::kHrg7);
   record.SetItem(items::kGateTriggerPos, "0");
   const TriggerLookup practice =
-      LookUpCode(*evaluator_, record, *bestPractices_, hrg, Variant::kPlain);
+      LookUpCode(tables_.evaluator(), record, *tables_->bestPractices, hrg, Variant::kPlain);
   if (!practice.matched()) return StepOutcome::kNoMatch;
   record.List(items::kBp).push_back(practice.candidate->result);
   return StepOutcome::kMatched;

@@ -8,11 +8,17 @@
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
 #include "steps/StepOutcome.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
 class BestPracticeStep {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const TriggerTable* bestPractices = nullptr;  // "ABP1" / "HRG7"
+  };
+
   BestPracticeStep() = default;
   BestPracticeStep(const BestPracticeStep&) = delete;
   BestPracticeStep& operator=(const BestPracticeStep&) = delete;
@@ -33,8 +39,7 @@ class BestPracticeStep {
   StepOutcome Run(DataRecord& record) const;
 
  private:
-  const RuleEvaluator* evaluator_ = nullptr;     // not owned
-  const TriggerTable* bestPractices_ = nullptr;  // "ABP1" / "HRG7"; not owned
+  StepTables<Tables> tables_;  // with the evaluator
 };
 
 }  // namespace grouper

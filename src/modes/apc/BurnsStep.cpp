@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "records/ItemNames.h"
-#include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
 #include "steps/TriggerLookup.h"
 
@@ -14,29 +13,26 @@ namespace {
 // The one error code of a burns error HRG that becomes an error on the record.
 constexpr std::string_view kBurnsErrors[] = {"UZ15"};
 
+using Tables = BurnsStep::Tables;
+constexpr Need<Tables> kNeeds[] = {
+    {&Tables::core7Burns, triggers::kCore7, triggers::kDefault, triggers::kDefaultValue},
+    {&Tables::core3Refined, triggers::kCore3, triggers::kHrg6},
+};
+
 }  // namespace
 
 bool BurnsStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
                            PrepareStatus& status) {
-  evaluator_ = nullptr;
-  core7Burns_ = nullptr;
   core7Screen_ = TriggerScreen();
-  core3Refined_ = nullptr;
-  prepared_ = false;
-  if (!RequireEvaluator(evaluator, "the burns step", status)) return false;
-  evaluator_ = evaluator;
-  core7Burns_ = RequireTriggerEntry(data, triggers::kCore7, triggers::kDefault,
-                                    triggers::kDefaultValue, status);
-  core3Refined_ = RequireTriggerTable(data, triggers::kCore3, triggers::kHrg6, status);
-  prepared_ = core7Burns_ != nullptr && core3Refined_ != nullptr;
-  if (prepared_) core7Screen_ = TriggerScreen(*core7Burns_);
-  return prepared_;
+  if (!tables_.Find("the burns step", evaluator, kNeeds, data, status)) return false;
+  core7Screen_ = TriggerScreen(*tables_->core7Burns);
+  return true;
 }
 
 StepOutcome BurnsStep::Run(DataRecord& record) const {
-  if (!prepared_) return StepOutcome::kNotRun;
-  const TriggerLookup found =
-      EvaluateEntry(*evaluator_, record, *core7Burns_, Variant::kPlain, &core7Screen_);
+  if (!tables_.ready()) return StepOutcome::kNotRun;
+  const TriggerLookup found = EvaluateEntry(tables_.evaluator(), record, *tables_->core7Burns,
+                                            Variant::kPlain, &core7Screen_);
   if (!found.matched()) return found.outcome;
   const TriggerCandidate& candidate = *found.candidate;
   record.SetItem(items::kBurnHrg, candidate.result);
@@ -47,8 +43,8 @@ StepOutcome BurnsStep::Run(DataRecord& record) const {
                      ErrorSubject{items::kDiagnosis, "", std::nullopt});
     return found.outcome;
   }
-  const TriggerLookup refined =
-      LookUpCode(*evaluator_, record, *core3Refined_, candidate.secondText, Variant::kPlain);
+  const TriggerLookup refined = LookUpCode(tables_.evaluator(), record, *tables_->core3Refined,
+                                           candidate.secondText, Variant::kPlain);
   if (!refined.matched()) return found.outcome;
   record.SetItem(items::kBurnHrg, refined.candidate->result);
   return refined.outcome;

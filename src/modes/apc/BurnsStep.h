@@ -9,11 +9,18 @@
 #include "rules/RuleEvaluator.h"
 #include "rules/TriggerScreen.h"
 #include "steps/StepOutcome.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
 class BurnsStep {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const TriggerEntry* core7Burns = nullptr;    // "Core7" / "Default" / "0"
+    const TriggerTable* core3Refined = nullptr;  // "Core3" / "HRG6"
+  };
+
   BurnsStep() = default;
   BurnsStep(const BurnsStep&) = delete;
   BurnsStep& operator=(const BurnsStep&) = delete;
@@ -36,11 +43,8 @@ class BurnsStep {
   StepOutcome Run(DataRecord& record) const;
 
  private:
-  const RuleEvaluator* evaluator_ = nullptr;    // not owned
-  const TriggerEntry* core7Burns_ = nullptr;    // "Core7" / "Default" / "0"; not owned
-  TriggerScreen core7Screen_;                   // core7Burns_'s, which every episode is tried on
-  const TriggerTable* core3Refined_ = nullptr;  // "Core3" / "HRG6"; not owned
-  bool prepared_ = false;                       // all three were found
+  StepTables<Tables> tables_;  // with the evaluator
+  TriggerScreen core7Screen_;  // core7Burns's, which every episode is tried on
 };
 
 }  // namespace grouper

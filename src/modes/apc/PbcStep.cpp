@@ -3,7 +3,6 @@
 #include <string>
 
 #include "records/ItemNames.h"
-#include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
 #include "steps/TriggerLookup.h"
 
@@ -13,18 +12,16 @@ namespace {
 // What comes before the candidate text in a category code.
 constexpr std::string_view kPbcPrefix = "PBC";
 
+using Tables = PbcStep::Tables;
+constexpr Need<Tables> kNeeds[] = {
+    {&Tables::pbcDiagnoses, triggers::kPbc1, triggers::kIcd},
+};
+
 }  // namespace
 
 bool PbcStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
                          PrepareStatus& status) {
-  evaluator_ = nullptr;
-  pbcDiagnoses_ = nullptr;
-  if (!RequireEvaluator(evaluator, "the PBC step", status)) return false;
-  const TriggerTable* table = RequireTriggerTable(data, triggers::kPbc1, triggers::kIcd, status);
-  if (table == nullptr) return false;
-  evaluator_ = evaluator;
-  pbcDiagnoses_ = table;
-  return true;
+  return tables_.Find("the PBC step", evaluator, kNeeds, data, status);
 }
 
 const std::string* PbcStep::PrimaryDiagnosis(DataRecord& record) const {
@@ -38,7 +35,7 @@ const std::string* PbcStep::PrimaryDiagnosis(DataRecord& record) const {
 }
 
 StepOutcome PbcStep::Run(DataRecord& record) const {
-  if (evaluator_ == nullptr || pbcDiagnoses_ == nullptr) {
+  if (!tables_.ready()) {
     record.InsertItem(items::kPbc, kDefaultPbc);
     return StepOutcome::kNotRun;
   }
@@ -48,7 +45,7 @@ StepOutcome PbcStep::Run(DataRecord& record) const {
     return StepOutcome::kNotRun;
   }
   const TriggerLookup found =
-      LookUpCode(*evaluator_, record, *pbcDiagnoses_, *primary, Variant::kPlain);
+      LookUpCode(tables_.evaluator(), record, *tables_->pbcDiagnoses, *primary, Variant::kPlain);
   if (!found.matched()) {
     record.InsertItem(items::kPbc, kDefaultPbc);
     return StepOutcome::kNoMatch;

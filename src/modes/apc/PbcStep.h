@@ -13,6 +13,7 @@
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
 #include "steps/StepOutcome.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
@@ -27,6 +28,11 @@ inline constexpr std::string_view kDefaultPbc = "PBC02U1";
 
 class PbcStep {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const TriggerTable* pbcDiagnoses = nullptr;  // "PBC1" / "ICD"
+  };
+
   explicit PbcStep(PbcSource source = PbcSource::kEpisode) : source_(source) {}
   PbcStep(const PbcStep&) = delete;
   PbcStep& operator=(const PbcStep&) = delete;
@@ -50,9 +56,8 @@ class PbcStep {
   // episode has no diagnoses or the spell's "PDiag" is "".
   const std::string* PrimaryDiagnosis(DataRecord& record) const;
 
-  PbcSource source_;                            // fixed at construction
-  const RuleEvaluator* evaluator_ = nullptr;    // not owned
-  const TriggerTable* pbcDiagnoses_ = nullptr;  // "PBC1" / "ICD"; not owned
+  PbcSource source_;           // fixed at construction
+  StepTables<Tables> tables_;  // with the evaluator
 };
 
 }  // namespace grouper

@@ -6,7 +6,6 @@
 
 #include "records/ItemNames.h"
 #include "records/NumberText.h"
-#include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
 #include "trace/TracePoints.h"
 
@@ -54,24 +53,21 @@ std::string EpisodeWords(const GroupingRequest& request, const DataRecord* episo
 const ItemList kNoDiagnoses;
 const ItemList kBlankDiagnosis = {""};
 
+using Tables = SpellBuilder::Tables;
+constexpr Need<Tables> kNeeds[] = {
+    {&Tables::procHier, lists::kProcHier},
+    {&Tables::diagHier, kDiagHier},
+    {&Tables::pnco, kPnco},
+};
+
 }  // namespace
 
 bool SpellBuilder::Initialise(const ReferenceData& data, PrepareStatus& status) {
-  procHier_ = nullptr;
-  diagHier_ = nullptr;
-  pnco_ = nullptr;
-  const CodeList* procHier = RequireList(data, lists::kProcHier, status);
-  const CodeList* diagHier = RequireList(data, kDiagHier, status);
-  const CodeList* pnco = RequireList(data, kPnco, status);
-  if (procHier == nullptr || diagHier == nullptr || pnco == nullptr) return false;
-  procHier_ = procHier;
-  diagHier_ = diagHier;
-  pnco_ = pnco;
-  return true;
+  return tables_.Find(kNeeds, data, status);
 }
 
 void SpellBuilder::Build(GroupingRequest& request) const {
-  if (procHier_ == nullptr) return;
+  if (!tables_.ready()) return;
   DataRecord& spell = request.spell;
   if (request.episodes.empty()) {
     spell.AddError(GroupingError(kSpellField, kZeroEpisodes));
@@ -125,7 +121,7 @@ SpellBuilder::Dominance SpellBuilder::FindProcedureDominance(const GroupingReque
   // A list longer than its sources (a host's own spell entries) names no episode beyond.
   const std::size_t walked = std::min(procedures->size(), request.procedureSources.size());
   for (std::size_t i = 0; i < walked; ++i) {
-    const std::optional<int32_t> ranked = procHier_->Value((*procedures)[i]);
+    const std::optional<int32_t> ranked = tables_->procHier->Value((*procedures)[i]);
     if (!ranked || *ranked <= best.rank) continue;
     best = {*ranked, request.procedureSources[i]};
     TraceDecision(request.spell, [&] {
@@ -186,7 +182,7 @@ SpellBuilder::Gathered SpellBuilder::GatherEpisodes(GroupingRequest& request,
         count = 1;
       }
     } else {
-      const std::optional<int32_t> ranked = diagHier_->Value(episodeDiagnoses.front());
+      const std::optional<int32_t> ranked = tables_->diagHier->Value(episodeDiagnoses.front());
       if (dominance.rank < kFinalRank && ranked && *ranked > dominance.rank) {
         TraceDecision(spell, [&] {
           return "the primary diagnosis " + episodeDiagnoses.front() + " of " +
@@ -220,15 +216,16 @@ SpellBuilder::Gathered SpellBuilder::GatherEpisodes(GroupingRequest& request,
 }
 
 bool SpellBuilder::LacksPnco(const ItemList& diagnoses) const {
-  return std::none_of(diagnoses.begin(), diagnoses.end(),
-                      [this](const std::string& code) { return pnco_->Value(code).has_value(); });
+  return std::none_of(diagnoses.begin(), diagnoses.end(), [this](const std::string& code) {
+    return tables_->pnco->Value(code).has_value();
+  });
 }
 
 void SpellBuilder::CleanDiagnoses(ItemList& diagnoses, bool someEpisodeLacksPnco) const {
   for (std::size_t i = 0; i < diagnoses.size(); ++i) {
     if (i > 0 && diagnoses[i] == diagnoses[0]) {
       diagnoses[i].clear();
-    } else if (someEpisodeLacksPnco && pnco_->Value(diagnoses[i])) {
+    } else if (someEpisodeLacksPnco && tables_->pnco->Value(diagnoses[i])) {
       diagnoses[i].clear();
     }
   }

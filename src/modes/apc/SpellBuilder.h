@@ -10,11 +10,19 @@
 #include "records/GroupingRequest.h"
 #include "refdata/PrepareStatus.h"
 #include "refdata/ReferenceData.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
 class SpellBuilder {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const CodeList* procHier = nullptr;  // "ProcHier": procedure code -> rank
+    const CodeList* diagHier = nullptr;  // "DiagHier": diagnosis code -> rank
+    const CodeList* pnco = nullptr;      // "PNCO": diagnosis codes, membership only
+  };
+
   SpellBuilder() = default;
   SpellBuilder(const SpellBuilder&) = delete;
   SpellBuilder& operator=(const SpellBuilder&) = delete;
@@ -55,9 +63,7 @@ class SpellBuilder {
   void CleanDiagnoses(ItemList& diagnoses, bool someEpisodeLacksPnco) const;
   bool LacksPnco(const ItemList& diagnoses) const;
 
-  const CodeList* procHier_ = nullptr;  // procedure code -> rank; not owned
-  const CodeList* diagHier_ = nullptr;  // diagnosis code -> rank; not owned
-  const CodeList* pnco_ = nullptr;      // diagnosis codes, membership only; not owned
+  StepTables<Tables> tables_;
 };
 
 }  // namespace grouper

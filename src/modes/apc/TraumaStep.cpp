@@ -3,40 +3,32 @@
 #include <string>
 
 #include "records/ItemNames.h"
-#include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
 #include "steps/PositionText.h"
 #include "steps/ProcedureHrgStep.h"
 #include "steps/TriggerLookup.h"
 
 namespace grouper {
+namespace {
+
+using Tables = TraumaStep::Tables;
+constexpr Need<Tables> kNeeds[] = {
+    {&Tables::core4Diagnoses, triggers::kCore4, triggers::kIcd},
+    {&Tables::core4Procedures, triggers::kCore4, triggers::kOpcs},
+    {&Tables::mtph, lists::kMtph},
+};
+
+}  // namespace
 
 bool TraumaStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
                             PrepareStatus& status) {
-  evaluator_ = nullptr;
-  core4Diagnoses_ = nullptr;
-  core4Procedures_ = nullptr;
-  mtph_ = nullptr;
-  prepared_ = false;
-  if (!RequireEvaluator(evaluator, "the trauma step", status)) return false;
-  evaluator_ = evaluator;
-  core4Diagnoses_ = RequireTriggerTable(data, triggers::kCore4, triggers::kIcd, status);
-  core4Procedures_ = RequireTriggerTable(data, triggers::kCore4, triggers::kOpcs, status);
-  mtph_ = RequireList(data, lists::kMtph, status);
-  prepared_ = core4Diagnoses_ != nullptr && core4Procedures_ != nullptr && mtph_ != nullptr;
-  return prepared_;
+  return tables_.Find("the trauma step", evaluator, kNeeds, data, status);
 }
 
 StepOutcome TraumaStep::Run(DataRecord& record) const {
-  if (!prepared_) return StepOutcome::kNotRun;
-  const ItemList& diagnoses = record.List(items::kDiagnosis);
-  if (diagnoses.empty()) return StepOutcome::kNotRun;
-  const std::string& first = diagnoses.front();
-
-  record.SetItem(items::kGateTriggerPos, "0");
-  record.SetItem(items::kGateTriggerField, items::kDiagnosis);
+  if (!tables_.ready()) return StepOutcome::kNotRun;
   const TriggerLookup found =
-      LookUpCode(*evaluator_, record, *core4Diagnoses_, first, Variant::kPlain);
+      LookUpFirstDiagnosis(tables_.evaluator(), record, *tables_->core4Diagnoses);
   if (!found.matched()) return found.outcome;
   record.SetItem(items::kTraumaHrg, found.candidate->result);
   return RefineByProcedure(record, found.outcome);
@@ -44,7 +36,7 @@ StepOutcome TraumaStep::Run(DataRecord& record) const {
 
 StepOutcome TraumaStep::RefineByProcedure(DataRecord& record, StepOutcome byDiagnosis) const {
   const ItemList& procedures = record.List(items::kProcedure);
-  const auto dominant = FindDominantProcedure(procedures, *mtph_);
+  const auto dominant = FindDominantProcedure(procedures, *tables_->mtph);
   if (!dominant) return byDiagnosis;
   const std::string& code = procedures[dominant->position];
 
@@ -53,7 +45,7 @@ StepOutcome TraumaStep::RefineByProcedure(DataRecord& record, StepOutcome byDiag
   record.SetItem(items::kGateTriggerPos, PositionText(dominant->position).view());
   record.SetItem(items::kGateTriggerField, items::kProcedure);
   const TriggerLookup found =
-      LookUpCode(*evaluator_, record, *core4Procedures_, code, Variant::kPlain);
+      LookUpCode(tables_.evaluator(), record, *tables_->core4Procedures, code, Variant::kPlain);
   if (!found.matched()) return byDiagnosis;
   record.SetItem(items::kTraumaHrg, found.candidate->result);
   return found.outcome;

@@ -8,11 +8,19 @@
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
 #include "steps/StepOutcome.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
 class TraumaStep {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const TriggerTable* core4Diagnoses = nullptr;   // "Core4" / "ICD"
+    const TriggerTable* core4Procedures = nullptr;  // "Core4" / "OPCS"
+    const CodeList* mtph = nullptr;                 // "MTPH": code -> rank
+  };
+
   TraumaStep() = default;
   TraumaStep(const TraumaStep&) = delete;
   TraumaStep& operator=(const TraumaStep&) = delete;
@@ -39,11 +47,7 @@ class TraumaStep {
   // Refines the record's trauma HRG by its dominant trauma procedure, if it has one.
   StepOutcome RefineByProcedure(DataRecord& record, StepOutcome byDiagnosis) const;
 
-  const RuleEvaluator* evaluator_ = nullptr;       // not owned
-  const TriggerTable* core4Diagnoses_ = nullptr;   // "Core4" / "ICD"; not owned
-  const TriggerTable* core4Procedures_ = nullptr;  // "Core4" / "OPCS"; not owned
-  const CodeList* mtph_ = nullptr;                 // "MTPH": code -> rank; not owned
-  bool prepared_ = false;                          // all four were found
+  StepTables<Tables> tables_;  // with the evaluator
 };
 
 }  // namespace grouper

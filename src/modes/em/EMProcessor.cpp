@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "modes/GroupEachRecord.h"
 #include "modes/em/EMFields.h"
 #include "modes/em/EMValidationRules.h"
 #include "records/ItemNames.h"
@@ -24,6 +23,8 @@ constexpr std::string_view kNoTreatment = "99";
 
 constexpr std::string_view kUngroupedHrg = "UZ01Z";
 constexpr std::string_view kNotInitialised = "EM Processor has not been initalised";
+// A request without attendances has none that failed: it succeeds.
+constexpr EmptyRequest kEmptyRequest = EmptyRequest::kGrouped;
 
 // The pair table's key of one investigation and one treatment: "I 01+T 02".
 std::string PairKey(std::string_view investigation, std::string_view treatment) {
@@ -44,7 +45,8 @@ void AddBlankList(DataRecord& record, std::string_view field) {
 
 }  // namespace
 
-EMProcessor::EMProcessor() : ModeProcessorBase(em_fields::kDefinition) {}
+EMProcessor::EMProcessor()
+    : RecordByRecordMode(em_fields::kDefinition, kNotInitialised, kEmptyRequest) {}
 
 bool EMProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   // Nothing of an earlier Initialise survives: its tables may be gone with the last load.
@@ -63,12 +65,6 @@ bool EMProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& statu
   pairTriggers_ = pairs;
   patientTriggers_ = patients;
   return true;
-}
-
-bool EMProcessor::Process(GroupingRequest& request) const {
-  // Without its checks and its tables the mode would call unchecked records grouped.
-  return GroupEachRecord(request, pairTriggers_ != nullptr, kNotInitialised,
-                         [this](DataRecord& record) { return GroupRecord(record); });
 }
 
 bool EMProcessor::GroupRecord(DataRecord& record) const {

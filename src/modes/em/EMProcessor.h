@@ -6,20 +6,16 @@
 
 #include <memory>
 
-#include "modes/ModeProcessorBase.h"
+#include "modes/RecordByRecordMode.h"
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
 #include "validation/EpisodeValidator.h"
 
 namespace grouper {
 
-class EMProcessor : public ModeProcessorBase {
+class EMProcessor : public RecordByRecordMode {
  public:
   EMProcessor();
-
-  // Checks and groups every record of the request. False, with a "PLUGIN" error on the
-  // spell, only when the mode has not been initialised.
-  bool Process(GroupingRequest& request) const override;
 
  protected:
   // Finds the pair table and the patient group table, prepares the rule evaluator and
@@ -28,8 +24,7 @@ class EMProcessor : public ModeProcessorBase {
   bool InitialiseMode(const ReferenceData& data, PrepareStatus& status) override;
 
  private:
-  // Groups one record; true when it ended grouped.
-  bool GroupRecord(DataRecord& record) const;
+  bool GroupRecord(DataRecord& record) const override;
   // Reports a record without investigations and treatments, gives a lone list its default
   // partner, and runs the input checks.
   bool CheckRecord(DataRecord& record) const;

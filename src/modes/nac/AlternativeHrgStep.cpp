@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "records/ItemNames.h"
-#include "refdata/RequiredLookups.h"
 #include "steps/TriggerLookup.h"
 
 namespace grouper {
@@ -14,23 +13,20 @@ constexpr std::string_view kSpecialtyGrouping = "Core6";
 // A main specialty without an alternative HRG.
 constexpr std::string_view kNoAlternativeHrg = "UZ01Z";
 
+using Tables = AlternativeHrgStep::Tables;
+constexpr Need<Tables> kNeeds[] = {
+    {&Tables::specialties, kSpecialtyGrouping, items::kMainspef},
+};
+
 }  // namespace
 
 bool AlternativeHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
                                     PrepareStatus& status) {
-  evaluator_ = nullptr;
-  specialties_ = nullptr;
-  if (!RequireEvaluator(evaluator, "the alternative HRG step", status)) return false;
-  const TriggerTable* specialties =
-      RequireTriggerTable(data, kSpecialtyGrouping, items::kMainspef, status);
-  if (specialties == nullptr) return false;
-  evaluator_ = evaluator;
-  specialties_ = specialties;
-  return true;
+  return tables_.Find("the alternative HRG step", evaluator, kNeeds, data, status);
 }
 
 StepOutcome AlternativeHrgStep::Run(DataRecord& record) const {
-  if (specialties_ == nullptr) return StepOutcome::kNotRun;
+  if (!tables_.ready()) return StepOutcome::kNotRun;
   // The codes that the code-delete logic and the unbundled HRGs blanked count again here,
   // with the combined codes the unbundled step added to the received ones.
   const ItemList received = record.List(items::kProcedureOld);
@@ -38,7 +34,7 @@ StepOutcome AlternativeHrgStep::Run(DataRecord& record) const {
   if (record.errors().empty()) {
     const std::string specialty = record.Item(items::kMainspef);
     const TriggerLookup found =
-        LookUpCode(*evaluator_, record, *specialties_, specialty, Variant::kPlain);
+        LookUpCode(tables_.evaluator(), record, *tables_->specialties, specialty, Variant::kPlain);
     if (found.matched() && found.candidate->result != kNoAlternativeHrg) {
       record.SetItem(items::kAltHrg, found.candidate->result);
       return found.outcome;

@@ -8,11 +8,17 @@
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
 #include "steps/StepOutcome.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
 class AlternativeHrgStep {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const TriggerTable* specialties = nullptr;  // "Core6" / "MAINSPEF"
+  };
+
   AlternativeHrgStep() = default;
   AlternativeHrgStep(const AlternativeHrgStep&) = delete;
   AlternativeHrgStep& operator=(const AlternativeHrgStep&) = delete;
@@ -28,8 +34,7 @@ class AlternativeHrgStep {
   StepOutcome Run(DataRecord& record) const;
 
  private:
-  const RuleEvaluator* evaluator_ = nullptr;   // not owned
-  const TriggerTable* specialties_ = nullptr;  // "Core6" / "MAINSPEF"; not owned
+  StepTables<Tables> tables_;  // with the evaluator
 };
 
 }  // namespace grouper

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "records/ItemNames.h"
-#include "refdata/RequiredLookups.h"
 #include "rules/ReferenceNames.h"
 #include "steps/TriggerLookup.h"
 #include "trace/TracePoints.h"
@@ -58,26 +57,22 @@ const AttendanceHrg& AttendanceOf(std::string_view firstAttendance) {
   return kOtherAttendance;
 }
 
+using Tables = NACHrgSelection::Tables;
+constexpr Need<Tables> kNeeds[] = {
+    {&Tables::procHier, lists::kProcHier},
+    {&Tables::procedures, triggers::kCore1, triggers::kOpcs},
+    {&Tables::defaults, triggers::kCore5, triggers::kDefault},
+};
+
 }  // namespace
 
 bool NACHrgSelection::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
                                  PrepareStatus& status) {
-  evaluator_ = nullptr;
-  procHier_ = nullptr;
-  procedures_ = nullptr;
-  defaults_ = nullptr;
-  prepared_ = false;
-  if (!RequireEvaluator(evaluator, "the outpatient HRG selection", status)) return false;
-  evaluator_ = evaluator;
-  procHier_ = RequireList(data, lists::kProcHier, status);
-  procedures_ = RequireTriggerTable(data, triggers::kCore1, triggers::kOpcs, status);
-  defaults_ = RequireTriggerTable(data, triggers::kCore5, triggers::kDefault, status);
-  prepared_ = procHier_ != nullptr && procedures_ != nullptr && defaults_ != nullptr;
-  return prepared_;
+  return tables_.Find("the outpatient HRG selection", evaluator, kNeeds, data, status);
 }
 
 StepOutcome NACHrgSelection::Run(DataRecord& record) const {
-  if (!prepared_) return StepOutcome::kNotRun;
+  if (!tables_.ready()) return StepOutcome::kNotRun;
   if (!record.errors().empty()) {
     SetHrg(record, kUngroupedHrg, kUngroupedMethod);
     return StepOutcome::kErrorHrg;
@@ -96,9 +91,9 @@ std::optional<std::size_t> NACHrgSelection::FindAssessmentCode(const ItemList& p
   int64_t bestRank = -1;
   for (std::size_t position = 0; position < procedures.size(); ++position) {
     if (!procedures[position].starts_with(kAssessmentPrefix)) continue;
-    const auto ranked = procHier_->find(procedures[position]);
+    const auto ranked = tables_->procHier->find(procedures[position]);
     // Only a higher rank wins, so among equal ranks the first stays.
-    if (ranked != procHier_->end() && ranked->second > bestRank) {
+    if (ranked != tables_->procHier->end() && ranked->second > bestRank) {
       bestRank = ranked->second;
       best = position;
     }
@@ -111,7 +106,8 @@ bool NACHrgSelection::ChooseAssessmentHrg(DataRecord& record) const {
   const std::optional<std::size_t> best = FindAssessmentCode(procedures);
   if (!best) return false;
   const std::string code = procedures[*best];
-  const TriggerLookup found = LookUpCode(*evaluator_, record, *procedures_, code, Variant::kPlain);
+  const TriggerLookup found =
+      LookUpCode(tables_.evaluator(), record, *tables_->procedures, code, Variant::kPlain);
   if (!found.matched()) return false;
   if (found.candidate->secondText.starts_with(kErrorCodePrefix)) {
     record.SetItem(items::kHrgError, found.candidate->secondText);
@@ -121,8 +117,8 @@ bool NACHrgSelection::ChooseAssessmentHrg(DataRecord& record) const {
 }
 
 bool NACHrgSelection::ChooseDefaultHrg(DataRecord& record) const {
-  const TriggerLookup found =
-      LookUpCode(*evaluator_, record, *defaults_, triggers::kDefaultValue, Variant::kPlain);
+  const TriggerLookup found = LookUpCode(tables_.evaluator(), record, *tables_->defaults,
+                                         triggers::kDefaultValue, Variant::kPlain);
   if (!found.matched()) return false;
   SetHrg(record, found.candidate->result, kDefaultMethod);
   return true;

@@ -12,11 +12,19 @@
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
 #include "steps/StepOutcome.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
 class NACHrgSelection {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const CodeList* procHier = nullptr;        // "ProcHier": code -> rank
+    const TriggerTable* procedures = nullptr;  // "Core1" / "OPCS"
+    const TriggerTable* defaults = nullptr;    // "Core5" / "Default"
+  };
+
   NACHrgSelection() = default;
   NACHrgSelection(const NACHrgSelection&) = delete;
   NACHrgSelection& operator=(const NACHrgSelection&) = delete;
@@ -42,11 +50,7 @@ class NACHrgSelection {
   // The position of the first "X62" code of the highest rank, if any.
   std::optional<std::size_t> FindAssessmentCode(const ItemList& procedures) const;
 
-  const RuleEvaluator* evaluator_ = nullptr;  // not owned
-  const CodeList* procHier_ = nullptr;        // "ProcHier": code -> rank; not owned
-  const TriggerTable* procedures_ = nullptr;  // "Core1" / "OPCS"; not owned
-  const TriggerTable* defaults_ = nullptr;    // "Core5" / "Default"; not owned
-  bool prepared_ = false;                     // all four were found
+  StepTables<Tables> tables_;  // with the evaluator
 };
 
 }  // namespace grouper

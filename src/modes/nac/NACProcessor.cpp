@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "modes/InitialiseSteps.h"
 #include "modes/nac/NACFields.h"
 #include "modes/nac/NACValidationRules.h"
 #include "records/ItemNames.h"
@@ -15,43 +16,30 @@ namespace {
 constexpr std::string_view kUngroupedHrg = "UZ01Z";
 constexpr std::string_view kUngroupedMethod = "U";
 constexpr std::string_view kNotInitialised = "NAC Processor has not been initalised";
+// A request without attendances has grouped nothing: unlike the critical care and
+// emergency modes, it does not succeed ("Success":false, no error).
+constexpr EmptyRequest kEmptyRequest = EmptyRequest::kUngrouped;
 // An attendance lasts no time.
 constexpr std::string_view kAttendanceDuration = "0";
 
 }  // namespace
 
-NACProcessor::NACProcessor() : ModeProcessorBase(nac_fields::kDefinition) {}
+NACProcessor::NACProcessor()
+    : RecordByRecordMode(nac_fields::kDefinition, kNotInitialised, kEmptyRequest) {}
 
 bool NACProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   validator_ = std::make_unique<EpisodeValidator>(data.validationLists());
   // Every lookup is made, so that each missing piece is named.
   bool found = validator_->AddRules(nac_rules::kInputRules, status);
   if (!evaluator_.Prepare(data, status)) found = false;
-  if (!codeDelete_.Initialise(&evaluator_, data, status)) found = false;
-  if (!unbundled_.Initialise(&evaluator_, data, status)) found = false;
-  if (!palliative_.Initialise(&evaluator_, data, status)) found = false;
-  if (!procedureHrg_.Initialise(&evaluator_, data, status)) found = false;
-  if (!selection_.Initialise(&evaluator_, data, status)) found = false;
-  if (!alternative_.Initialise(&evaluator_, data, status)) found = false;
+  if (!InitialiseSteps(evaluator_, data, status, codeDelete_, unbundled_, palliative_,
+                       procedureHrg_, selection_, alternative_)) {
+    found = false;
+  }
   return found;
 }
 
-bool NACProcessor::Process(GroupingRequest& request) const {
-  request.spell.set_grouped(false);
-  if (!initialised()) {
-    request.spell.AddError(GroupingError(fields::kPlugin, kNotInitialised));
-    return false;
-  }
-  if (request.episodes.empty()) return true;
-  bool allGrouped = true;
-  for (DataRecord& attendance : request.episodes) {
-    if (!GroupAttendance(attendance)) allGrouped = false;
-  }
-  request.spell.set_grouped(allGrouped);
-  return true;
-}
-
-bool NACProcessor::GroupAttendance(DataRecord& attendance) const {
+bool NACProcessor::GroupRecord(DataRecord& attendance) const {
   attendance.set_grouped(false);
   TraceStep(attendance, "RecordCheck");
   const bool checked = CheckAttendance(attendance);

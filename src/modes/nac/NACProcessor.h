@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "modes/ModeProcessorBase.h"
+#include "modes/RecordByRecordMode.h"
 #include "modes/nac/AlternativeHrgStep.h"
 #include "modes/nac/NACHrgSelection.h"
 #include "refdata/ReferenceData.h"
@@ -20,13 +20,9 @@
 
 namespace grouper {
 
-class NACProcessor : public ModeProcessorBase {
+class NACProcessor : public RecordByRecordMode {
  public:
   NACProcessor();
-
-  // Checks and groups every attendance of the request. False, with a "PLUGIN" error on
-  // the spell, only when the mode has not been initialised.
-  bool Process(GroupingRequest& request) const override;
 
  protected:
   // Registers the six input checks, prepares the rule evaluator and every step. What an
@@ -34,8 +30,8 @@ class NACProcessor : public ModeProcessorBase {
   bool InitialiseMode(const ReferenceData& data, PrepareStatus& status) override;
 
  private:
-  // Groups one attendance; true when it ended grouped and no unbundled HRG stood in its way.
-  bool GroupAttendance(DataRecord& attendance) const;
+  // One attendance: true when it ended grouped and no unbundled HRG stood in its way.
+  bool GroupRecord(DataRecord& attendance) const override;
   // Creates the diagnosis lists, upper-cases the procedures and runs the input checks.
   bool CheckAttendance(DataRecord& attendance) const;
 

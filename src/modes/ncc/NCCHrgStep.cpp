@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "records/ItemNames.h"
-#include "refdata/RequiredLookups.h"
 #include "steps/TriggerLookup.h"
 
 namespace grouper {
@@ -18,29 +17,26 @@ constexpr std::string_view kActivityErrors[] = {"UZ11", "UZ21"};
 // Another candidate error code of this prefix is kept on the day as "HRG_ERROR".
 constexpr std::string_view kErrorCodePrefix = "UZ";
 
+using Tables = NCCHrgStep::Tables;
+constexpr Need<Tables> kNeeds[] = {
+    {&Tables::hierarchy, kHierarchy},
+    {&Tables::activities, kActivityGrouping, items::kCcac},
+};
+
 }  // namespace
 
 bool NCCHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
                             PrepareStatus& status) {
-  evaluator_ = nullptr;
-  hierarchy_ = nullptr;
-  activities_ = nullptr;
-  prepared_ = false;
-  if (!RequireEvaluator(evaluator, "the neonatal critical care step", status)) return false;
-  evaluator_ = evaluator;
-  hierarchy_ = RequireList(data, kHierarchy, status);
-  activities_ = RequireTriggerTable(data, kActivityGrouping, items::kCcac, status);
-  prepared_ = hierarchy_ != nullptr && activities_ != nullptr;
-  return prepared_;
+  return tables_.Find("the neonatal critical care step", evaluator, kNeeds, data, status);
 }
 
 std::optional<std::size_t> NCCHrgStep::FindDominantCode(const ItemList& codes) const {
   std::optional<std::size_t> dominant;
   int64_t bestRank = -1;  // below every rank a code may dominate with, 0 included
   for (std::size_t position = 0; position < codes.size(); ++position) {
-    const auto ranked = hierarchy_->find(codes[position]);
+    const auto ranked = tables_->hierarchy->find(codes[position]);
     // Only a higher rank wins, so among equal ranks the first stays.
-    if (ranked != hierarchy_->end() && ranked->second > bestRank) {
+    if (ranked != tables_->hierarchy->end() && ranked->second > bestRank) {
       bestRank = ranked->second;
       dominant = position;
     }
@@ -49,7 +45,7 @@ std::optional<std::size_t> NCCHrgStep::FindDominantCode(const ItemList& codes) c
 }
 
 StepOutcome NCCHrgStep::Run(DataRecord& record) const {
-  if (!prepared_) return StepOutcome::kNotRun;
+  if (!tables_.ready()) return StepOutcome::kNotRun;
   const ItemList& codes = record.List(items::kCcac);
   const std::optional<std::size_t> dominant = FindDominantCode(codes);
   if (!dominant) return StepOutcome::kNotRun;
@@ -60,7 +56,7 @@ StepOutcome NCCHrgStep::Run(DataRecord& record) const {
   record.SetItem(items::kGateTriggerPos, std::to_string(position));
   record.SetItem(items::kGateTriggerField, items::kCcac);
   const TriggerLookup found =
-      LookUpCode(*evaluator_, record, *activities_, code, Variant::kDgvpAware);
+      LookUpCode(tables_.evaluator(), record, *tables_->activities, code, Variant::kDgvpAware);
   if (!found.matched()) return found.outcome;
 
   const TriggerCandidate& candidate = *found.candidate;

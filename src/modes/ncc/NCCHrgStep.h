@@ -12,11 +12,18 @@
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
 #include "steps/StepOutcome.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
 class NCCHrgStep {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const CodeList* hierarchy = nullptr;       // "NCCHier": code -> rank
+    const TriggerTable* activities = nullptr;  // "NCC1" / "CCAC"
+  };
+
   NCCHrgStep() = default;
   NCCHrgStep(const NCCHrgStep&) = delete;
   NCCHrgStep& operator=(const NCCHrgStep&) = delete;
@@ -36,10 +43,7 @@ class NCCHrgStep {
   // The position of the first code of the highest rank, or nullopt when none is ranked.
   std::optional<std::size_t> FindDominantCode(const ItemList& codes) const;
 
-  const RuleEvaluator* evaluator_ = nullptr;  // not owned
-  const CodeList* hierarchy_ = nullptr;       // "NCCHier": code -> rank; not owned
-  const TriggerTable* activities_ = nullptr;  // "NCC1" / "CCAC"; not owned
-  bool prepared_ = false;                     // all three were found
+  StepTables<Tables> tables_;  // with the evaluator
 };
 
 }  // namespace grouper

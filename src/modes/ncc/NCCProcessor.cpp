@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "modes/InitialiseSteps.h"
 #include "modes/ncc/NCCFields.h"
 #include "modes/ncc/NCCValidationRules.h"
 #include "modes/ncc/WeightBand.h"
@@ -90,7 +91,7 @@ bool NCCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& stat
   // Every lookup is made, so that each missing piece is named.
   bool found = validator_->AddRules(ncc_rules::kInputRules, status);
   if (!evaluator_.Prepare(data, status)) found = false;
-  if (!hrgStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!InitialiseSteps(evaluator_, data, status, hrgStep_)) found = false;
   return found;
 }
 
@@ -101,7 +102,8 @@ bool NCCProcessor::Process(GroupingRequest& request) const {
     return false;
   }
   for (DataRecord& day : request.episodes) GroupDay(day);
-  // Each day is grouped on its own data; its errors show on the day, not on the request.
+  // Each day is grouped on its own data; its errors show on the day, not on the request,
+  // so a request without days succeeds.
   request.spell.set_grouped(request.spell.errors().empty());
   return true;
 }

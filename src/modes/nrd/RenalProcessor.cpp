@@ -19,6 +19,9 @@ constexpr std::string_view kRenalGrouping = "Renal";
 constexpr std::string_view kRenalErrors[] = {"UZ14"};
 constexpr std::string_view kUngroupedHrg = "UZ01Z";
 constexpr std::string_view kNotInitialised = "Renal Processor has not been initalised";
+// A request without renal records has grouped nothing: unlike the critical care and
+// emergency modes, it does not succeed ("Success":false, no error).
+constexpr EmptyRequest kEmptyRequest = EmptyRequest::kUngrouped;
 
 // The blood-borne virus markers: upper-cased before the checks, in this order.
 constexpr ItemName kVirusMarkers[] = {items::kHbv, items::kHcv, items::kHiv};
@@ -34,7 +37,8 @@ void UpperCaseAscii(std::string& text) {
 
 }  // namespace
 
-RenalProcessor::RenalProcessor() : ModeProcessorBase(nrd_fields::kDefinition) {}
+RenalProcessor::RenalProcessor()
+    : RecordByRecordMode(nrd_fields::kDefinition, kNotInitialised, kEmptyRequest) {}
 
 bool RenalProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   // Nothing of an earlier Initialise survives: its tables may be gone with the last load.
@@ -47,21 +51,6 @@ bool RenalProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& st
       RequireTriggerTable(data, kRenalGrouping, items::kRenalMod, status);
   if (!found || triggers == nullptr) return false;
   renalTriggers_ = triggers;
-  return true;
-}
-
-bool RenalProcessor::Process(GroupingRequest& request) const {
-  request.spell.set_grouped(false);
-  if (renalTriggers_ == nullptr) {
-    request.spell.AddError(GroupingError(fields::kPlugin, kNotInitialised));
-    return false;
-  }
-  if (request.episodes.empty()) return true;
-  bool allGrouped = true;
-  for (DataRecord& record : request.episodes) {
-    if (!GroupRecord(record)) allGrouped = false;
-  }
-  request.spell.set_grouped(allGrouped);
   return true;
 }
 

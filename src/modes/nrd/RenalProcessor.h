@@ -5,20 +5,16 @@
 
 #include <memory>
 
-#include "modes/ModeProcessorBase.h"
+#include "modes/RecordByRecordMode.h"
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
 #include "validation/EpisodeValidator.h"
 
 namespace grouper {
 
-class RenalProcessor : public ModeProcessorBase {
+class RenalProcessor : public RecordByRecordMode {
  public:
   RenalProcessor();
-
-  // Checks and groups every record of the request. False, with a "PLUGIN" error on the
-  // spell, only when the mode has not been initialised.
-  bool Process(GroupingRequest& request) const override;
 
  protected:
   // Registers the seven input checks, prepares the rule evaluator and finds the renal
@@ -27,8 +23,7 @@ class RenalProcessor : public ModeProcessorBase {
   bool InitialiseMode(const ReferenceData& data, PrepareStatus& status) override;
 
  private:
-  // Groups one record; true when it ended grouped.
-  bool GroupRecord(DataRecord& record) const;
+  bool GroupRecord(DataRecord& record) const override;
   // Blanks or upper-cases the optional items and runs the input checks.
   bool CheckRecord(DataRecord& record) const;
   // Applies the trigger table's choice for the record's modality, if any.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "records/ItemNames.h"
-#include "refdata/RequiredLookups.h"
 #include "steps/TriggerLookup.h"
 
 namespace grouper {
@@ -42,26 +41,22 @@ void Recode(ItemList& codes, std::string_view code, std::string_view recoded) {
   }
 }
 
+using Tables = PCCHrgStep::Tables;
+constexpr Need<Tables> kNeeds[] = {
+    {&Tables::hierarchy, kHierarchy},
+    {&Tables::activities, kActivityGrouping, items::kCcac},
+    {&Tables::refinements, kRefinementGrouping, kRefinementField},
+};
+
 }  // namespace
 
 bool PCCHrgStep::Initialise(const RuleEvaluator* evaluator, const ReferenceData& data,
                             PrepareStatus& status) {
-  evaluator_ = nullptr;
-  hierarchy_ = nullptr;
-  activities_ = nullptr;
-  refinements_ = nullptr;
-  prepared_ = false;
-  if (!RequireEvaluator(evaluator, "the paediatric critical care step", status)) return false;
-  evaluator_ = evaluator;
-  hierarchy_ = RequireList(data, kHierarchy, status);
-  activities_ = RequireTriggerTable(data, kActivityGrouping, items::kCcac, status);
-  refinements_ = RequireTriggerTable(data, kRefinementGrouping, kRefinementField, status);
-  prepared_ = hierarchy_ != nullptr && activities_ != nullptr && refinements_ != nullptr;
-  return prepared_;
+  return tables_.Find("the paediatric critical care step", evaluator, kNeeds, data, status);
 }
 
 StepOutcome PCCHrgStep::Run(DataRecord& record, LongTermRuns& runs) const {
-  if (!prepared_) return StepOutcome::kNotRun;
+  if (!tables_.ready()) return StepOutcome::kNotRun;
   const std::optional<std::size_t> position = FindDominantCode(record);
   if (!position) return StepOutcome::kNotRun;
   StepOutcome outcome = FindDayHrg(record, *position);
@@ -78,9 +73,9 @@ std::optional<std::size_t> PCCHrgStep::FindDominantCode(DataRecord& record) cons
   std::optional<std::size_t> dominant;
   int32_t bestRank = 0;  // a code must rank above 0 to dominate
   for (std::size_t position = 0; position < codes.size(); ++position) {
-    const auto ranked = hierarchy_->find(codes[position]);
+    const auto ranked = tables_->hierarchy->find(codes[position]);
     // Only a higher rank wins, so among equal ranks the first stays.
-    if (ranked != hierarchy_->end() && ranked->second > bestRank) {
+    if (ranked != tables_->hierarchy->end() && ranked->second > bestRank) {
       bestRank = ranked->second;
       dominant = position;
     }
@@ -100,7 +95,7 @@ StepOutcome PCCHrgStep::FindDayHrg(DataRecord& record, std::size_t position) con
   // written against exactly that, so it stays as it is.
   record.SetItem(items::kGateTriggerField, items::kProcedure);
   const TriggerLookup found =
-      LookUpCode(*evaluator_, record, *activities_, code, Variant::kDgvpAware);
+      LookUpCode(tables_.evaluator(), record, *tables_->activities, code, Variant::kDgvpAware);
   if (!found.matched()) return found.outcome;
   const std::string hrg = found.candidate->result;
   record.SetItem(items::kHrg, hrg);
@@ -109,7 +104,7 @@ StepOutcome PCCHrgStep::FindDayHrg(DataRecord& record, std::size_t position) con
   }
   const std::string key = hrg.substr(0, kRefinementKeyLength);
   const TriggerLookup refined =
-      LookUpCode(*evaluator_, record, *refinements_, key, Variant::kDgvpAware);
+      LookUpCode(tables_.evaluator(), record, *tables_->refinements, key, Variant::kDgvpAware);
   if (!refined.matched()) return found.outcome;
   record.SetItem(items::kHrg, refined.candidate->result);
   return refined.outcome;

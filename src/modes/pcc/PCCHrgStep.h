@@ -15,6 +15,7 @@
 #include "refdata/ReferenceData.h"
 #include "rules/RuleEvaluator.h"
 #include "steps/StepOutcome.h"
+#include "steps/StepTables.h"
 
 namespace grouper {
 
@@ -27,6 +28,13 @@ struct LongTermRuns {
 
 class PCCHrgStep {
  public:
+  // What the step reads; found at Initialise, not owned.
+  struct Tables {
+    const CodeList* hierarchy = nullptr;        // "PCCHier": code -> rank
+    const TriggerTable* activities = nullptr;   // "PCC1" / "CCAC"
+    const TriggerTable* refinements = nullptr;  // "PCC2" / "HRG6"
+  };
+
   PCCHrgStep() = default;
   PCCHrgStep(const PCCHrgStep&) = delete;
   PCCHrgStep& operator=(const PCCHrgStep&) = delete;
@@ -53,11 +61,7 @@ class PCCHrgStep {
   std::optional<StepOutcome> FollowRun(DataRecord& record, std::string_view code,
                                        std::string_view recoded, int64_t& run) const;
 
-  const RuleEvaluator* evaluator_ = nullptr;   // not owned
-  const CodeList* hierarchy_ = nullptr;        // "PCCHier": code -> rank; not owned
-  const TriggerTable* activities_ = nullptr;   // "PCC1" / "CCAC"; not owned
-  const TriggerTable* refinements_ = nullptr;  // "PCC2" / "HRG6"; not owned
-  bool prepared_ = false;                      // all four were found
+  StepTables<Tables> tables_;  // with the evaluator
 };
 
 }  // namespace grouper

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "modes/InitialiseSteps.h"
 #include "modes/pcc/PCCFields.h"
 #include "modes/pcc/PCCValidationRules.h"
 #include "records/ItemNames.h"
@@ -66,7 +67,7 @@ bool PCCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& stat
   // Every lookup is made, so that each missing piece is named.
   bool found = validator_->AddRules(pcc_rules::kInputRules, status);
   if (!evaluator_.Prepare(data, status)) found = false;
-  if (!hrgStep_.Initialise(&evaluator_, data, status)) found = false;
+  if (!InitialiseSteps(evaluator_, data, status, hrgStep_)) found = false;
   return found;
 }
 
@@ -76,7 +77,9 @@ bool PCCProcessor::Process(GroupingRequest& request) const {
     request.spell.AddError(GroupingError(fields::kPlugin, kNotInitialised));
     return false;
   }
-  // The days are taken in the order the request gives them, never sorted by date.
+  // The days are taken in the order the request gives them, never sorted by date; they
+  // share the request's counts, so the mode is not grouped record by record. A request
+  // without days has none that failed: it succeeds.
   RequestCounts counts;
   bool allGrouped = true;
   for (DataRecord& day : request.episodes) {

@@ -1,6 +1,6 @@
 // Writes one record's grouping trace as the "Trace" member of its part of the answer.
-#ifndef GROUPER_TRACE_TRACEJSON_H_
-#define GROUPER_TRACE_TRACEJSON_H_
+#ifndef GROUPER_PROTOCOL_TRACEJSON_H_
+#define GROUPER_PROTOCOL_TRACEJSON_H_
 
 #include "protocol/JsonWriter.h"
 #include "trace/TraceSink.h"
@@ -12,4 +12,4 @@ void WriteTraceMember(JsonWriter& writer, const TraceSink& sink);
 
 }  // namespace grouper
 
-#endif  // GROUPER_TRACE_TRACEJSON_H_
+#endif  // GROUPER_PROTOCOL_TRACEJSON_H_

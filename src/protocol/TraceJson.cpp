@@ -1,4 +1,4 @@
-#include "trace/TraceJson.h"
+#include "protocol/TraceJson.h"
 
 #include "refdata/ConditionTypes.h"
 

@@ -1,0 +1,88 @@
+// The output of a comparison run: the old release's answer to each record comes from the
+// batch run, and at the end of each batch, on the same worker thread, the batch's records
+// are grouped again under the new release and both answers compared. A batch grouped under
+// one release and then the other keeps each release's code and data warm in the caches,
+// where alternating them record by record does not. Each changed field becomes one CSV row
+// (all records with `all`), and every worker counts the migration into totals of its own.
+#ifndef GROUPER_HOST_COMPARE_COMPAREOUTPUT_H_
+#define GROUPER_HOST_COMPARE_COMPAREOUTPUT_H_
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "compare/AnswerDiff.h"
+#include "compare/MigrationCounts.h"
+#include "compare/Releases.h"
+#include "run/InputFormat.h"
+
+namespace grouper::host {
+
+class CompareOutput : public OutputFormat {
+ public:
+  // `mode`: the mode of every record, or "" to read each request's own "Group"; `all`:
+  // whether unchanged records get rows too. REQUIRES: `releases` outlives this object.
+  CompareOutput(const Releases& releases, std::string mode, bool all)
+      : releases_(releases), mode_(std::move(mode)), all_(all) {}
+
+  // "Mode,SpellId,Id,Field,Old,New".
+  std::string Header() const override;
+  void Format(const GroupingCall& call, std::string_view answer, std::string& out,
+              RunSummary& summary) const override;
+  void Fault(const GroupingCall& call, const std::string& fault, std::string& out,
+             RunSummary& summary) const override;
+  void EndBatch(std::string& out, RunSummary& summary) const override;
+
+  // The totals of every worker. REQUIRES: the run is over.
+  MigrationCounts Totals() const;
+
+ private:
+  // A record kept back until the end of its batch: what the new release groups and what
+  // the rows show.
+  struct Held {
+    // The request text: the input's own, which stays in its batch until the batch is
+    // written, else the copy of the one built for it.
+    const char* request() const { return source != nullptr ? source : built.c_str(); }
+
+    const char* source = nullptr;
+    std::string built;
+    std::string oldAnswer;
+    uint64_t line = 0;  // where the record starts in the input
+    std::string mode;
+    const ModeComparison* comparison = nullptr;
+    std::string spellId;
+    std::vector<std::string> episodeIds;
+  };
+  // What one worker thread keeps: its totals, the records of its batch held back (the first
+  // `heldCount`, the others kept for their buffers) and its buffer for the new answers.
+  struct Worker {
+    MigrationCounts counts;
+    std::vector<Held> held;
+    std::size_t heldCount = 0;
+    std::vector<char> buffer;
+    std::string errorKind;  // room in which the errors' kinds are spelt
+  };
+
+  Worker& WorkerOfThisThread() const;
+  // Groups the held records under the new release and compares them, in input order.
+  void CompareHeld(Worker& worker, std::string& out, RunSummary& summary) const;
+  // Compares one held record; false when the new release gave no answer to it.
+  bool Compare(const Held& held, Worker& worker, std::string& out) const;
+  // Counts the matrix cells and the errors of one compared record.
+  static void CountMigration(const Answer& older, const Answer& newer, const std::string& mode,
+                             const ComparedItems& items, Worker& worker);
+  // Appends the rows of one record: its changes, or (with `all_`) one row saying none.
+  void WriteRows(const Held& held, const Answer& older, const std::vector<FieldChange>& changes,
+                 std::string& out) const;
+
+  const Releases& releases_;
+  const std::string mode_;
+  const bool all_;
+  mutable std::mutex workersMutex_;                       // guards workers_
+  mutable std::vector<std::unique_ptr<Worker>> workers_;  // one per thread that formatted
+};
+
+}  // namespace grouper::host
+
+#endif  // GROUPER_HOST_COMPARE_COMPAREOUTPUT_H_
