@@ -240,10 +240,10 @@ void HostRun(benchmark::State& state, const Plugin* plugin, const Workload* work
   for (auto _ : state) {
     ViewBuffer view(workload->text);
     std::istream in(&view);
-    grouper::host::JsonLinesInput input(in, "", false);
+    grouper::host::JsonLinesInput input(in, "", false, summary);
     grouper::host::JsonLinesOutput output(summary);
     grouper::host::BatchRunner runner(*plugin, input, output, out);
-    records += runner.Run(threads, nullptr).records();
+    records += runner.Run(threads, nullptr).spells().total();
   }
   state.SetItemsProcessed(static_cast<int64_t>(records));
 }

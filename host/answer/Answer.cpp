@@ -1,100 +1,113 @@
 #include "answer/Answer.h"
 
-#include <rapidjson/reader.h>
+#include <array>
 
+#include "answer/AnswerNames.h"
+#include "answer/JsonEventReader.h"
 #include "run/RunSummary.h"
 
 namespace grouper::host {
-namespace {
 
-std::string FieldAndMessage(const AnswerError& error) {
-  std::string text;
-  AppendErrorKind(text, error.field, error.message);
-  return text;
-}
-
-std::string Readable(const AnswerError& error) {
-  std::string text = FieldAndMessage(error);
-  if (!error.value.empty()) {
-    text += " (value \"";
-    text += error.value;
-    text += '"';
-    if (!error.index.empty()) {
-      text += ", index ";
-      text += error.index;
-    }
-    text += ')';
-  } else if (!error.index.empty()) {
-    text += " (index ";
-    text += error.index;
-    text += ')';
-  }
-  return text;
-}
-
-}  // namespace
-
-// Follows the events of the JSON reader with a stack of what each open object or array
-// is, and files strings and booleans into the part they belong to. The document is read
-// in place, so the texts it hands over stay valid as long as the answer's copy.
-class Answer::Reader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Answer::Reader> {
+// Follows the reader's events with a stack of what each open object or array is, in the
+// shape the plug-in answers: the spell object, its "Episodes", each episode object, their
+// "Errors" and each error object, their lists and their "Trace". Anything deeper, or of
+// no interest, is passed over by counting, so that any nesting costs constant stack.
+class Answer::Reader {
  public:
   Reader(Answer& answer, const std::vector<std::string>& wanted)
       : answer_(answer), wanted_(wanted) {}
 
+  void At(const char* at) { at_ = at; }
   bool StartObject() {
-    if (frames_.empty()) return Push(kPart, kSpell);
-    const Frame& parent = frames_.back();
-    if (parent.role == kEpisodes) {
-      answer_.episodes_.emplace_back();
-      return Push(kPart, static_cast<int>(answer_.episodes_.size()) - 1);
+    if (depth_ == 0) return Push(Role::kPart, &answer_.spell_);
+    if (skipped_ > 0 || depth_ == kDeepest) return Skip();
+    Frame& parent = Top();
+    switch (parent.role) {
+      case Role::kEpisodes:
+        return Push(Role::kPart, &answer_.NextEpisode(wanted_));
+      case Role::kErrors:
+        parent.part->errors.emplace_back();
+        return Push(Role::kError, parent.part);
+      default:
+        return Skip();
     }
-    if (parent.role == kErrors) {
-      Part(parent.part).errors.emplace_back();
-      return Push(kError, parent.part);
-    }
-    return Push(kOther, kSpell);
   }
   bool StartArray() {
-    if (frames_.empty()) return false;  // the root must be an object
-    const Frame& parent = frames_.back();
-    if (parent.role != kPart) return Push(kOther, kSpell);
-    if (parent.key == "Errors") return Push(kErrors, parent.part);
-    if (parent.key == "Episodes" && parent.part == kSpell) return Push(kEpisodes, kSpell);
-    if (!Wanted(parent.key)) return Push(kOther, kSpell);
-    Part(parent.part).items.emplace_back(parent.key, std::string());
-    return Push(kList, parent.part);
-  }
-  bool EndObject(rapidjson::SizeType) { return Pop(); }
-  bool EndArray(rapidjson::SizeType) { return Pop(); }
-  bool Key(const char* text, rapidjson::SizeType length, bool) {
-    frames_.back().key = std::string_view(text, length);
+    if (depth_ == 0) return false;  // the root must be an object
+    if (skipped_ > 0 || depth_ == kDeepest || Top().role != Role::kPart) return Skip();
+    Frame& part = Top();
+    AnswerPart* const into = part.part;
+    const std::string_view key = part.key;
+    if (key == names::kErrors) return Push(Role::kErrors, into);
+    if (key == names::kEpisodes && into == &answer_.spell_) return Push(Role::kEpisodes, into);
+    if (key == names::kTrace && into->trace.empty()) {
+      traceStart_ = at_;
+      return Push(Role::kTrace, into);
+    }
+    const bool hrg = key == names::kHrg && !part.hrgRead;
+    const bool unbundled = key == names::kUnbundledHrg && !part.unbundledRead;
+    AnswerPart::Kept* item = Want(*into, key);
+    if (!hrg && !unbundled && item == nullptr) return Skip();
+    if (hrg) {
+      part.hrgRead = true;
+      into->hrgIsList = true;
+    }
+    if (unbundled) part.unbundledRead = true;
+    Push(Role::kList, into);
+    Frame& list = Top();
+    list.hrg = hrg;
+    list.unbundled = unbundled;
+    list.item = item;
     return true;
   }
-  bool String(const char* text, rapidjson::SizeType length, bool) {
-    if (frames_.empty()) return false;
-    Frame& frame = frames_.back();
-    const std::string_view value(text, length);
+  bool EndObject() { return Pop(); }
+  bool EndArray() { return Pop(); }
+  bool Key(std::string_view key) {
+    if (skipped_ == 0) Top().key = key;
+    return true;
+  }
+  bool String(std::string_view value) {
+    if (depth_ == 0) return false;
+    if (skipped_ > 0) return true;
+    Frame& frame = Top();
+    AnswerPart& part = *frame.part;
     switch (frame.role) {
-      case kPart:
-        if (Wanted(frame.key)) Part(frame.part).items.emplace_back(frame.key, value);
+      case Role::kPart:
+        if (frame.key == names::kHrg && !frame.hrgRead) {
+          frame.hrgRead = true;
+          part.hrg = value;
+        } else if (frame.key == names::kGroupingMethodFlag && !frame.flagRead) {
+          frame.flagRead = true;
+          part.groupingMethodFlag = value;
+        }
+        if (AnswerPart::Kept* item = Want(part, frame.key)) item->text = value;
         break;
-      case kList: {
-        std::string& list = Part(frame.part).items.back().second;
-        if (frame.entries++ > 0) list += ';';
-        list += value;
+      case Role::kList:
+        if (frame.hrg) {
+          if (frame.entries > 0) part.hrgList += ';';
+          part.hrgList += value;
+        }
+        if (frame.unbundled) {
+          if (part.unbundledCount == part.unbundled.size()) part.unbundled.emplace_back();
+          part.unbundled[part.unbundledCount++] = value;
+        }
+        if (frame.item != nullptr) {
+          if (frame.entries > 0) frame.item->text += ';';
+          frame.item->text += value;
+        }
+        ++frame.entries;
         break;
-      }
-      case kError: {
-        AnswerError& error = Part(frame.part).errors.back();
-        if (frame.key == "Field")
+      case Role::kError: {
+        AnswerError& error = part.errors.back();
+        if (frame.key == names::kField) {
           error.field = value;
-        else if (frame.key == "Message")
+        } else if (frame.key == names::kMessage) {
           error.message = value;
-        else if (frame.key == "Value")
+        } else if (frame.key == names::kValue) {
           error.value = value;
-        else if (frame.key == "Index")
+        } else if (frame.key == names::kIndex) {
           error.index = value;
+        }
         break;
       }
       default:
@@ -103,75 +116,147 @@ class Answer::Reader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, An
     return true;
   }
   bool Bool(bool value) {
-    if (frames_.empty()) return false;
-    const Frame& frame = frames_.back();
-    if (frame.role == kPart && frame.key == "Success") Part(frame.part).success = value;
+    if (depth_ == 0) return false;
+    if (skipped_ == 0 && Top().role == Role::kPart && Top().key == names::kSuccess) {
+      Top().part->success = value;
+    }
     return true;
   }
   // Numbers and nulls carry nothing the host shows.
-  bool Default() { return !frames_.empty(); }
+  bool Other() { return depth_ > 0; }
 
  private:
-  enum Role { kPart, kErrors, kError, kEpisodes, kList, kOther };
-  static constexpr int kSpell = -1;  // the part number of the spell; episodes count from 0
+  enum class Role { kPart, kEpisodes, kErrors, kError, kList, kTrace };
   struct Frame {
     Role role;
-    int part;              // the part the frame's strings belong to
+    AnswerPart* part;      // the part the frame's texts belong to
     std::string_view key;  // the last member name read in an object
-    int entries;           // strings read so far in a list
+    bool hrgRead = false;  // kPart: its first "HRG" was read
+    bool flagRead = false;
+    bool unbundledRead = false;
+    bool hrg = false;  // kList: the part's HRG, its unbundled HRGs, or a wanted item
+    bool unbundled = false;
+    AnswerPart::Kept* item = nullptr;
+    std::size_t entries = 0;  // kList: strings read so far
   };
+  // The spell, its episodes, an episode, its errors and an error are the deepest nesting
+  // that counts; anything deeper is passed over by depth alone.
+  static constexpr std::size_t kDeepest = 5;
 
-  AnswerPart& Part(int part) { return part == kSpell ? answer_.spell_ : answer_.episodes_[part]; }
-  bool Wanted(std::string_view name) const {
-    for (const std::string& wanted : wanted_) {
-      if (wanted == name) return true;
+  Frame& Top() { return frames_[depth_ - 1]; }
+  // A new item of `part` for `name` when the name is wanted, else null.
+  AnswerPart::Kept* Want(AnswerPart& part, std::string_view name) {
+    for (std::size_t i = 0; i < wanted_.size(); ++i) {
+      if (wanted_[i] != name) continue;
+      if (part.itemCount == part.items.size()) part.items.emplace_back();
+      AnswerPart::Kept& item = part.items[part.itemCount++];
+      item.name = i;
+      item.text.clear();
+      return &item;
     }
-    return false;
+    return nullptr;
   }
-  bool Push(Role role, int part) {
-    frames_.push_back(Frame{role, part, {}, 0});
+  bool Push(Role role, AnswerPart* part) {
+    frames_[depth_++] = Frame{role, part, {}};
+    return true;
+  }
+  bool Skip() {
+    ++skipped_;
     return true;
   }
   bool Pop() {
-    frames_.pop_back();
+    if (skipped_ > 0) {
+      --skipped_;
+      return true;
+    }
+    const Frame& frame = Top();
+    if (frame.role == Role::kTrace) {
+      frame.part->trace =
+          std::string_view(traceStart_, static_cast<std::size_t>(at_ - traceStart_));
+    }
+    --depth_;
     return true;
   }
 
   Answer& answer_;
-  const std::vector<std::string>& wanted_;  // the item names to keep
-  std::vector<Frame> frames_;
+  const std::vector<std::string>& wanted_;
+  std::array<Frame, kDeepest> frames_;  // the followed containers, outermost first
+  std::size_t depth_ = 0;               // of them, those open
+  std::size_t skipped_ = 0;             // containers open inside one passed over
+  const char* at_ = nullptr;            // where the last container started or ended
+  const char* traceStart_ = nullptr;    // where the open "Trace" started
 };
 
-Answer::Answer(std::string_view text, const std::vector<std::string>& wanted) : text_(text) {
-  Reader handler(*this, wanted);
-  rapidjson::InsituStringStream stream(text_.data());
-  rapidjson::Reader reader;
-  // The iterative reader keeps an odd, deeply nested answer from exhausting the stack.
-  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag;
-  valid_ = !reader.Parse<kFlags>(stream, handler).IsError();
-}
-
-const AnswerPart& Answer::episode(std::size_t index) const {
-  return index < episodes_.size() ? episodes_[index] : none_;
+void AnswerPart::Reset(const std::vector<std::string>* wantedNames) {
+  success = false;
+  errors.clear();
+  hrg = {};
+  hrgList.clear();
+  hrgIsList = false;
+  groupingMethodFlag = {};
+  unbundledCount = 0;
+  trace = {};
+  itemCount = 0;
+  wanted = wantedNames;
 }
 
 std::string AnswerPart::Item(std::string_view name) const {
-  for (const auto& [itemName, text] : items) {
-    if (itemName == name) return text;
+  for (std::size_t i = 0; i < itemCount; ++i) {
+    if ((*wanted)[items[i].name] == name) return items[i].text;
   }
   return {};
 }
 
 std::vector<std::string> AnswerPart::ReadableErrors() const {
   std::vector<std::string> texts;
-  for (const AnswerError& error : errors) texts.push_back(Readable(error));
+  for (const AnswerError& error : errors) texts.push_back(ReadableError(error));
   return texts;
 }
 
-std::vector<std::string> AnswerPart::ErrorKinds() const {
-  std::vector<std::string> texts;
-  for (const AnswerError& error : errors) texts.push_back(FieldAndMessage(error));
-  return texts;
+AnswerPart& Answer::NextEpisode(const std::vector<std::string>& wanted) {
+  if (episodeCount_ == episodes_.size()) episodes_.emplace_back();
+  AnswerPart& part = episodes_[episodeCount_++];
+  part.Reset(&wanted);
+  return part;
+}
+
+void Answer::Read(std::string_view text, const std::vector<std::string>& wanted) {
+  spell_.Reset(&wanted);
+  none_.Reset(&wanted);
+  episodeCount_ = 0;
+  decoded_.clear();
+  Reader reader(*this, wanted);
+  valid_ = ReadJson(text, decoded_, reader);
+  // Joined lists are viewed once every part stays where it is.
+  if (spell_.hrgIsList) spell_.hrg = spell_.hrgList;
+  for (std::size_t i = 0; i < episodeCount_; ++i) {
+    if (episodes_[i].hrgIsList) episodes_[i].hrg = episodes_[i].hrgList;
+  }
+}
+
+const AnswerPart& Answer::episode(std::size_t index) const {
+  return index < episodeCount_ ? episodes_[index] : none_;
+}
+
+std::string ReadableError(const AnswerError& error, std::string_view column) {
+  std::string text;
+  AppendErrorKind(text, column.empty() ? error.field : column, error.message);
+  const bool withIndex = column.empty() && !error.index.empty();
+  if (!error.value.empty()) {
+    text += " (value \"";
+    text += error.value;
+    text += '"';
+    if (withIndex) {
+      text += ", index ";
+      text += error.index;
+    }
+    text += ')';
+  } else if (withIndex) {
+    text += " (index ";
+    text += error.index;
+    text += ')';
+  }
+  return text;
 }
 
 std::string Joined(const std::vector<std::string>& texts, std::string_view separator) {

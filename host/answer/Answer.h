@@ -1,16 +1,19 @@
-// Reading the plug-in's answers: one pass over a response document that keeps what the
-// output formats and the run summary show, with the error entries in readable form.
+// The host's one reading of a plug-in answer: a single pass over the response text that
+// keeps what the output formats, the trace columns and the run summary use: each part's
+// outcome, errors, HRG, grouping method flag, unbundled HRGs, trace and the items asked
+// for. An Answer is read again and again on one thread, reusing its buffers.
 #ifndef GROUPER_HOST_ANSWER_ANSWER_H_
 #define GROUPER_HOST_ANSWER_ANSWER_H_
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include "run/InputFormat.h"
 
 namespace grouper::host {
 
-// One error entry of a response. The texts point into the Answer that holds the entry.
+// One error entry of a response. The texts point into the answer's text or the Answer.
 struct AnswerError {
   std::string_view field;
   std::string_view message;
@@ -20,44 +23,82 @@ struct AnswerError {
 
 // One part of a response: the spell (the root object) or one episode object.
 struct AnswerPart {
-  bool success = false;                                    // "Success"; false when absent
-  std::vector<AnswerError> errors;                         // "Errors", in order
-  std::vector<std::pair<std::string, std::string>> items;  // name -> text, in order
+  struct Kept {
+    std::size_t name;  // into the wanted names
+    std::string text;  // a string as it stands, a list joined with ";"
+    std::size_t entries = 0;
+  };
+
+  bool success = false;                     // the last "Success"; false when absent
+  std::vector<AnswerError> errors;          // "Errors", in order
+  std::string_view hrg;                     // the first "HRG", a list joined with ";"
+  std::string_view groupingMethodFlag;      // the first "GroupingMethodFlag"
+  std::vector<std::string_view> unbundled;  // the entries of the first "UnbundledHRG"
+  std::string hrgList;                      // the first "HRG" when it is a list, joined
+  bool hrgIsList = false;
+  std::string_view trace;          // the first "Trace" as it stands; "" when none
+  std::vector<Kept> items;         // the wanted items, in answer order
+  std::size_t unbundledCount = 0;  // of `unbundled`, those read in this answer
+  std::size_t itemCount = 0;       // of `items`, those read in this answer
+  const std::vector<std::string>* wanted = nullptr;
 
   bool hasErrors() const { return !errors.empty(); }
-  // An item as text: a string as it stands, a list joined with ";"; "" when absent.
+  // An item as text; "" when absent.
   std::string Item(std::string_view name) const;
   // Every error in readable form, for instance `ADMIMETH is invalid (value "99")`.
   std::vector<std::string> ReadableErrors() const;
-  // Every error as field and message only, for counting: `ADMIMETH is invalid`.
-  std::vector<std::string> ErrorKinds() const;
+  // Empties the part, keeping its buffers.
+  void Reset(const std::vector<std::string>* wantedNames);
 };
 
-// A whole response document, read in one pass over its own copy of the text.
 class Answer {
  public:
-  // Reads `text`, keeping only the items named in `wanted` (the errors and "Success"
-  // are always kept). REQUIRES: `wanted` outlives the reading.
-  Answer(std::string_view text, const std::vector<std::string>& wanted);
+  Answer() = default;
+  // Reads its own copy of `text`, keeping the items named in `wanted`: for a reading that
+  // is not repeated.
+  Answer(std::string_view text, std::vector<std::string> wanted)
+      : ownText_(text), ownWanted_(std::move(wanted)) {
+    Read(ownText_, ownWanted_);
+  }
   Answer(const Answer&) = delete;
   Answer& operator=(const Answer&) = delete;
 
-  // False when the text is not a JSON object.
+  // Reads `text`, keeping of the other items only those named in `wanted`. What was read
+  // before a fault in the text is kept. REQUIRES: `text` and `wanted` stay as they are
+  // while the reading is used.
+  void Read(std::string_view text, const std::vector<std::string>& wanted);
+
+  // False when the text is not a whole JSON object.
   bool valid() const { return valid_; }
   const AnswerPart& spell() const { return spell_; }
-  std::size_t episodeCount() const { return episodes_.size(); }
+  std::size_t episodeCount() const { return episodeCount_; }
   // The episode at `index`; an empty part beyond the answer's episodes.
   const AnswerPart& episode(std::size_t index) const;
 
  private:
   class Reader;
 
-  std::string text_;  // the document, decoded in place by the reading; the errors point here
+  // The next episode part of this answer, emptied.
+  AnswerPart& NextEpisode(const std::vector<std::string>& wanted);
+
   AnswerPart spell_;
-  std::vector<AnswerPart> episodes_;
-  AnswerPart none_;  // the part of an episode the answer lacks
+  std::vector<AnswerPart> episodes_;  // the first episodeCount_ are this answer's
+  std::size_t episodeCount_ = 0;
+  AnswerPart none_;      // the part of an episode the answer lacks
+  std::string decoded_;  // texts that held escapes, decoded
   bool valid_ = false;
+  std::string ownText_;  // what the copying constructor reads
+  std::vector<std::string> ownWanted_;
 };
+
+// A worker thread's reading of the answers it formats.
+struct AnswerScratch : FormatScratch {
+  Answer answer;
+};
+
+// An error in readable form: `ADMIMETH is invalid (value "99")`, with its index when it has
+// one; or, given the `column` that holds the value, `Diagnosis_3 is invalid (value "X")`.
+std::string ReadableError(const AnswerError& error, std::string_view column = {});
 
 // Joins texts with `separator`.
 std::string Joined(const std::vector<std::string>& texts, std::string_view separator);

@@ -4,7 +4,10 @@
 //
 // The handler has bool StartObject(), Key(std::string_view), EndObject(), StartArray(),
 // EndArray(), String(std::string_view), Bool(bool) and Other() (numbers and null); any of
-// them returning false stops the reading.
+// them returning false stops the reading. A handler that also has void At(const char*) is
+// told where each container starts (its bracket) before StartObject or StartArray, and
+// where it ends (after its bracket) before EndObject or EndArray, so that it can keep a
+// container's text as it stands.
 #ifndef GROUPER_HOST_ANSWER_JSONEVENTREADER_H_
 #define GROUPER_HOST_ANSWER_JSONEVENTREADER_H_
 
@@ -201,6 +204,12 @@ class ContainerStack {
   std::size_t depth_ = 0;
 };
 
+// Tells a handler that wants to know where containers start and end.
+template <typename Handler>
+inline void NoteAt(Handler& handler, const char* at) {
+  if constexpr (requires { handler.At(at); }) handler.At(at);
+}
+
 }  // namespace json_events
 
 // Reads one JSON value from `input`; true when the whole value was read and nothing
@@ -225,6 +234,7 @@ bool ReadJson(std::string_view input, std::string& decoded, Handler& handler) {
       case Next::kKeyOrEnd: {
         if (c == '}' && next == Next::kKeyOrEnd) {
           ++p;
+          json_events::NoteAt(handler, p);
           if (!handler.EndObject()) return false;
           open.Pop();
           closed = true;
@@ -250,6 +260,7 @@ bool ReadJson(std::string_view input, std::string& decoded, Handler& handler) {
         }
         if (c != (open.TopIsObject() ? '}' : ']')) return false;
         ++p;
+        json_events::NoteAt(handler, p);
         if (!(open.TopIsObject() ? handler.EndObject() : handler.EndArray())) return false;
         open.Pop();
         closed = true;
@@ -258,12 +269,14 @@ bool ReadJson(std::string_view input, std::string& decoded, Handler& handler) {
       case Next::kValueOrEnd:
         if (c == ']' && next == Next::kValueOrEnd) {
           ++p;
+          json_events::NoteAt(handler, p);
           if (!handler.EndArray()) return false;
           open.Pop();
           closed = true;
           break;
         }
         if (c == '{' || c == '[') {
+          json_events::NoteAt(handler, p);
           ++p;
           const bool object = c == '{';
           if (!(object ? handler.StartObject() : handler.StartArray())) return false;

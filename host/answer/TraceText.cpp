@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "answer/AnswerNames.h"
+
 namespace grouper::host {
 namespace {
 
@@ -65,10 +67,10 @@ void WriteCondition(std::string& out, int depth, const JsonValue& condition) {
 void WriteRule(std::string& out, int depth, const JsonValue& rule) {
   std::string text;
   if (Member(rule, "Candidate") != nullptr) {
-    text = "group " + TextOf(rule, "Group") + " candidate " + TextOf(rule, "Candidate") + " (" +
-           TextOf(rule, "HRG") + ") rule ";
-  } else if (Member(rule, "Group") != nullptr) {
-    text = "group " + TextOf(rule, "Group") + " trigger rule ";
+    text = "group " + TextOf(rule, names::kGroup) + " candidate " + TextOf(rule, "Candidate") +
+           " (" + TextOf(rule, names::kHrg) + ") rule ";
+  } else if (Member(rule, names::kGroup) != nullptr) {
+    text = "group " + TextOf(rule, names::kGroup) + " trigger rule ";
   } else {
     text = "rule ";
   }
@@ -81,7 +83,7 @@ void WriteRule(std::string& out, int depth, const JsonValue& rule) {
 
 void WriteLookup(std::string& out, int depth, const JsonValue& lookup) {
   std::string text = "looked up " + Quoted(TextOf(lookup, "Key")) + " in " +
-                     TextOf(lookup, "Grouping") + " / " + TextOf(lookup, "Field");
+                     TextOf(lookup, "Grouping") + " / " + TextOf(lookup, names::kField);
   if (Member(lookup, "GateTriggerField") != nullptr) {
     text += " (gate: " + TextOf(lookup, "GateTriggerField");
     if (Member(lookup, "GateTriggerPos") != nullptr) {
@@ -100,15 +102,15 @@ void WriteLookup(std::string& out, int depth, const JsonValue& lookup) {
     Line(out, depth + 1, "chose nothing: no group and candidate held");
     return;
   }
-  std::string choice = "chose group " + TextOf(*chosen, "Group") + " candidate " +
-                       TextOf(*chosen, "Candidate") + ": " + TextOf(*chosen, "HRG");
+  std::string choice = "chose group " + TextOf(*chosen, names::kGroup) + " candidate " +
+                       TextOf(*chosen, "Candidate") + ": " + TextOf(*chosen, names::kHrg);
   if (Member(*chosen, "Error") != nullptr) choice += " (error " + TextOf(*chosen, "Error") + ")";
   Line(out, depth + 1, choice);
 }
 
 std::string ValueText(const JsonValue& write) {
   const JsonValue* values = Member(write, "Values");
-  if (values == nullptr || !values->IsArray()) return Quoted(TextOf(write, "Value"));
+  if (values == nullptr || !values->IsArray()) return Quoted(TextOf(write, names::kValue));
   std::string text = "[";
   for (const JsonValue& value : values->GetArray()) {
     if (text.size() > 1) text += ", ";
@@ -119,10 +121,10 @@ std::string ValueText(const JsonValue& write) {
 }
 
 std::string ErrorText(const JsonValue& error) {
-  std::string text = TextOf(error, "Field") + ": " + TextOf(error, "Message");
-  const std::string value = TextOf(error, "Value");
+  std::string text = TextOf(error, names::kField) + ": " + TextOf(error, names::kMessage);
+  const std::string value = TextOf(error, names::kValue);
   if (!value.empty()) text += " (value " + Quoted(value) + ")";
-  const std::string index = TextOf(error, "Index");
+  const std::string index = TextOf(error, names::kIndex);
   if (!index.empty()) text += " at " + index;
   return text;
 }
@@ -145,13 +147,13 @@ void WriteStep(std::string& out, int depth, int number, const JsonValue& step) {
 }
 
 void WritePart(std::string& out, std::string heading, const JsonValue& part) {
-  heading += ": Success " + TextOf(part, "Success");
-  const std::string hrg = TextOf(part, "HRG");
+  heading += ": Success " + TextOf(part, names::kSuccess);
+  const std::string hrg = TextOf(part, names::kHrg);
   if (!hrg.empty()) heading += ", HRG " + hrg;
   Line(out, 0, heading);
-  ForEach(part, "Errors",
+  ForEach(part, names::kErrors,
           [&](const JsonValue& error) { Line(out, 1, "error " + ErrorText(error)); });
-  const JsonValue* trace = Member(part, "Trace");
+  const JsonValue* trace = Member(part, names::kTrace);
   if (trace == nullptr || !trace->IsArray() || trace->Empty()) {
     Line(out, 1, "(no steps traced)");
     return;
@@ -163,22 +165,22 @@ void WritePart(std::string& out, std::string heading, const JsonValue& part) {
 }  // namespace
 
 bool HasTrace(const JsonValue& answer) {
-  if (Member(answer, "Trace") != nullptr) return true;
+  if (Member(answer, names::kTrace) != nullptr) return true;
   bool found = false;
-  ForEach(answer, "Episodes", [&](const JsonValue& episode) {
-    if (Member(episode, "Trace") != nullptr) found = true;
+  ForEach(answer, names::kEpisodes, [&](const JsonValue& episode) {
+    if (Member(episode, names::kTrace) != nullptr) found = true;
   });
   return found;
 }
 
 std::string ReadableTrace(const JsonValue& answer) {
   std::string out;
-  const std::string id = TextOf(answer, "Id");
+  const std::string id = TextOf(answer, names::kId);
   WritePart(out, id.empty() ? "Spell" : "Spell " + id, answer);
   int number = 0;
-  ForEach(answer, "Episodes", [&](const JsonValue& episode) {
+  ForEach(answer, names::kEpisodes, [&](const JsonValue& episode) {
     ++number;
-    const std::string episodeId = TextOf(episode, "Id");
+    const std::string episodeId = TextOf(episode, names::kId);
     std::string heading = "Episode " + std::to_string(number);
     if (!episodeId.empty()) heading += " (Id " + episodeId + ")";
     WritePart(out, heading, episode);

@@ -23,6 +23,9 @@ struct GroupOptions {
   std::string delimiter;          // the byte between CSV fields: "" for ",", "tab" for a tab
   std::vector<std::string> keep;  // CSV input columns carried into the CSV output
   bool trace = false;             // ask for each record's grouping trace
+  std::string summaryFile;        // where to write the summary tables; "" for nowhere
+  std::string reportFile;         // where to write the summary page; "" for nowhere
+  bool resume = false;            // continue a stopped run from its partial output
 };
 
 // Settings of the explain subcommand.

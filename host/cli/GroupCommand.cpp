@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 
+#include "answer/JsonEventReader.h"
 #include "cli/Commands.h"
 #include "cli/InputFiles.h"
 #include "cli/NotInitialisedWatch.h"
@@ -20,7 +23,11 @@
 #include "jsonl/JsonLinesOutput.h"
 #include "plugin/HostSetup.h"
 #include "plugin/Platform.h"
+#include "plugin/ReferenceLookups.h"
 #include "run/BatchRunner.h"
+#include "run/SpreadsheetDamage.h"
+#include "run/StopSignals.h"
+#include "run/SummaryFiles.h"
 #include "run/TracingInput.h"
 
 namespace grouper::host {
@@ -66,14 +73,21 @@ void RefuseKeepingWithout(const Formats& formats, const CsvSettings& csv) {
                     (formats.input == kCsv ? "output" : "input") + " is JSON Lines");
 }
 
+// Whether the run writes its summary to a file.
+bool KeepsSummary(const GroupOptions& group) {
+  return !group.summaryFile.empty() || !group.reportFile.empty();
+}
+
 // The reader of `in`; `withSpellId` says whether its records carry spell identifiers, and
 // `warning` names the header columns the mode does not read ("" when there are none).
 std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOptions& group,
                                        const CsvSettings& settings, const Schema& schema,
-                                       std::istream& in, bool& withSpellId, std::string& warning) {
+                                       std::istream& in, bool& withSpellId, std::string& warning,
+                                       const CsvLayout*& layout) {
   if (formats.input != kCsv) {
     withSpellId = true;
-    return std::make_unique<JsonLinesInput>(in, group.mode, formats.output == kCsv);
+    const bool summary = !group.quiet || !group.summaryFile.empty() || !group.reportFile.empty();
+    return std::make_unique<JsonLinesInput>(in, group.mode, formats.output == kCsv, summary);
   }
   const ModeSchema& mode = RequiredMode(schema, group.mode, "CSV input");
   std::string error;
@@ -81,12 +95,16 @@ std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOption
   if (csv == nullptr) throw HostFailure(error);
   warning = csv->warning();
   withSpellId = csv->layout().hasSpellId();
+  layout = &csv->layout();
   return csv;
 }
 
 std::unique_ptr<OutputFormat> MakeCsvOutput(const ModeSchema& mode, bool withSpellId,
-                                            const CsvSettings& settings, bool withTrace) {
+                                            const CsvSettings& settings, bool withTrace,
+                                            const CsvLayout* layout, bool wholeSummary) {
   auto csv = std::make_unique<CsvOutput>(mode, withSpellId, settings, withTrace);
+  if (wholeSummary) csv->CountWholeSummary();
+  if (layout != nullptr) csv->NameColumnsOf(*layout);
   const std::string repeated = csv->RepeatedColumn();
   if (!repeated.empty()) {
     throw HostFailure("the output has a column \"" + repeated +
@@ -103,6 +121,129 @@ CsvSettings CsvSettingsOf(const GroupOptions& group) {
   if (!group.delimiter.empty()) settings.delimiter = DelimiterOf(group.delimiter);
   return settings;
 }
+
+// Where the output grows until the run is complete, beside the output's own name.
+std::string PartialName(const std::string& output) { return output + ".partial"; }
+
+// Whether output to `path` goes there directly: a path that exists as something other than
+// a regular file (/dev/null, a pipe) is written as it is, never replaced by a file.
+bool WrittenInPlace(const std::string& path) {
+  std::error_code failure;
+  const auto status = std::filesystem::status(path, failure);
+  return !failure && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
+// Writes `text` to `path` whole: under the partial name first, renamed once written.
+void WriteWholeFile(const std::string& path, std::string_view text, const char* what) {
+  if (WrittenInPlace(path)) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (!file)
+      throw HostFailure(std::string("the ") + what + " file " + path + " cannot be written");
+    return;
+  }
+  const std::string partial = PartialName(path);
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (!file)
+      throw HostFailure(std::string("the ") + what + " file " + path + " cannot be written");
+  }
+  std::error_code failure;
+  std::filesystem::rename(partial, path, failure);
+  if (failure)
+    throw HostFailure(std::string("the ") + what + " file " + path + " cannot be written");
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Collects the texts of a JSON array of texts.
+class TextList {
+ public:
+  explicit TextList(std::set<std::string, std::less<>>& texts) : texts_(texts) {}
+  bool StartObject() { return false; }
+  bool StartArray() { return depth_++ == 0; }
+  bool EndObject() { return true; }
+  bool EndArray() { return true; }
+  bool Key(std::string_view) { return true; }
+  bool String(std::string_view text) {
+    texts_.emplace(text);
+    return true;
+  }
+  bool Bool(bool) { return true; }
+  bool Other() { return true; }
+
+ private:
+  std::set<std::string, std::less<>>& texts_;
+  int depth_ = 0;
+};
+
+// The spreadsheet damage the run's invalid values show, from the plug-in's code lists.
+std::vector<SpreadsheetDamage> DamageOf(const RunSummary& summary, const Plugin& plugin) {
+  const ReferenceLookups lookups(plugin);
+  return FindSpreadsheetDamage(summary, [&lookups](std::string_view mode, std::string_view field) {
+    std::set<std::string, std::less<>> codes;
+    const std::optional<std::string> list = lookups.Codes(std::string(mode), std::string(field));
+    if (!list) return codes;
+    std::string decoded;
+    TextList reader(codes);
+    ReadJson(*list, decoded, reader);
+    return codes;
+  });
+}
+
+// The summary files the options ask for.
+void WriteSummaryFiles(const GroupOptions& group, const RunSummary& summary, const Plugin& plugin,
+                       std::string_view unit, const std::vector<SpreadsheetDamage>& damage) {
+  if (group.summaryFile.empty() && group.reportFile.empty()) return;
+  const ReferenceLookups lookups(plugin);
+  const HrgText text = [&lookups](std::string_view hrg) {
+    return lookups.Text(std::string(hrg)).value_or(std::string());
+  };
+  if (!group.reportFile.empty()) {
+    WriteWholeFile(group.reportFile, SummaryReportPage(SummaryJson(summary, text, unit, damage)),
+                   "report");
+  }
+  if (group.summaryFile.empty()) return;
+  std::string name = group.summaryFile;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  WriteWholeFile(group.summaryFile,
+                 EndsWith(name, ".json") ? SummaryJson(summary, text, unit, damage) + "\n"
+                                         : SummaryCsv(summary, text, damage),
+                 "summary");
+}
+
+// The input records whose output the partial output of a stopped run holds; cuts off what
+// follows the last whole record.
+uint64_t RecordsInPartialOutput(const std::string& partial, const Formats& formats,
+                                bool withSpellId, char delimiter) {
+  std::ifstream file(partial, std::ios::binary);
+  if (!file) {
+    throw HostFailure("--resume continues a stopped run, but there is no partial output " +
+                      partial);
+  }
+  uint64_t completeBytes = 0;
+  uint64_t records = 0;
+  if (formats.output == kCsv) {
+    if (formats.input != kCsv) {
+      throw HostFailure("--resume continues CSV output of CSV input, or JSON Lines output");
+    }
+    records = CsvOutput::SpellsWritten(file, withSpellId, delimiter, completeBytes);
+  } else {
+    records = LinesWritten(file, completeBytes);
+  }
+  file.close();
+  std::error_code failure;
+  std::filesystem::resize_file(partial, completeBytes, failure);
+  if (failure) throw HostFailure("the partial output " + partial + " cannot be written");
+  return records;
+}
+
+bool StopWasAsked() { return StopSignals::Caught() != 0; }
 
 }  // namespace
 
@@ -127,15 +268,18 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   RefuseKeepingWithout(formats, csv);
   bool withSpellId = true;
   std::string warning;
+  const CsvLayout* layout = nullptr;  // the CSV input's columns
   std::unique_ptr<InputFormat> input =
-      MakeInput(formats, group, csv, schema, in, withSpellId, warning);
+      MakeInput(formats, group, csv, schema, in, withSpellId, warning, layout);
   if (group.trace) input = std::make_unique<TracingInput>(std::move(input));
   std::unique_ptr<OutputFormat> output;
   if (formats.output == kCsv) {
     output = MakeCsvOutput(RequiredMode(schema, group.mode, "CSV output"), withSpellId, csv,
-                           group.trace);
+                           group.trace, layout, KeepsSummary(group));
   } else {
-    output = std::make_unique<JsonLinesOutput>(!group.quiet);
+    output = std::make_unique<JsonLinesOutput>(
+        !group.quiet || KeepsSummary(group),
+        KeepsSummary(group) ? SummaryDetail::kWhole : SummaryDetail::kShort);
   }
 
   NotInitialisedWatch* watch = nullptr;
@@ -145,14 +289,26 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
     output = std::move(watched);
   }
 
+  const bool toFile = !IsStandardStream(group.output) && !WrittenInPlace(group.output);
+  if (group.resume && !toFile) {
+    throw HostFailure("--resume continues a run whose output is a regular file");
+  }
+  const std::string partial = toFile ? PartialName(group.output) : std::string();
+  uint64_t resumeAfter = 0;
+  if (group.resume)
+    resumeAfter = RecordsInPartialOutput(partial, formats, withSpellId, csv.delimiter);
   std::ofstream outputFile;
-  if (!IsStandardStream(group.output)) {
+  if (toFile) {
+    outputFile.open(partial, std::ios::binary | (group.resume ? std::ios::app : std::ios::trunc));
+    if (!outputFile) throw HostFailure("the output file " + group.output + " cannot be written");
+  }
+  if (!toFile && !IsStandardStream(group.output)) {
     outputFile.open(group.output, std::ios::binary | std::ios::trunc);
     if (!outputFile) throw HostFailure("the output file " + group.output + " cannot be written");
   }
-  std::ostream& out = IsStandardStream(group.output) ? std::cout : outputFile;
+  std::ostream& out = outputFile.is_open() ? static_cast<std::ostream&>(outputFile) : std::cout;
   if (!warning.empty()) std::cerr << "grouper: warning: " << warning << "\n";
-  out << output->Header();
+  if (resumeAfter == 0) out << output->Header();
 
   const unsigned threads =
       group.threads > 0 ? group.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -162,21 +318,60 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   }
   const auto start = std::chrono::steady_clock::now();
   BatchRunner runner(*plugin, *input, *output, out);
-  const RunSummary summary = runner.Run(threads, progress.get());
+  runner.SkipFirst(resumeAfter);
+  runner.StopWhen(StopWasAsked);
+  RunSummary summary;
+  int stopSignal = 0;
+  {
+    const StopSignals signals(IsStandardStream(group.input));
+    summary = runner.Run(threads, progress.get());
+    stopSignal = StopSignals::Caught();
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   out.flush();
   if (outputFile.is_open()) outputFile.close();
   if (!out) {
-    throw HostFailure(
-        "could not write all of the output to " +
-        (IsStandardStream(group.output) ? std::string("standard output") : group.output));
+    throw HostFailure("could not write all of the output to " +
+                      (toFile                           ? partial
+                       : IsStandardStream(group.output) ? std::string("standard output")
+                                                        : group.output));
+  }
+  if (runner.stoppedEarly() || stopSignal != 0) {
+    const std::string where =
+        toFile ? "the partial output is " + partial + " (grouper group ... --resume continues it)"
+               : "they went to standard output";
+    std::cerr << "grouper: stopped by " << StopSignals::Name(stopSignal) << ": "
+              << resumeAfter + summary.spells().total() << " records written ("
+              << summary.outputRecords() << " output " << output->unit() << " in this run); "
+              << where << "\n";
+    return StopSignals::ExitStatus(stopSignal);
+  }
+  if (runner.skipMissing() > 0) {
+    throw HostFailure("the partial output " + partial + " holds more records than the input has");
+  }
+  if (toFile) {
+    std::error_code failure;
+    std::filesystem::rename(partial, group.output, failure);
+    if (failure) {
+      throw HostFailure("the output " + partial + " could not take its name " + group.output);
+    }
   }
   if (in.bad()) throw HostFailure("reading the input failed before its end");
-  if (!group.quiet) std::cerr << summary.Report(seconds);
+  const bool summaryWanted =
+      !group.quiet || !group.summaryFile.empty() || !group.reportFile.empty();
+  const std::vector<SpreadsheetDamage> damage =
+      summaryWanted ? DamageOf(summary, *plugin) : std::vector<SpreadsheetDamage>();
+  if (!group.quiet) {
+    std::cerr << summary.Report(seconds, output->unit());
+    for (const SpreadsheetDamage& entry : damage) {
+      std::cerr << "  spreadsheet damage: " << entry.Sentence() << "\n";
+    }
+  }
+  WriteSummaryFiles(group, summary, *plugin, output->unit(), damage);
   const bool notInitialised = watch != nullptr && watch->seen();
-  return summary.unreadable() > 0 || notInitialised ? kExitIncomplete : kExitSuccess;
+  return summary.spells().unreadable > 0 || notInitialised ? kExitIncomplete : kExitSuccess;
 }
 
 }  // namespace grouper::host

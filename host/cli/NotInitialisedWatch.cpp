@@ -26,8 +26,9 @@ NotInitialisedWatch::NotInitialisedWatch(std::unique_ptr<OutputFormat> output,
 }
 
 void NotInitialisedWatch::Format(const GroupingCall& call, std::string_view answer,
-                                 std::string& out, RunSummary& summary) const {
-  output_->Format(call, answer, out, summary);
+                                 FormatScratch& scratch, std::string& out,
+                                 RunSummary& summary) const {
+  output_->Format(call, answer, scratch, out, summary);
   if (seen()) return;
   for (const std::string& error : errors_) {
     if (answer.find(error) != std::string_view::npos) {

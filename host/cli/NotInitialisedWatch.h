@@ -19,8 +19,13 @@ class NotInitialisedWatch : public OutputFormat {
   NotInitialisedWatch(std::unique_ptr<OutputFormat> output, const ModeReadiness& readiness);
 
   std::string Header() const override { return output_->Header(); }
-  void Format(const GroupingCall& call, std::string_view answer, std::string& out,
-              RunSummary& summary) const override;
+  std::unique_ptr<FormatScratch> NewScratch() const override { return output_->NewScratch(); }
+  std::string_view unit() const override { return output_->unit(); }
+  void Format(const GroupingCall& call, std::string_view answer, FormatScratch& scratch,
+              std::string& out, RunSummary& summary) const override;
+  void EndBatch(std::string& out, RunSummary& summary) const override {
+    output_->EndBatch(out, summary);
+  }
   void Fault(const GroupingCall& call, const std::string& fault, std::string& out,
              RunSummary& summary) const override {
     output_->Fault(call, fault, out, summary);

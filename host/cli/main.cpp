@@ -132,6 +132,18 @@ int main(int argc, char** argv) {
   groupCommand->add_flag("--trace", group.trace,
                          "Ask for each record's grouping trace: a \"Trace\" array on every part "
                          "of a JSON Lines answer, the Trace columns of compact JSON in CSV");
+  groupCommand
+      ->add_option("--summary", group.summaryFile,
+                   "Write the whole summary to FILE: HRG and error tables as CSV, or every count "
+                   "as JSON when FILE ends in .json")
+      ->option_text("FILE");
+  groupCommand
+      ->add_option("--report", group.reportFile,
+                   "Write the summary as one self-contained HTML page of charts to FILE")
+      ->option_text("FILE.html");
+  groupCommand->add_flag("--resume", group.resume,
+                         "Continue a stopped run from its partial output (beside OUTPUT), "
+                         "skipping the records it holds");
 
   grouper::host::ExplainOptions explain;
   CLI::App* explainCommand = app.add_subcommand(

@@ -60,13 +60,15 @@ CompareOutput::Worker& CompareOutput::WorkerOfThisThread() const {
 }
 
 // Keeps the record back: its rows follow at the end of the batch.
-void CompareOutput::Format(const GroupingCall& call, std::string_view answer, std::string& /*out*/,
+void CompareOutput::Format(const GroupingCall& call, std::string_view answer,
+                           FormatScratch& /*scratch*/, std::string& /*out*/,
                            RunSummary& summary) const {
   std::string mode = releases_.ModeName(mode_.empty() ? RequestGroup(call.request()) : mode_);
   if (mode.empty()) mode = kNoMode;
   const ModeComparison& comparison = releases_.Mode(mode);
   Worker& worker = WorkerOfThisThread();
-  summary.AddRecords(1, 0, 0, 0);
+  // The run summary only feeds the progress line: the comparison counts for itself.
+  summary.CountSpell(mode, Outcome::kGrouped, {});
   if (!comparison.notCompared.empty()) return worker.counts.CountNotCompared(mode);
   if (worker.heldCount == worker.held.size()) worker.held.emplace_back();
   Held& held = worker.held[worker.heldCount];
@@ -85,7 +87,7 @@ void CompareOutput::Fault(const GroupingCall& call, const std::string& fault, st
                           RunSummary& summary) const {
   Worker& worker = WorkerOfThisThread();
   CompareHeld(worker, out, summary);  // the records before this one keep their place
-  summary.AddRecords(1, 0, 0, 1);
+  summary.CountSpell(mode_, Outcome::kUnreadable, {});
   worker.counts.CountUnreadable();
   const std::string text = OnLine(call.line, fault);
   AppendCsvRow({mode_, call.spellId, "", kInputField, text, text}, out);
@@ -95,7 +97,7 @@ void CompareOutput::EndBatch(std::string& out, RunSummary& summary) const {
   CompareHeld(WorkerOfThisThread(), out, summary);
 }
 
-void CompareOutput::CompareHeld(Worker& worker, std::string& out, RunSummary& summary) const {
+void CompareOutput::CompareHeld(Worker& worker, std::string& out, RunSummary& /*summary*/) const {
   for (std::size_t i = 0; i < worker.heldCount; ++i) {
     const Held& held = worker.held[i];
     const std::size_t start = out.size();
@@ -107,7 +109,6 @@ void CompareOutput::CompareHeld(Worker& worker, std::string& out, RunSummary& su
       out.resize(start);  // whatever part of the record's rows was written goes
       fault = std::string("the record could not be compared: ") + failure.what();
     }
-    summary.AddRecords(0, 0, 0, 1);
     worker.counts.CountUnreadable();
     fault = OnLine(held.line, fault);
     AppendCsvRow({held.mode, held.spellId, "", kInputField, fault, fault}, out);

@@ -28,8 +28,13 @@ class CompareOutput : public OutputFormat {
 
   // "Mode,SpellId,Id,Field,Old,New".
   std::string Header() const override;
-  void Format(const GroupingCall& call, std::string_view answer, std::string& out,
-              RunSummary& summary) const override;
+  // Each worker keeps its own state (WorkerOfThisThread): the scratch holds nothing.
+  std::unique_ptr<FormatScratch> NewScratch() const override {
+    return std::make_unique<FormatScratch>();
+  }
+  std::string_view unit() const override { return "rows"; }
+  void Format(const GroupingCall& call, std::string_view answer, FormatScratch& scratch,
+              std::string& out, RunSummary& summary) const override;
   void Fault(const GroupingCall& call, const std::string& fault, std::string& out,
              RunSummary& summary) const override;
   void EndBatch(std::string& out, RunSummary& summary) const override;

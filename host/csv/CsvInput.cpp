@@ -1,5 +1,7 @@
 #include "csv/CsvInput.h"
 
+#include "answer/AnswerNames.h"
+
 namespace grouper::host {
 
 namespace {
@@ -135,15 +137,15 @@ bool CsvInput::Build(const InputRecord& record, GroupingCall& call, std::string&
   rapidjson::StringBuffer text;
   CsvLayout::JsonWriter writer(text);
   writer.StartObject();
-  writer.Key("Group");
+  writer.Key(names::kGroup);
   writer.String(mode_.c_str(), static_cast<rapidjson::SizeType>(mode_.size()));
-  writer.Key("Spell");
+  writer.Key(names::kSpell);
   writer.StartObject();
   if (!call.spellId.empty()) {
-    writer.Key("Id");
+    writer.Key(names::kId);
     writer.String(call.spellId.c_str(), static_cast<rapidjson::SizeType>(call.spellId.size()));
   }
-  writer.Key("Episodes");
+  writer.Key(names::kEpisodes);
   writer.StartArray();
   for (const CsvLayout::Row& row : record.rows) {
     call.episodeIds.emplace_back(layout_.EpisodeIdOf(row));

@@ -32,6 +32,7 @@ class CsvInput : public InputFormat {
   bool Next(InputRecord& record, std::string& store) override;
   // Writes the spell's rows as a request of the chosen mode.
   bool Build(const InputRecord& record, GroupingCall& call, std::string& fault) const override;
+  std::string_view mode() const override { return mode_; }
 
   const CsvLayout& layout() const { return layout_; }
   // One sentence about header columns the mode does not read; "" when it reads them all.

@@ -1,6 +1,7 @@
 #include "csv/CsvLayout.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 
 namespace grouper::host {
@@ -150,6 +151,18 @@ std::string_view CsvLayout::SpellIdOf(const Row& row) const {
 
 std::string_view CsvLayout::EpisodeIdOf(const Row& row) const {
   return idColumn_ ? std::string_view(row[*idColumn_]) : std::string_view();
+}
+
+std::string_view CsvLayout::NumberedColumn(std::string_view field, std::string_view index) const {
+  std::size_t position = 0;
+  const auto [end, failure] = std::from_chars(index.data(), index.data() + index.size(), position);
+  if (index.empty() || failure != std::errc() || end != index.data() + index.size()) return {};
+  for (const List& list : lists_) {
+    if (list.name != field) continue;
+    if (position >= list.numbered.size()) return {};
+    return header_[list.numbered[position].second];
+  }
+  return {};
 }
 
 void CsvLayout::WriteEpisode(const Row& row, JsonWriter& writer) const {

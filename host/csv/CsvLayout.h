@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/AnswerNames.h"
 #include "plugin/Schema.h"
 
 namespace grouper::host {
@@ -22,7 +23,7 @@ namespace grouper::host {
 // one spell.
 inline constexpr std::string_view kSpellIdColumn = "SpellId";
 // The column (and field) that holds an episode's identifier.
-inline constexpr std::string_view kIdColumn = "Id";
+inline constexpr std::string_view kIdColumn = names::kId;
 
 class CsvLayout {
  public:
@@ -54,6 +55,12 @@ class CsvLayout {
   // The columns, in header order, that give no field `mode` reads, leaving out the
   // identifiers and the kept columns.
   std::vector<std::string> ColumnsNotReadBy(const ModeSchema& mode) const;
+
+  // The numbered column that holds entry `index` (counting from 0, as the plug-in's errors
+  // do) of the list field `field`: "Diagnosis_3" for Diagnosis entry 2 when the list is
+  // read from Diagnosis_1, Diagnosis_2, ...; "" when the field is no list read from
+  // numbered columns, or the index is not one of them.
+  std::string_view NumberedColumn(std::string_view field, std::string_view index) const;
 
   // Chooses the columns that the output carries, in the order given. False with `error`
   // set when the header lacks one or names it twice.

@@ -3,22 +3,25 @@
 #include <set>
 
 #include "answer/Answer.h"
-#include "answer/TraceColumns.h"
+#include "answer/AnswerCount.h"
+#include "answer/AnswerNames.h"
 #include "csv/CsvLayout.h"
+#include "csv/CsvReader.h"
 #include "csv/CsvWriter.h"
 #include "jsonl/JsonLinesOutput.h"
 
 namespace grouper::host {
 namespace {
 
-constexpr char kSpellPrefix[] = "Spell";
+constexpr std::string_view kSpellPrefix = names::kSpell;
 constexpr char kErrorSeparator[] = "; ";
 
 std::string BoolText(bool value) { return value ? "true" : "false"; }
 
 // The column of a spell item: "SpellHRG" for "HRG", but "SpellSSC" for "SpellSSC".
-std::string SpellColumn(const std::string& field) {
-  return field.starts_with(kSpellPrefix) ? field : kSpellPrefix + field;
+std::string SpellColumn(std::string_view field) {
+  return field.starts_with(kSpellPrefix) ? std::string(field)
+                                         : std::string(kSpellPrefix) + std::string(field);
 }
 
 // Appends the kept cells of row `row`, or empty cells when the call has none for it.
@@ -47,14 +50,14 @@ CsvOutput::CsvOutput(const ModeSchema& mode, bool withSpellId, const CsvSettings
   items_.insert(items_.end(), mode_.outputSpellFields.begin(), mode_.outputSpellFields.end());
   if (!mode_.hideSpellOutput) {
     for (const std::string& field : mode_.outputSpellFields) columns_.push_back(SpellColumn(field));
-    columns_.push_back(std::string(kSpellPrefix) + "Success");
-    columns_.push_back(std::string(kSpellPrefix) + "Errors");
+    columns_.push_back(SpellColumn(names::kSuccess));
+    columns_.push_back(SpellColumn(names::kErrors));
   }
-  columns_.emplace_back("Success");
-  columns_.emplace_back("Errors");
+  columns_.emplace_back(names::kSuccess);
+  columns_.emplace_back(names::kErrors);
   if (withTrace_) {
-    if (!mode_.hideSpellOutput) columns_.push_back(std::string(kSpellPrefix) + "Trace");
-    columns_.emplace_back("Trace");
+    if (!mode_.hideSpellOutput) columns_.push_back(SpellColumn(names::kTrace));
+    columns_.emplace_back(names::kTrace);
   }
 }
 
@@ -72,24 +75,51 @@ std::string CsvOutput::RepeatedColumn() const {
   return {};
 }
 
+uint64_t CsvOutput::SpellsWritten(std::istream& partial, bool withSpellId, char delimiter,
+                                  uint64_t& completeBytes) {
+  CsvReader reader(partial, delimiter);
+  std::vector<std::string> fields;
+  std::string problem;
+  uint64_t spells = 0;
+  bool header = true;
+  std::string lastSpell;
+  completeBytes = 0;
+  while (reader.Next(fields, problem) == CsvReader::Status::kRecord) {
+    completeBytes = reader.bytesRead();
+    if (header) {
+      header = false;
+      continue;
+    }
+    const std::string spell = fields.empty() ? std::string() : fields.front();
+    if (!withSpellId || spells == 0 || spell != lastSpell || spell.empty()) ++spells;
+    lastSpell = spell;
+  }
+  return spells;
+}
+
+std::string CsvOutput::Readable(const AnswerError& error) const {
+  if (layout_ == nullptr) return ReadableError(error);
+  return ReadableError(error, layout_->NumberedColumn(error.field, error.index));
+}
+
 std::size_t CsvOutput::RowCount(const GroupingCall& call) const {
   return call.episodeIds.empty() ? 1 : call.episodeIds.size();
 }
 
-void CsvOutput::Format(const GroupingCall& call, std::string_view answer, std::string& out,
-                       RunSummary& summary) const {
-  const Answer parsed(answer, items_);
-  const AnswerPart& spell = parsed.spell();
-  const std::vector<std::string> spellErrors = spell.ReadableErrors();
-  const std::string spellHrg = mode_.hideSpellOutput ? std::string() : spell.Item("HRG");
-  const AnswerTraces traces = withTrace_ ? ReadAnswerTraces(answer) : AnswerTraces();
+std::unique_ptr<FormatScratch> CsvOutput::NewScratch() const {
+  return std::make_unique<AnswerScratch>();
+}
 
-  // Counted once the rows are written, so that a row that fails counts nothing.
-  uint64_t grouped = 0;
-  uint64_t withErrors = 0;
-  std::vector<std::string> hrgs;
-  if (!spellHrg.empty()) hrgs.push_back(spellHrg);
+void CsvOutput::Format(const GroupingCall& call, std::string_view answer, FormatScratch& scratch,
+                       std::string& out, RunSummary& summary) const {
+  Answer& parsed = static_cast<AnswerScratch&>(scratch).answer;
+  parsed.Read(answer, items_);
+  const AnswerPart& spell = parsed.spell();
+  std::vector<std::string> spellErrors;
+  for (const AnswerError& error : spell.errors) spellErrors.push_back(Readable(error));
+
   std::vector<std::string> row;
+  std::vector<std::string> errors;
   const std::size_t rows = RowCount(call);
   for (std::size_t i = 0; i < rows; ++i) {
     const AnswerPart& episode = parsed.episode(i);
@@ -97,39 +127,31 @@ void CsvOutput::Format(const GroupingCall& call, std::string_view answer, std::s
     if (withSpellId_) row.push_back(call.spellId);
     row.push_back(i < call.episodeIds.size() ? call.episodeIds[i] : std::string());
     AppendKeptCells(call, i, keptCount_, row);
-    for (const std::string& field : mode_.outputEpisodeFields) row.push_back(episode.Item(field));
-    std::vector<std::string> errors = episode.ReadableErrors();
+    for (const std::string& field : mode_.outputEpisodeFields) {
+      row.emplace_back(episode.Item(field));
+    }
+    errors.clear();
     bool success = episode.success;
     if (mode_.hideSpellOutput) {
       // The spell only wraps the row: its outcome is the row's.
       success = success && spell.success;
-      errors.insert(errors.begin(), spellErrors.begin(), spellErrors.end());
+      errors = spellErrors;
     } else {
-      for (const std::string& field : mode_.outputSpellFields) row.push_back(spell.Item(field));
+      for (const std::string& field : mode_.outputSpellFields) row.emplace_back(spell.Item(field));
       row.push_back(BoolText(spell.success));
       row.push_back(Joined(spellErrors, kErrorSeparator));
     }
+    for (const AnswerError& error : episode.errors) errors.push_back(Readable(error));
     row.push_back(BoolText(success));
     row.push_back(Joined(errors, kErrorSeparator));
     if (withTrace_) {
-      if (!mode_.hideSpellOutput) row.push_back(traces.spell);
-      row.push_back(i < traces.episodes.size() ? traces.episodes[i] : std::string());
+      if (!mode_.hideSpellOutput) row.emplace_back(spell.trace);
+      row.emplace_back(episode.trace);
     }
     AppendCsvRow(row, out, delimiter_);
-
-    if (success) ++grouped;
-    if (!errors.empty() || !spellErrors.empty()) ++withErrors;
-    std::string hrg = episode.Item("HRG");
-    if (spellHrg.empty() && !hrg.empty()) hrgs.push_back(std::move(hrg));
   }
-  summary.AddRecords(rows, grouped, withErrors, 0);
-  for (const std::string& hrg : hrgs) summary.CountHrg(hrg);
-  for (const AnswerError& error : spell.errors) summary.CountError(error.field, error.message);
-  for (std::size_t i = 0; i < rows; ++i) {
-    for (const AnswerError& error : parsed.episode(i).errors) {
-      summary.CountError(error.field, error.message);
-    }
-  }
+  summary.CountOutput(rows);
+  CountAnswer(parsed, mode_.name, rows, detail_, summary);
 }
 
 void CsvOutput::Fault(const GroupingCall& call, const std::string& fault, std::string& out,
@@ -152,7 +174,10 @@ void CsvOutput::Fault(const GroupingCall& call, const std::string& fault, std::s
     row[end - 1] = FaultMessage(call.line, fault);
     AppendCsvRow(row, out, delimiter_);
   }
-  summary.AddRecords(rows, 0, rows, rows);
+  summary.CountOutput(rows);
+  OutcomeCounts episodes;
+  episodes.Add(Outcome::kUnreadable, rows);
+  summary.CountSpell(mode_.name, Outcome::kUnreadable, episodes);
 }
 
 }  // namespace grouper::host

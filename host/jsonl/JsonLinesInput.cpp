@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "answer/AnswerNames.h"
 #include "jsonl/RequestScan.h"
 
 namespace grouper::host {
@@ -37,7 +38,7 @@ class GroupSetter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Group
   }
   bool Key(const char* text, rapidjson::SizeType length, bool copy) {
     if (skipping_) return true;
-    if (depth_ == 1 && !groupSet_ && std::string_view(text, length) == "Group") {
+    if (depth_ == 1 && !groupSet_ && std::string_view(text, length) == names::kGroup) {
       groupSet_ = true;
       skipping_ = true;  // the value that follows is replaced
       return writer_.Key(text, length, copy) && WriteMode();
@@ -50,7 +51,7 @@ class GroupSetter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Group
     if (Closed()) return true;
     if (depth_ == 0 && !groupSet_) {  // the end of the root
       groupSet_ = true;
-      if (!writer_.Key("Group") || !WriteMode()) return false;
+      if (!writer_.Key(names::kGroup) || !WriteMode()) return false;
     }
     return writer_.EndObject(count);
   }
@@ -163,6 +164,7 @@ bool JsonLinesInput::Build(const InputRecord& record, GroupingCall& call,
                            std::string& fault) const {
   if (mode_.empty() && !readIdentifiers_) {
     call.source = record.text().data();
+    if (readModes_) call.mode = RequestGroup(record.text());
     return true;
   }
   if (!Scan(record, call, fault)) return false;
@@ -189,6 +191,7 @@ bool JsonLinesInput::Scan(const InputRecord& record, GroupingCall& call, std::st
     fault = "the request has no \"Group\" member (name its mode there or with --mode)";
     return false;
   }
+  if (mode_.empty()) call.mode = std::move(scan.group);
   call.spellId = std::move(scan.spellId);
   call.episodeIds = std::move(scan.episodeIds);
   return true;

@@ -15,9 +15,10 @@ class JsonLinesInput : public InputFormat {
  public:
   // When `mode` is not empty every request is grouped in that mode, whatever its own
   // "Group" says. `readIdentifiers`: whether the output needs the spell and episode
-  // identifiers of each request. REQUIRES: `in` outlives this object.
-  JsonLinesInput(std::istream& in, std::string mode, bool readIdentifiers)
-      : in_(in), mode_(std::move(mode)), readIdentifiers_(readIdentifiers) {}
+  // identifiers of each request; `readModes`: whether each call needs the mode its request
+  // names (for the run summary). REQUIRES: `in` outlives this object.
+  JsonLinesInput(std::istream& in, std::string mode, bool readIdentifiers, bool readModes = false)
+      : in_(in), mode_(std::move(mode)), readIdentifiers_(readIdentifiers), readModes_(readModes) {}
 
   // Blank lines are skipped; a CR before the line feed is dropped.
   bool Next(InputRecord& record, std::string& store) override;
@@ -27,6 +28,7 @@ class JsonLinesInput : public InputFormat {
   // a line that is no request, "{}", calls for Diagnose.
   bool Build(const InputRecord& record, GroupingCall& call, std::string& fault) const override;
   bool Diagnose(const InputRecord& record, std::string& fault) const override;
+  std::string_view mode() const override { return mode_; }
 
  private:
   // Checks the line is a request and reads its identifiers into `call`.
@@ -37,6 +39,7 @@ class JsonLinesInput : public InputFormat {
   std::istream& in_;        // not owned
   const std::string mode_;  // the mode that replaces every "Group"; "" for none
   const bool readIdentifiers_;
+  const bool readModes_;
   uint64_t line_ = 0;  // lines read so far
   uint64_t bytesRead_ = 0;
   std::vector<char> chunk_;  // input read ahead of the lines handed out

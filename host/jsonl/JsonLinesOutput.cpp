@@ -3,23 +3,46 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "answer/AnswerScan.h"
+#include "answer/AnswerCount.h"
+#include "answer/AnswerNames.h"
 
 namespace grouper::host {
+
+uint64_t LinesWritten(std::istream& partial, uint64_t& completeBytes) {
+  uint64_t lines = 0;
+  uint64_t bytes = 0;
+  completeBytes = 0;
+  char chunk[64 * 1024];
+  for (;;) {
+    const std::streamsize got = partial.rdbuf()->sgetn(chunk, sizeof chunk);
+    if (got <= 0) break;
+    for (std::streamsize i = 0; i < got; ++i) {
+      if (chunk[i] != '\n') continue;
+      ++lines;
+      completeBytes = bytes + static_cast<uint64_t>(i) + 1;
+    }
+    bytes += static_cast<uint64_t>(got);
+  }
+  return lines;
+}
 
 std::string FaultMessage(uint64_t line, const std::string& fault) {
   return "line " + std::to_string(line) + ": " + fault;
 }
 
-void JsonLinesOutput::Format(const GroupingCall& /*call*/, std::string_view answer,
-                             std::string& out, RunSummary& summary) const {
+std::unique_ptr<FormatScratch> JsonLinesOutput::NewScratch() const {
+  return std::make_unique<AnswerScratch>();
+}
+
+void JsonLinesOutput::Format(const GroupingCall& call, std::string_view answer,
+                             FormatScratch& scratch, std::string& out, RunSummary& summary) const {
   out.append(answer);
   out += '\n';
-  if (countAnswers_) {
-    CountAnswer(answer, summary);
-  } else {
-    summary.AddRecords(1, 0, 0, 0);
-  }
+  summary.CountOutput(1);
+  if (!countAnswers_) return summary.CountSpell(call.mode, Outcome::kGrouped, {});
+  Answer& reading = static_cast<AnswerScratch&>(scratch).answer;
+  reading.Read(answer, noItems_);
+  CountAnswer(reading, call.mode, call.episodeIds.size(), detail_, summary);
 }
 
 void JsonLinesOutput::Fault(const GroupingCall& call, const std::string& fault, std::string& out,
@@ -28,31 +51,34 @@ void JsonLinesOutput::Fault(const GroupingCall& call, const std::string& fault, 
   rapidjson::StringBuffer text;
   rapidjson::Writer<rapidjson::StringBuffer> writer(text);
   writer.StartObject();
-  writer.Key("Line");
+  writer.Key(names::kLine);
   writer.Uint64(call.line);
-  writer.Key("Success");
+  writer.Key(names::kSuccess);
   writer.Bool(false);
-  writer.Key("Errors");
+  writer.Key(names::kErrors);
   writer.StartArray();
   writer.StartObject();
-  writer.Key("Field");
+  writer.Key(names::kField);
   writer.String(kInputField);
-  writer.Key("Message");
+  writer.Key(names::kMessage);
   writer.String(message.c_str(), static_cast<rapidjson::SizeType>(message.size()));
-  writer.Key("Value");
+  writer.Key(names::kValue);
   writer.String("");
-  writer.Key("Index");
+  writer.Key(names::kIndex);
   writer.String("");
   writer.EndObject();
   writer.EndArray();
-  writer.Key("Episodes");
+  writer.Key(names::kEpisodes);
   writer.StartArray();
   writer.EndArray();
   writer.EndObject();
 
   out.append(text.GetString(), text.GetSize());
   out += '\n';
-  summary.AddRecords(1, 0, 1, 1);
+  summary.CountOutput(1);
+  OutcomeCounts episodes;
+  episodes.Add(Outcome::kUnreadable, call.episodeIds.size());
+  summary.CountSpell(call.mode, Outcome::kUnreadable, episodes);
 }
 
 }  // namespace grouper::host

@@ -4,10 +4,13 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include "answer/AnswerNames.h"
+#include "answer/JsonEventReader.h"
+
 namespace grouper::host {
 namespace {
 
-constexpr std::string_view kEpisodesPrefix = "Episodes";
+constexpr std::string_view kEpisodesPrefix = names::kEpisodes;
 
 // Follows the reader's events with a stack of what each open object or array is.
 class Scanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scanner> {
@@ -18,7 +21,7 @@ class Scanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scanner> 
     if (frames_.empty()) return Push(kRoot);
     const Role parent = frames_.back().role;
     BeginValue();
-    if (parent == kRoot && frames_.back().key == "Spell") return Push(kSpell);
+    if (parent == kRoot && frames_.back().key == names::kSpell) return Push(kSpell);
     return Push(parent == kEpisodes ? kEpisode : kOther);
   }
   bool StartArray() {
@@ -35,14 +38,15 @@ class Scanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scanner> 
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     Frame& frame = frames_.back();
     frame.key.assign(text, length);
-    if (frame.role == kRoot && frame.key == "Group") scan_.hasGroup = true;
+    if (frame.role == kRoot && frame.key == names::kGroup) scan_.hasGroup = true;
     return true;
   }
   bool String(const char* text, rapidjson::SizeType length, bool) {
     if (frames_.empty()) return false;
     BeginValue();
     const Frame& frame = frames_.back();
-    if (frame.key != "Id") return true;
+    if (frame.role == kRoot && frame.key == names::kGroup) scan_.group.assign(text, length);
+    if (frame.key != names::kId) return true;
     if (frame.role == kSpell) scan_.spellId.assign(text, length);
     if (frame.role == kEpisode) scan_.episodeIds.back().assign(text, length);
     return true;
@@ -77,6 +81,40 @@ class Scanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scanner> 
   std::vector<Frame> frames_;
 };
 
+// Follows the root object's members until its "Group" is read.
+class GroupFinder {
+ public:
+  explicit GroupFinder(std::string& group) : group_(group) {}
+  bool StartObject() { return Open(); }
+  bool StartArray() { return depth_ > 0 && Open(); }
+  bool EndObject() { return Close(); }
+  bool EndArray() { return Close(); }
+  bool Key(std::string_view key) {
+    if (depth_ == 1) atGroup_ = key == names::kGroup;
+    return true;
+  }
+  bool String(std::string_view text) {
+    if (depth_ != 1 || !atGroup_) return depth_ > 0;
+    group_ = text;
+    return false;  // found: read no further
+  }
+  bool Bool(bool) { return depth_ > 0; }
+  bool Other() { return depth_ > 0; }
+
+ private:
+  bool Open() {
+    ++depth_;
+    return true;
+  }
+  bool Close() {
+    --depth_;
+    return true;
+  }
+  std::string& group_;
+  std::size_t depth_ = 0;
+  bool atGroup_ = false;
+};
+
 // RapidJSON's reason in the middle of a sentence: "missing a comma ... at character 17".
 std::string ParseProblem(rapidjson::ParseErrorCode code, std::size_t offset) {
   std::string reason = rapidjson::GetParseError_En(code);
@@ -106,6 +144,22 @@ RequestScan ScanRequest(std::string_view text) {
     scan.problem = "the line is not valid JSON: " + ParseProblem(result.Code(), result.Offset());
   }
   return scan;
+}
+
+std::string RequestGroup(std::string_view text) {
+  // Most requests name their mode first, in plain text: read it without a reader.
+  constexpr std::string_view kGroupFirst = "{\"Group\":\"";
+  if (text.starts_with(kGroupFirst)) {
+    const std::size_t end = text.find_first_of("\"\\", kGroupFirst.size());
+    if (end != std::string_view::npos && text[end] == '"') {
+      return std::string(text.substr(kGroupFirst.size(), end - kGroupFirst.size()));
+    }
+  }
+  std::string group;
+  std::string decoded;
+  GroupFinder finder(group);
+  ReadJson(text, decoded, finder);
+  return group;
 }
 
 }  // namespace grouper::host

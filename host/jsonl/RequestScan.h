@@ -13,6 +13,7 @@ struct RequestScan {
   bool valid = false;                   // a JSON object
   std::string problem;                  // why it is not, when it is not
   bool hasGroup = false;                // the root has a "Group" member
+  std::string group;                    // its text, when it is one
   std::string spellId;                  // the spell's "Id"
   std::vector<std::string> episodeIds;  // the "Id" of each element of the episode arrays
 };
@@ -20,6 +21,10 @@ struct RequestScan {
 // Reads the spell's "Id" and the "Id" of each element of the spell's episode arrays
 // (every spell member whose name starts with "Episodes"), as the plug-in reads them.
 RequestScan ScanRequest(std::string_view text);
+
+// The text of the root's "Group" member, read no further than that member; "" when the
+// request has none before a fault, or it is no text.
+std::string RequestGroup(std::string_view text);
 
 }  // namespace grouper::host
 

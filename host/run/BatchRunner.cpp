@@ -47,10 +47,11 @@ struct BatchRunner::Pipeline {
   bool inputEnded = false;
 };
 
-void BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer, std::string& out,
-                        RunSummary& summary) const {
+void BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer,
+                        FormatScratch& scratch, std::string& out, RunSummary& summary) const {
   GroupingCall call;
   call.line = record.line;
+  call.mode = input_.mode();
   const std::size_t start = out.size();
   try {
     if (!record.fault.empty()) return output_.Fault(call, record.fault, out, summary);
@@ -63,7 +64,7 @@ void BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer, st
     if (answer == kNoRequestAnswer && input_.Diagnose(record, fault)) {
       return output_.Fault(call, fault, out, summary);
     }
-    return output_.Format(call, answer, out, summary);
+    return output_.Format(call, answer, scratch, out, summary);
   } catch (const std::exception& failure) {
     out.resize(start);  // whatever part of the record's output was written goes
     return output_.Fault(call, std::string("the record could not be grouped: ") + failure.what(),
@@ -73,6 +74,7 @@ void BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer, st
 
 void BatchRunner::Work(Pipeline& pipeline) const {
   std::vector<char> buffer;
+  const std::unique_ptr<FormatScratch> scratch = output_.NewScratch();
   for (;;) {
     Batch* batch = nullptr;
     {
@@ -84,7 +86,7 @@ void BatchRunner::Work(Pipeline& pipeline) const {
       pipeline.waiting.pop_front();
     }
     for (std::size_t i = 0; i < batch->count; ++i) {
-      Group(batch->inputs[i], buffer, batch->output, batch->summary);
+      Group(batch->inputs[i], buffer, *scratch, batch->output, batch->summary);
     }
     output_.EndBatch(batch->output, batch->summary);
     {
@@ -111,7 +113,7 @@ void BatchRunner::Write(Pipeline& pipeline, RunSummary& summary, ProgressMeter* 
     out_.write(batch->output.data(), static_cast<std::streamsize>(batch->output.size()));
     summary.Merge(batch->summary);
     if (progress != nullptr) {
-      progress->Update(summary.records(), batch->inputs[batch->count - 1].endOffset);
+      progress->Update(summary.spells().total(), batch->inputs[batch->count - 1].endOffset);
     }
     batch->output.clear();
     batch->summary.Clear();
@@ -124,8 +126,23 @@ void BatchRunner::Write(Pipeline& pipeline, RunSummary& summary, ProgressMeter* 
   }
 }
 
-void BatchRunner::Read(Pipeline& pipeline, std::size_t maxInFlight) const {
-  for (;;) {
+void BatchRunner::Skip() {
+  InputRecord record;
+  std::string store;
+  while (skipped_ < skip_) {
+    if (stopped_ != nullptr && stopped_()) {
+      stoppedEarly_ = true;
+      return;
+    }
+    store.clear();
+    if (!input_.Next(record, store)) return;
+    ++skipped_;
+  }
+}
+
+void BatchRunner::Read(Pipeline& pipeline, std::size_t maxInFlight) {
+  Skip();
+  while (!stoppedEarly_) {
     std::unique_ptr<Batch> batch;
     {
       std::unique_lock<std::mutex> lock(pipeline.mutex);
@@ -140,8 +157,18 @@ void BatchRunner::Read(Pipeline& pipeline, std::size_t maxInFlight) const {
     batch->count = 0;
     batch->store.clear();
     while (batch->count < kBatchSize) {
+      if (stopped_ != nullptr && stopped_()) {
+        stoppedEarly_ = true;
+        break;
+      }
       if (batch->count == batch->inputs.size()) batch->inputs.emplace_back();
       if (!input_.Next(batch->inputs[batch->count], batch->store)) break;
+      // A record read while the stop came may have been cut short by it: it is left for
+      // the run that resumes.
+      if (stopped_ != nullptr && stopped_()) {
+        stoppedEarly_ = true;
+        break;
+      }
       ++batch->count;
     }
     if (batch->count == 0) return;
@@ -165,6 +192,8 @@ void BatchRunner::EndInput(Pipeline& pipeline) {
 
 RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
   threads = std::max(threads, 1u);
+  stoppedEarly_ = false;
+  skipped_ = 0;
   Pipeline pipeline;
   RunSummary summary;
   std::vector<std::thread> workers;
@@ -182,6 +211,11 @@ RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
   for (std::thread& worker : workers) worker.join();
   writer.join();
   if (progress != nullptr) progress->Clear();
+  // Reading fails when a stop closes the input under it: that is the stop, not a fault.
+  if (failure && stopped_ != nullptr && stopped_()) {
+    stoppedEarly_ = true;
+    failure = nullptr;
+  }
   if (failure) std::rethrow_exception(failure);
   return summary;
 }

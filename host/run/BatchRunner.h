@@ -3,6 +3,7 @@
 #ifndef GROUPER_HOST_RUN_BATCHRUNNER_H_
 #define GROUPER_HOST_RUN_BATCHRUNNER_H_
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,6 +28,16 @@ class BatchRunner {
   // Every input record yields exactly one output record. `progress` may be null.
   RunSummary Run(unsigned threads, ProgressMeter* progress);
 
+  // Reads the first `records` input records without grouping them: a resumed run's output
+  // has theirs already.
+  void SkipFirst(uint64_t records) { skip_ = records; }
+  // Stops reading once `stopped` says so; what was read is still grouped and written.
+  void StopWhen(bool (*stopped)()) { stopped_ = stopped; }
+  // Whether the last run stopped before the end of its input.
+  bool stoppedEarly() const { return stoppedEarly_; }
+  // How many input records there were to skip and were not there.
+  uint64_t skipMissing() const { return skip_ - skipped_; }
+
  private:
   struct Batch;     // records read together, grouped by one worker and written together
   struct Pipeline;  // the batches between reading and writing
@@ -34,7 +45,9 @@ class BatchRunner {
   // The three parts of a run. The reader, on the calling thread, fills batches in input
   // order and stops at the end of the input; each worker groups whole batches; the writer
   // writes them in input order and adds their counts to `summary`.
-  void Read(Pipeline& pipeline, std::size_t maxInFlight) const;
+  void Read(Pipeline& pipeline, std::size_t maxInFlight);
+  // Reads and drops the records to skip.
+  void Skip();
   void Work(Pipeline& pipeline) const;
   void Write(Pipeline& pipeline, RunSummary& summary, ProgressMeter* progress) const;
   // Lets the workers and the writer finish once what was read is done.
@@ -42,13 +55,17 @@ class BatchRunner {
 
   // Appends the output of one record to `out` and counts it into `summary`; called on a
   // worker thread with that thread's buffer.
-  void Group(const InputRecord& record, std::vector<char>& buffer, std::string& out,
-             RunSummary& summary) const;
+  void Group(const InputRecord& record, std::vector<char>& buffer, FormatScratch& scratch,
+             std::string& out, RunSummary& summary) const;
 
   const Plugin& plugin_;
   InputFormat& input_;
   const OutputFormat& output_;
   std::ostream& out_;
+  uint64_t skip_ = 0;            // input records to read and drop first
+  uint64_t skipped_ = 0;         // of them, those there were
+  bool (*stopped_)() = nullptr;  // asked between records; null for never
+  bool stoppedEarly_ = false;
 };
 
 }  // namespace grouper::host

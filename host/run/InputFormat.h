@@ -3,6 +3,7 @@
 #ifndef GROUPER_HOST_RUN_INPUTFORMAT_H_
 #define GROUPER_HOST_RUN_INPUTFORMAT_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ class InputFormat {
   // the record is not one. Safe to call from several threads at once.
   virtual bool Build(const InputRecord& record, GroupingCall& call, std::string& fault) const = 0;
 
+  // The mode every record is grouped in; "" when each request names its own.
+  virtual std::string_view mode() const { return {}; }
+
   // Why a record that the plug-in answered with an empty object ("{}", its answer to text
   // that is no request) is not a request; false when the format finds nothing wrong.
   virtual bool Diagnose(const InputRecord& /*record*/, std::string& /*fault*/) const {
@@ -32,17 +36,30 @@ class InputFormat {
   }
 };
 
+// What an output format keeps on one worker thread from one record to the next (its
+// reading of an answer), so that its buffers are allocated once per thread.
+class FormatScratch {
+ public:
+  virtual ~FormatScratch() = default;
+};
+
 // How a grouping run writes its output. Safe to call from several threads at once.
 class OutputFormat {
  public:
   virtual ~OutputFormat() = default;
 
+  // What one worker thread keeps for Format.
+  virtual std::unique_ptr<FormatScratch> NewScratch() const = 0;
+  // What the summary calls the output's records: "rows", "lines".
+  virtual std::string_view unit() const = 0;
+
   // Text written once before the first record ("" when the format has none).
   virtual std::string Header() const = 0;
   // Appends the output of one answered request to `out` and counts it into `summary`, the
-  // summary of the batch that holds the record.
-  virtual void Format(const GroupingCall& call, std::string_view answer, std::string& out,
-                      RunSummary& summary) const = 0;
+  // summary of the batch that holds the record. `scratch` came from NewScratch on the
+  // calling thread.
+  virtual void Format(const GroupingCall& call, std::string_view answer, FormatScratch& scratch,
+                      std::string& out, RunSummary& summary) const = 0;
   // Appends the output that stands for an input record that could not be read or grouped
   // to `out`, and counts it: what is known of it is in `call`, at least its line.
   virtual void Fault(const GroupingCall& call, const std::string& fault, std::string& out,

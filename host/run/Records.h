@@ -34,6 +34,7 @@ struct GroupingCall {
   const char* request() const { return source != nullptr ? source : built.c_str(); }
 
   uint64_t line = 0;
+  std::string mode;                     // the mode the request is grouped in, when known
   std::string built;                    // a request built from the input
   const char* source = nullptr;         // the input's own request text; not owned
   std::vector<std::string> kept;        // CSV: each episode's kept cells, row after row

@@ -23,6 +23,7 @@ class TracingInput : public InputFormat {
     return inner_->Next(record, store);
   }
   bool Build(const InputRecord& record, GroupingCall& call, std::string& fault) const override;
+  std::string_view mode() const override { return inner_->mode(); }
   bool Diagnose(const InputRecord& record, std::string& fault) const override {
     return inner_->Diagnose(record, fault);
   }

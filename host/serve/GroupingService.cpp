@@ -97,7 +97,9 @@ bool BatchJob::Open(BodyFormat format, const Schema& schema, const std::string& 
     }
     std::unique_ptr<CsvInput> csv = CsvInput::Open(in_, schema, *found, CsvSettings{}, error);
     if (csv == nullptr) return false;
-    output_ = std::make_unique<CsvOutput>(*found, csv->layout().hasSpellId());
+    auto output = std::make_unique<CsvOutput>(*found, csv->layout().hasSpellId());
+    output->NameColumnsOf(csv->layout());  // as grouper group does; input_ outlives output_
+    output_ = std::move(output);
     input_ = std::move(csv);
     contentType_ = kCsvType;
     return true;

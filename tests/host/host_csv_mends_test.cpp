@@ -68,12 +68,23 @@ TEST(CsvExamples, EveryModeHasACsvExampleThatGroupsLikeItsJsonLines) {
     ASSERT_GT(rows.size(), 1u) << csv;
     EXPECT_EQ(rows[0], jsonRows[0]) << csv;
     // Every CSV example is an example of JSON Lines, grouped alike (the JSON Lines file may
-    // have more: scripts/examples-csv.py writes the CSV files afresh).
+    // have more: scripts/examples-csv.py writes the CSV files afresh). The errors of CSV
+    // input name its columns, so only their number is compared.
+    std::vector<bool> isErrors;
+    for (const std::string& column : rows[0]) {
+      isErrors.push_back(column == "Errors" || column == "SpellErrors");
+    }
     const auto expected = ByIdentifiers(jsonRows);
-    for (const auto& [key, row] : ByIdentifiers(rows)) {
+    for (auto [key, row] : ByIdentifiers(rows)) {
       const auto found = expected.find(key);
       ASSERT_NE(found, expected.end()) << csv << ": " << key.first << "/" << key.second;
-      EXPECT_EQ(row, found->second) << csv << ": " << key.first << "/" << key.second;
+      std::vector<std::string> want = found->second;
+      for (std::size_t i = 0; i < row.size() && i < want.size(); ++i) {
+        if (!isErrors[i]) continue;
+        EXPECT_EQ(Count(row[i], "; "), Count(want[i], "; ")) << row[i] << " / " << want[i];
+        row[i] = want[i] = "";
+      }
+      EXPECT_EQ(row, want) << csv << ": " << key.first << "/" << key.second;
     }
   }
   EXPECT_EQ(modes, 7);

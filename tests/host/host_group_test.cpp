@@ -301,7 +301,7 @@ TEST_F(GroupCommand, KeepsStdoutForRecordsAndPutsTheSummaryOnStderr) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(SplitLines(ReadFile(output)).size(), 2u);
-  EXPECT_EQ(run.err.rfind("grouper: 2 records in ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("grouper: 2 spells, ", 0), 0u) << run.err;
 
   const HostRun quiet = RunHost({"group", "-q", input});
   EXPECT_EQ(quiet.err, "");
