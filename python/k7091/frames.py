@@ -189,7 +189,7 @@ def spell_starts(keys, labels, spell_column):
 class _TablePlan:
     """The plan of the table export for a frame's layout, and which columns it sends."""
 
-    def __init__(self, layout, mode, trace):
+    def __init__(self, layout, columns, mode, trace):
         self.positions = []  # the frame's columns sent, after the spell key in place 0
         lines = ["G\t" + _quoted(mode.name), "I\t0"]
         for name, position in layout.singles:
@@ -200,6 +200,10 @@ class _TablePlan:
             else:
                 numbers_ = ",".join(str(self._column(position)) for _, position in where)
                 lines.append(f"N\t{_quoted(name)}\t{numbers_}")
+                # Its errors name the columns the user wrote, as the host's CSV output does.
+                written = [str(columns[position]) for _, position in where]
+                if not any(set(text) & set("\t\n") for text in written + [name]):
+                    lines.append("\t".join(["U", name] + written))
         lines += [f"E\t{field}" for field in mode.output_episode_fields]
         if mode.hide_spell_output:
             lines.append("H")
@@ -253,7 +257,7 @@ def group_frame(grouper, frame, mode, spell_column=SPELL_COLUMN, threads=None, t
     columns = list(frame.columns)
     layout = FrameLayout(columns, schema.list_fields, spell_column)
     _warn_unread(layout, columns, mode_schema)
-    plan = _TablePlan(layout, mode_schema, trace)
+    plan = _TablePlan(layout, columns, mode_schema, trace)
     names = [str(columns[position]) for position in plan.positions]
     keys, keys_numeric = _spell_keys(frame, layout, spell_column)
     rows = len(frame)

@@ -33,8 +33,10 @@ def answered_as(grouper, frame, requests, mode="EM", spell_column="SpellId"):
     for (hrg, success, errors), (their_hrg, their_success, their_errors) in zip(ours, rows):
         assert (hrg, success) == (their_hrg, their_success)
         for field, value, index in their_errors:
+            # An entry of a list from numbered columns is named by its column, without
+            # its index.
             assert field in errors and (not value or f'"{value}"' in errors) and \
-                (not index or f"index {index}" in errors)
+                (not index or f"index {index}" in errors or f"{field}_" in errors)
     return True
 
 
@@ -148,10 +150,14 @@ class TestGroupFrame:
         joined = pandas.DataFrame({**common, "Invest": ["01", "", "01; 13"],
                                    "Treat": ["05", None, "01"]})
         first = grouper.group_frame(numbered, "em")
-        assert first.equals(grouper.group_frame(joined, "EM"))
+        second = grouper.group_frame(joined, "EM")
+        assert first.drop(columns="Errors").equals(second.drop(columns="Errors"))
         assert list(first.columns) == ["Id", "HRG", "Success", "Errors"]
         assert first["HRG"].tolist() == ["VB04Z", "UZ01Z", "UZ01Z"]
+        # Numbered columns name their errors by the column, one column of codes by the index.
         assert first["Errors"].tolist()[1:] == [
+            "Invest_1 is blank; Treat_1 is blank", 'Invest_2 is invalid (value "13")']
+        assert second["Errors"].tolist()[1:] == [
             "Invest is blank (index 0); Treat is blank (index 0)",
             'Invest is invalid (value "13", index 1)']
 
@@ -230,15 +236,8 @@ class TestSameAsTheHost:
             if ours[column].dtype == bool:
                 ours[column] = ours[column].map({True: "true", False: "false"})
         assert list(ours.columns) == list(host.columns)
-        # The host names the errors of CSV input by its columns (Invest_1 is blank), the
-        # frame by the plug-in's fields (Invest is blank (index 0)): only their number is
-        # compared.
-        errors = [column for column in host.columns if column.endswith("Errors")]
-        for column in errors:
-            assert [text.count("; ") for text in ours[column]] == \
-                [text.count("; ") for text in host[column]]
-        assert ours.drop(columns=errors).to_dict("records") == \
-            host.drop(columns=errors).to_dict("records")
+        # Errors name the columns the user wrote, as the host's CSV does (Invest_1 is blank).
+        assert ours.to_dict("records") == host.to_dict("records")
 
 
 class TestPandasTraps:

@@ -21,17 +21,22 @@ std::string_view TextOf(const JsonValue* value) {
   return std::string_view(value->GetString(), value->GetStringLength());
 }
 
-// The readable errors of a part, as the host's CSV output writes them.
-void AppendErrors(const JsonValue& part, std::string& out) {
+// The part's errors in readable form, as the host's CSV output writes them: an entry of a
+// list read from numbered columns is named by its column, without its index.
+void AppendErrors(const TablePlan& plan, const JsonValue& part, std::string& out) {
   const JsonValue* errors = Member(part, "Errors");
   if (errors == nullptr || !errors->IsArray()) return;
   for (const JsonValue& error : errors->GetArray()) {
     if (!error.IsObject()) continue;
     if (!out.empty()) out += kErrorSeparator;
-    const std::string_view field = TextOf(Member(error, "Field"));
+    std::string_view field = TextOf(Member(error, "Field"));
     const std::string_view message = TextOf(Member(error, "Message"));
     const std::string_view value = TextOf(Member(error, "Value"));
-    const std::string_view index = TextOf(Member(error, "Index"));
+    std::string_view index = TextOf(Member(error, "Index"));
+    if (const std::string* column = plan.UserColumn(field, index)) {
+      field = *column;
+      index = {};
+    }
     out += field;
     if (!field.empty() && !message.empty()) {
       out += (message[0] >= 'a' && message[0] <= 'z') ? " " : ": ";
@@ -102,7 +107,7 @@ void TableCells::WriteRows(const TablePlan& plan, const JsonValue& spell, uint32
   static const JsonValue kNone(rapidjson::kObjectType);
   const JsonValue* episodes = Member(spell, "Episodes");
   std::string spellErrors;
-  AppendErrors(spell, spellErrors);
+  AppendErrors(plan, spell, spellErrors);
   const bool spellSucceeded = Succeeded(spell);
   for (uint32_t i = 0; i < rows; ++i) {
     const JsonValue& episode = episodes != nullptr && episodes->IsArray() && i < episodes->Size() &&
@@ -121,7 +126,7 @@ void TableCells::WriteRows(const TablePlan& plan, const JsonValue& spell, uint32
       Text(column++, {}, spellSucceeded);
       Text(column++, spellErrors, true);
     }
-    AppendErrors(episode, errors);
+    AppendErrors(plan, episode, errors);
     Text(column++, {}, succeeded);
     Text(column++, errors, true);
     if (plan.trace) {

@@ -52,6 +52,9 @@ bool ReadTablePlan(std::string_view text, uint32_t columnCount, TablePlan& plan,
       plan.episodeFields.emplace_back(parts[1]);
     } else if (kind == "P" && parts.size() == 2) {
       plan.spellFields.emplace_back(parts[1]);
+    } else if (kind == "U" && parts.size() >= 3) {
+      std::vector<std::string> names(parts.begin() + 2, parts.end());
+      plan.userColumns.emplace_back(std::string(parts[1]), std::move(names));
     } else if (kind == "H" && parts.size() == 1) {
       plan.hideSpell = true;
     } else if (kind == "T" && parts.size() == 1) {
@@ -69,6 +72,17 @@ bool ReadTablePlan(std::string_view text, uint32_t columnCount, TablePlan& plan,
     return false;
   }
   return true;
+}
+
+const std::string* TablePlan::UserColumn(std::string_view field, std::string_view index) const {
+  if (userColumns.empty() || index.empty()) return nullptr;
+  std::size_t entry = 0;
+  const auto [end, problem] = std::from_chars(index.data(), index.data() + index.size(), entry);
+  if (problem != std::errc() || end != index.data() + index.size()) return nullptr;
+  for (const auto& [list, names] : userColumns) {
+    if (list == field) return entry < names.size() ? &names[entry] : nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace grouper

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace grouper {
@@ -30,6 +31,13 @@ struct TablePlan {
   std::vector<std::string> spellFields;
   bool hideSpell = false;
   bool trace = false;
+  // For each list read from numbered columns, its field and the columns' names in list
+  // order, so that its errors name the column the user wrote.
+  std::vector<std::pair<std::string, std::vector<std::string>>> userColumns;
+
+  // The column the user wrote for entry `index` of the list `field`; null when the list
+  // did not come from numbered columns or has no such entry.
+  const std::string* UserColumn(std::string_view field, std::string_view index) const;
 
   std::size_t OutputColumns() const {
     return episodeFields.size() + (hideSpell ? 0 : spellFields.size() + 2) + 2 +

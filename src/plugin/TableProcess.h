@@ -32,6 +32,8 @@ namespace grouper {
 //   H                 the spell part only wraps the row: its errors lead the row's, and
 //                     the row succeeds only when both do; no spell columns
 //   T                 ask for the trace: "SpellTrace" (without H) and "Trace" columns
+//   U field n1 n2 ... the names of the numbered columns of the list `field`, in list order:
+//                     an error of entry i is named by the i-th (as the host's CSV names it)
 // Lists and items go into each episode in the plan's order; trailing empty codes of a list
 // are dropped, and a list with no code left is absent.
 struct TableInput {
