@@ -4,7 +4,8 @@
 # many over the same prepared plug-in. It fails on any race ThreadSanitizer reports and
 # when the parallel answers differ from the sequential ones in content or order. Then the
 # batch export groups each batch of the committed batch corpus on its own threads, every
-# answer compared with the single request's.
+# answer compared with the single request's. Last, two releases of the reference data are
+# prepared in turn while threads group single requests and batches on the plug-in.
 # Usage: scripts/tsan-check.sh   (THREADS and REPEAT may be set in the environment)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,8 +19,8 @@ fail() { echo "tsan-check: $*" >&2; exit 1; }
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
-  -DGROUPER_BUILD_TESTS=OFF -DGROUPER_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$BUILD" -j "$JOBS" --target grouper batch_fuzzer sample_data >/dev/null
+  -DGROUPER_BUILD_TESTS=ON -DGROUPER_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$BUILD" -j "$JOBS" --target grouper batch_fuzzer e2e_tests sample_data >/dev/null
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT INT TERM
@@ -60,3 +61,8 @@ echo "tsan-check: grouping $# batches on the batch export's threads"
 "$BUILD/bin/batch_fuzzer" "$@" >/dev/null ||
   fail "the batches failed (status $?; 66 means ThreadSanitizer found a race)"
 echo "tsan-check: no races in the batch export"
+
+echo "tsan-check: preparing two releases in turn while threads group"
+"$BUILD/bin/e2e_tests" --gtest_brief=1 --gtest_filter='Reload.*' >"$WORK/reload.log" 2>&1 ||
+  { cat "$WORK/reload.log" >&2; fail "grouping while preparing failed (66 means ThreadSanitizer found a race)"; }
+echo "tsan-check: no races while preparing and grouping at once"

@@ -18,13 +18,14 @@
 namespace grouper::host {
 namespace {
 
-// Blocks SIGINT and SIGTERM in this thread and every thread it starts from now on, so
-// that only the thread waiting for them with sigwait receives them.
-sigset_t BlockStopSignals() {
+// Blocks SIGINT, SIGTERM and SIGHUP in this thread and every thread it starts from now
+// on, so that only the thread waiting for them with sigwait receives them.
+sigset_t BlockServiceSignals() {
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   return signals;
 }
@@ -44,7 +45,7 @@ CLI::App* AddServeCommand(CLI::App& app, ServeOptions& serve) {
       "a mode accepts for a field), GET /text?code= (the text of an error HRG), POST /group\n"
       "(application/json: one request, answered as the plug-in answers it;\n"
       "application/x-ndjson or text/csv with ?mode=: one answer per record, like group).\n"
-      "Stops on SIGINT or SIGTERM.");
+      "Reloads the data folder on SIGHUP and POST /reload; stops on SIGINT or SIGTERM.");
   command
       ->add_option("--listen", serve.listen,
                    "Address to listen on (default 127.0.0.1: this machine only; 0.0.0.0 for "
@@ -61,10 +62,17 @@ CLI::App* AddServeCommand(CLI::App& app, ServeOptions& serve) {
       ->check(cli::WholeNumber(1024, uint64_t{1} << 32));
   command
       ->add_option("--timeout", serve.timeoutSeconds,
-                   "Seconds a client may stay silent while sending a request or reading an "
-                   "answer (default 30)")
+                   "Seconds a client has to send a whole request, and to read each part of "
+                   "an answer (default 30)")
       ->option_text("SECONDS")
       ->check(cli::WholeNumber(1, 3600));
+  command
+      ->add_option("--max-connections", serve.maxConnections,
+                   "Connections open at once (default 2048); past them a client gets 503")
+      ->option_text("COUNT")
+      ->check(cli::WholeNumber(1, 1000000));
+  command->add_flag("--remote-reload", serve.remoteReload,
+                    "Take POST /reload from other machines too, not only from this one");
   return command;
 }
 
@@ -72,22 +80,32 @@ int Serve(const HostOptions& options, const ServeOptions& serve) {
   const std::unique_ptr<Plugin> plugin = LoadPlugin(options);
   ModeReadiness readiness = Prepare(*plugin, options);
   WarnOfUnavailableModes(readiness, std::cerr);
-  const GroupingService service(*plugin, WithTrailingSeparator(DataFolder(options)), serve.threads,
-                                std::move(readiness));
+  GroupingService service(*plugin, WithTrailingSeparator(DataFolder(options)), serve.threads,
+                          std::move(readiness));
   const unsigned threads =
       serve.threads > 0 ? serve.threads : std::max(1u, std::thread::hardware_concurrency());
-  ServeServer server(service, ServeLimits{serve.maxBodyBytes, serve.timeoutSeconds, threads});
+  // Before the server starts its threads, so that they inherit the blocked signals.
+  const sigset_t signals = BlockServiceSignals();
+  ServeLimits limits{serve.maxBodyBytes, serve.timeoutSeconds, threads};
+  limits.maxConnections = serve.maxConnections;
+  limits.remoteReload = serve.remoteReload;
+  ServeServer server(service, limits);
   const int port = server.Bind(serve.listen, serve.port);
   if (port < 0) {
     throw HostFailure("cannot listen on " + serve.listen + " port " + std::to_string(serve.port) +
                       " (is the address this machine's, and the port free?)");
   }
 
-  const sigset_t signals = BlockStopSignals();
   std::atomic<bool> ended{false};
-  std::thread stopper([&server, &signals, &ended] {
+  std::thread stopper([&server, &service, &signals, &ended] {
     int received = 0;
-    sigwait(&signals, &received);
+    // SIGHUP reloads the data folder; the others stop the service.
+    while (sigwait(&signals, &received) == 0 && received == SIGHUP && !ended.load()) {
+      const ServiceReply reply = service.Reload();
+      std::cerr << "grouper serve: "
+                << (reply.status == 200 ? "reloaded " : "kept the data in use: ")
+                << (reply.status == 200 ? service.DataFolder() : reply.body) << std::endl;
+    }
     // A signal may come before serving has begun, when a stop would do nothing: wait
     // for it to begin, then stop it once.
     while (!ended.load() && !server.IsRunning()) {

@@ -16,7 +16,9 @@ struct ServeOptions {
   int port = 8091;                       // 0 for any free port, which is then printed
   unsigned threads = 0;                  // 0 for one per processor core
   std::size_t maxBodyBytes = 16u << 20;  // larger request bodies are refused with 413
-  unsigned timeoutSeconds = 30;          // a client silent for longer is dropped
+  unsigned timeoutSeconds = 30;          // for a whole request; a slower client is dropped
+  unsigned maxConnections = 2048;        // open at once; past them 503
+  bool remoteReload = false;             // POST /reload from other machines
 };
 
 // Adds the subcommand and its options (all but --data) to `app`.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -67,11 +68,28 @@ bool IsInputField(const ModeSchema& mode, std::string_view field) {
                                     field) != mode.inputEpisodeFields.end();
 }
 
-Schema ParsedSchema(const std::string& text) {
+// The schema of the prepared `plugin`, with `readiness`, or every mode initialised when it
+// names none.
+std::shared_ptr<const SchemaRelease> ReadRelease(const Plugin& plugin, ModeReadiness readiness) {
+  std::string text = plugin.Schema();
   std::string error;
   std::optional<Schema> schema = Schema::Parse(text, error);
   if (!schema) throw HostFailure(error);
-  return std::move(*schema);
+  if (readiness.modes().empty()) readiness = ModeReadiness::Of(plugin, *schema, "");
+  return std::make_shared<const SchemaRelease>(
+      SchemaRelease{std::move(text), std::move(*schema), std::move(readiness)});
+}
+
+using ReloadFn = bool(GROUPER_CALL*)(const char*, int32_t);
+
+// The current time as an ISO 8601 text in UTC.
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
 }
 
 }  // namespace
@@ -84,11 +102,12 @@ std::optional<BodyFormat> FormatOfContentType(std::string_view contentType) {
   return std::nullopt;
 }
 
-BatchJob::BatchJob(const Plugin& plugin, std::string body, unsigned threads)
-    : plugin_(plugin), threads_(threads), in_(std::move(body)) {}
+BatchJob::BatchJob(const Plugin& plugin, std::shared_ptr<const SchemaRelease> release,
+                   std::string body, unsigned threads)
+    : plugin_(plugin), release_(std::move(release)), threads_(threads), in_(std::move(body)) {}
 
-bool BatchJob::Open(BodyFormat format, const Schema& schema, const std::string& mode,
-                    std::string& error) {
+bool BatchJob::Open(BodyFormat format, const std::string& mode, std::string& error) {
+  const Schema& schema = release_->schema;
   if (format == BodyFormat::kCsv) {
     const ModeSchema* found = schema.FindMode(mode);
     if (found == nullptr) {
@@ -122,10 +141,52 @@ GroupingService::GroupingService(const Plugin& plugin, std::string dataFolder, u
     : plugin_(plugin),
       dataFolder_(std::move(dataFolder)),
       threads_(threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency())),
-      schemaText_(plugin.Schema()),
-      schema_(ParsedSchema(schemaText_)),
       lookups_(plugin),
-      readiness_(std::move(readiness)) {}
+      release_(ReadRelease(plugin, std::move(readiness))) {}
+
+std::shared_ptr<const SchemaRelease> GroupingService::Release() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return release_;
+}
+
+ServiceReply GroupingService::Reload() {
+  const std::lock_guard<std::mutex> one(reloading_);
+  const auto reload = reinterpret_cast<ReloadFn>(plugin_.FindExport("CS_Reload"));
+  if (reload == nullptr) {
+    return ErrorReply(501, "the plug-in cannot replace its reference data while it groups");
+  }
+  const bool loaded = reload(dataFolder_.c_str(), 0);
+  std::string reason;
+  if (loaded) {
+    try {
+      std::shared_ptr<const SchemaRelease> release = ReadRelease(plugin_, {});
+      const std::lock_guard<std::mutex> lock(mutex_);
+      release_ = std::move(release);
+    } catch (const HostFailure& failure) {
+      reason = failure.what();
+    }
+  } else {
+    const auto error =
+        reinterpret_cast<const char*(GROUPER_CALL*)()>(plugin_.FindExport("CS_LastPrepareError"));
+    reason = error != nullptr && error() != nullptr ? error() : "";
+    if (reason.empty()) reason = "the data is damaged (grouper check names the defects)";
+  }
+  const std::string outcome = "{\"Loaded\":" + std::string(loaded ? "true" : "false") +
+                              ",\"At\":" + JsonString(UtcNow()) +
+                              (loaded ? std::string() : ",\"Error\":" + JsonString(reason)) +
+                              ",\"DataFolder\":" + JsonString(dataFolder_) + "}";
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    lastReload_ = outcome;
+  }
+  if (!loaded) {
+    return ErrorReply(422, "the data folder " + dataFolder_ +
+                               " did not load, and the data in use stays: " + reason);
+  }
+  ServiceReply reply;
+  reply.body = "{\"Reloaded\":true,\"DataFolder\":" + JsonString(dataFolder_) + "}";
+  return reply;
+}
 
 ServiceReply GroupingService::GroupRequest(const std::string& body) const {
   const std::string problem = RequestProblem(body);
@@ -141,52 +202,62 @@ ServiceReply GroupingService::GroupRequest(const std::string& body) const {
 std::variant<ServiceReply, std::shared_ptr<BatchJob>> GroupingService::StartBatch(
     BodyFormat format, const std::string& mode, std::string body) const {
   std::string known;
+  std::shared_ptr<const SchemaRelease> release = Release();
+  const Schema& schema = release->schema;
   if (!mode.empty()) {
-    const ModeSchema* found = schema_.FindMode(mode);
+    const ModeSchema* found = schema.FindMode(mode);
     if (found == nullptr) {
       return ErrorReply(
-          400, "the plug-in has no mode \"" + mode + "\"; its modes are " + schema_.ModeNames());
+          400, "the plug-in has no mode \"" + mode + "\"; its modes are " + schema.ModeNames());
     }
     known = found->name;
   } else if (format == BodyFormat::kCsv) {
     return ErrorReply(400, "CSV needs the query parameter mode to name the grouping mode (one of " +
-                               schema_.ModeNames() + ")");
+                               schema.ModeNames() + ")");
   }
-  auto job = std::make_shared<BatchJob>(plugin_, std::move(body), threads_);
+  auto job = std::make_shared<BatchJob>(plugin_, std::move(release), std::move(body), threads_);
   std::string error;
-  if (!job->Open(format, schema_, known, error)) return ErrorReply(400, error);
+  if (!job->Open(format, known, error)) return ErrorReply(400, error);
   return job;
 }
 
 ServiceReply GroupingService::SchemaReply() const {
   ServiceReply reply;
-  reply.body = schemaText_;
+  reply.body = Release()->text;
   return reply;
 }
 
 ServiceReply GroupingService::Health() const {
+  const std::shared_ptr<const SchemaRelease> release = Release();
+  std::string lastReload;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    lastReload = lastReload_;
+  }
   std::string modes;
-  for (const ModeSchema& mode : schema_.modes()) {
+  for (const ModeSchema& mode : release->schema.modes()) {
     if (!modes.empty()) modes += ",";
     modes += JsonString(mode.name);
   }
   // The service runs only over a plug-in whose data loaded; the modes that did not
   // initialise are named with why.
+  const ModeReadiness& readiness = release->readiness;
   std::string unavailable;
-  for (const ModeState& mode : readiness_.modes()) {
+  for (const ModeState& mode : readiness.modes()) {
     if (mode.initialised) continue;
     if (!unavailable.empty()) unavailable += ",";
     unavailable += JsonString(mode.name) + ":" + JsonString(mode.reason);
   }
   ServiceReply reply;
   reply.body = "{\"Status\":\"ready\",\"DataLoaded\":true,\"ModesInitialised\":" +
-               std::string(readiness_.AllInitialised() ? "true" : "false") +
+               std::string(readiness.AllInitialised() ? "true" : "false") +
                ",\"UnavailableModes\":{" + unavailable +
                "},\"Plugin\":" + JsonString(plugin_.Name()) + ",\"Version\":" +
                JsonString(std::to_string(plugin_.VersionMajor()) + "." +
                           std::to_string(plugin_.VersionMinor())) +
                ",\"DataFolder\":" + JsonString(dataFolder_) + ",\"Modes\":[" + modes +
-               "],\"Threads\":" + std::to_string(threads_) + "}";
+               "],\"Threads\":" + std::to_string(threads_) +
+               (lastReload.empty() ? std::string() : ",\"LastReload\":" + lastReload) + "}";
   return reply;
 }
 
@@ -194,10 +265,11 @@ ServiceReply GroupingService::Values(const std::string& mode, const std::string&
   if (mode.empty() || field.empty()) {
     return ErrorReply(400, "/values needs the query parameters mode and field");
   }
-  const ModeSchema* found = schema_.FindMode(mode);
+  const std::shared_ptr<const SchemaRelease> release = Release();
+  const ModeSchema* found = release->schema.FindMode(mode);
   if (found == nullptr) {
-    return ErrorReply(
-        404, "the plug-in has no mode \"" + mode + "\"; its modes are " + schema_.ModeNames());
+    return ErrorReply(404, "the plug-in has no mode \"" + mode + "\"; its modes are " +
+                               release->schema.ModeNames());
   }
   if (!IsInputField(*found, field)) {
     return ErrorReply(404, "the mode " + found->name + " reads no field \"" + field + "\"");

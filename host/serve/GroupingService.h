@@ -6,6 +6,7 @@
 #define GROUPER_HOST_SERVE_GROUPINGSERVICE_H_
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -29,17 +30,26 @@ enum class BodyFormat { kRequest, kJsonLines, kCsv };
 // application/json, application/x-ndjson (or jsonl, x-jsonlines, jsonlines), text/csv.
 std::optional<BodyFormat> FormatOfContentType(std::string_view contentType);
 
+// The schema of one data release and which of its modes initialised; the batches begun on
+// it keep it.
+struct SchemaRelease {
+  std::string text;
+  Schema schema;
+  ModeReadiness readiness;
+};
+
 // A batch whose input is read and whose output format is chosen, ready to be grouped.
 class BatchJob {
  public:
   // REQUIRES: `plugin` outlives the job and is prepared.
-  BatchJob(const Plugin& plugin, std::string body, unsigned threads);
+  BatchJob(const Plugin& plugin, std::shared_ptr<const SchemaRelease> release, std::string body,
+           unsigned threads);
   BatchJob(const BatchJob&) = delete;
   BatchJob& operator=(const BatchJob&) = delete;
 
   // Sets the formats; false, with `error` set, when the input cannot be read (a CSV
   // header that is not usable).
-  bool Open(BodyFormat format, const Schema& schema, const std::string& mode, std::string& error);
+  bool Open(BodyFormat format, const std::string& mode, std::string& error);
 
   // The content type of the output.
   const char* contentType() const { return contentType_; }
@@ -49,6 +59,7 @@ class BatchJob {
 
  private:
   const Plugin& plugin_;
+  const std::shared_ptr<const SchemaRelease> release_;
   const unsigned threads_;
   std::istringstream in_;  // over the body
   std::unique_ptr<InputFormat> input_;
@@ -59,11 +70,19 @@ class BatchJob {
 class GroupingService {
  public:
   // Reads the schema of the prepared `plugin`; `dataFolder` is what /health names, with
-  // the modes of `readiness` that did not initialise. Throws HostFailure when the schema
-  // is not readable. REQUIRES: `plugin` outlives the service and is prepared, and nothing
-  // prepares it again while the service runs.
+  // the modes of `readiness` that did not initialise, and what Reload prepares again.
+  // Throws HostFailure when the schema is not readable. REQUIRES: `plugin` outlives the
+  // service and is prepared, and only Reload prepares it again while the service runs.
   GroupingService(const Plugin& plugin, std::string dataFolder, unsigned threads,
                   ModeReadiness readiness = {});
+
+  // POST /reload and SIGHUP: prepares the data folder again beside the data in use and
+  // swaps to it when it prepared (every mode initialised) and is not damaged; otherwise
+  // the data in use stays.
+  // Grouping goes on meanwhile. The reply says which, and /health says it from then on.
+  ServiceReply Reload();
+  // The data folder, with its trailing separator.
+  const std::string& DataFolder() const { return dataFolder_; }
 
   // POST /group with one request document: the plug-in's answer, unchanged; a 400 naming
   // the problem when the body is no request.
@@ -80,13 +99,16 @@ class GroupingService {
   ServiceReply Text(const std::string& code) const;
 
  private:
+  std::shared_ptr<const SchemaRelease> Release() const;
+
   const Plugin& plugin_;
   const std::string dataFolder_;
   const unsigned threads_;
-  const std::string schemaText_;
-  const Schema schema_;
   const ReferenceLookups lookups_;
-  const ModeReadiness readiness_;
+  mutable std::mutex mutex_;  // guards the two below
+  std::shared_ptr<const SchemaRelease> release_;
+  std::string lastReload_;  // the JSON object /health shows of the last reload; "" for none
+  std::mutex reloading_;    // one reload at a time
 };
 
 }  // namespace grouper::host

@@ -1,186 +1,197 @@
 #include "serve/ServeServer.h"
 
-#include <httplib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
+#include <chrono>
 #include <exception>
-#include <variant>
+#include <memory>
+#include <thread>
+#include <vector>
 
-#include "serve/web/EntryPage.h"
+#include "serve/BodyBudget.h"
+#include "serve/HttpSession.h"
+#include "serve/ServiceRoutes.h"
 
 namespace grouper::host {
 namespace {
 
-constexpr char kHtmlType[] = "text/html; charset=utf-8";
-constexpr char kScriptType[] = "text/javascript; charset=utf-8";
-constexpr char kStyleType[] = "text/css; charset=utf-8";
-// The page loads nothing but its own script and style, and no other site may frame it.
-constexpr char kPagePolicy[] =
-    "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
-    "img-src 'self' data:; form-action 'none'; frame-ancestors 'none'; base-uri 'none'";
-constexpr char kRoutes[] =
-    "the service answers GET /, /schema, /health, /values?mode=&field=, /text?code= and "
-    "POST /group";
-// Requests in flight beside the grouping threads, so that a slow client does not hold
-// up the others.
-constexpr unsigned kFewestHandlers = 8;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
 
-void Send(httplib::Response& response, const ServiceReply& reply) {
-  response.status = reply.status;
-  response.set_content(reply.body, reply.contentType.c_str());
+// Threads that read and write connections; grouping is done on the pool.
+constexpr unsigned kIoThreads = 2;
+// The most a stop waits for the requests in flight.
+constexpr std::chrono::seconds kMostDrainTime(10);
+constexpr std::chrono::milliseconds kDrainLook(20);
+// Waited after the system had no descriptor left for a new connection.
+constexpr std::chrono::milliseconds kFullPause(50);
+constexpr std::size_t kLeastBodyBudget = 96u << 20;
+constexpr std::size_t kBodiesInBudget = 4;
+
+constexpr char kBusy[] =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
+    "Connection: close\r\nContent-Length: 88\r\n\r\n"
+    "{\"Error\":\"the service has as many connections open as it takes; try "
+    "again\",\"Status\":503}";
+
+std::size_t BodyBudgetOf(const ServeLimits& limits) {
+  if (limits.bodyBudgetBytes > 0) return limits.bodyBudgetBytes;
+  return std::max(kLeastBodyBudget, kBodiesInBudget * limits.maxBodyBytes);
 }
 
-std::string Parameter(const httplib::Request& request, const char* name) {
-  return request.has_param(name) ? request.get_param_value(name) : std::string();
-}
-
-void SendPageFile(httplib::Response& response, std::string_view content, const char* type) {
-  response.set_header("Content-Security-Policy", kPagePolicy);
-  response.set_header("X-Content-Type-Options", "nosniff");
-  response.set_header("Cache-Control", "no-cache");
-  response.set_content(content.data(), content.size(), type);
-}
-
-// Why the library refused a request on its own, in one sentence.
-std::string RefusalMessage(const httplib::Request& request, int status, std::size_t maxBody) {
-  switch (status) {
-    case 404:
-      return "there is no " + request.method + " " + request.path + "; " + kRoutes;
-    case 413:
-      return "the request body is larger than the limit of " + std::to_string(maxBody) + " bytes" +
-             (request.get_header_value("Content-Type")
-                      .starts_with("application/x-www-form-urlencoded")
-                  ? " for form data; send a request as application/json"
-                  : "");
-    case 414:
-      return "the request line is too long";
-    case 400:
-      return "the request is not well-formed HTTP";
-    default:
-      return "the request was refused with status " + std::to_string(status);
-  }
-}
-
-// cpp-httplib compresses an answer with brotli at its slowest setting whenever the client
-// accepts brotli, as browsers do: a CSV batch of a hundred thousand rows then takes about
-// thirty seconds instead of a third of one. The service offers gzip, which is fast, alone.
-void OfferGzipAlone(const httplib::Request& request) {
-  // The library hands its own request on as const; it is not const itself.
-  httplib::Headers& headers = const_cast<httplib::Headers&>(request.headers);
-  const auto accepted = headers.find("Accept-Encoding");
-  if (accepted == headers.end()) return;
-  if (accepted->second.find("gzip") == std::string::npos) {
-    headers.erase(accepted);
-  } else {
-    accepted->second = "gzip";
-  }
+// Raises the soft limit of open descriptors towards the hard one, so that the cap on
+// connections, not the system, decides when a client gets 503.
+void RaiseDescriptorLimit(unsigned connections) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  const rlim_t wanted = static_cast<rlim_t>(connections) + 256;
+  if (limit.rlim_cur >= wanted) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 }  // namespace
 
-ServeServer::ServeServer(const GroupingService& service, const ServeLimits& limits)
-    : service_(service), limits_(limits), server_(std::make_unique<httplib::Server>()) {
-  AddLimits();
-  AddRoutes();
-}
+class ServeServer::Impl {
+ public:
+  Impl(GroupingService& service, const ServeLimits& limits)
+      : limits_(limits),
+        routes_(service, limits.remoteReload),
+        budget_(BodyBudgetOf(limits)),
+        workers_(std::max(1u, limits.threads)),
+        context_{io_, workers_, routes_, limits_, budget_, registry_},
+        acceptor_(net::make_strand(io_)),
+        drainTimer_(io_) {}
+
+  int Bind(const std::string& address, int port) {
+    boost::system::error_code error;
+    const net::ip::address ip = net::ip::make_address(address, error);
+    if (error) return -1;
+    const tcp::endpoint endpoint(ip, static_cast<unsigned short>(port));
+    acceptor_.open(endpoint.protocol(), error);
+    // Lets a restarted service bind while connections of the last one linger; unlike
+    // SO_REUSEPORT it never lets two servers listen on one port.
+    if (!error) acceptor_.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error) acceptor_.bind(endpoint, error);
+    if (!error) acceptor_.listen(net::socket_base::max_listen_connections, error);
+    if (error) {
+      acceptor_.close(error);
+      return -1;
+    }
+    RaiseDescriptorLimit(limits_.maxConnections);
+    return acceptor_.local_endpoint().port();
+  }
+
+  bool Listen() {
+    if (!acceptor_.is_open()) return false;
+    Accept();
+    running_.store(true);
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < kIoThreads; ++i) threads.emplace_back([this] { Run(); });
+    Run();
+    for (std::thread& thread : threads) thread.join();
+    running_.store(false);
+    workers_.join();
+    return true;
+  }
+
+  bool IsRunning() const { return running_.load(); }
+
+  // Runs the handlers of the connections; one that throws (memory ran out) loses its
+  // connection, not the service.
+  void Run() {
+    for (;;) {
+      try {
+        io_.run();
+        return;
+      } catch (const std::exception&) {
+      }
+    }
+  }
+
+  void Stop() {
+    net::post(acceptor_.get_executor(), [this] {
+      boost::system::error_code ignored;
+      acceptor_.close(ignored);
+      registry_.Stop();
+      Drain(std::chrono::steady_clock::now() + kMostDrainTime);
+    });
+  }
+
+ private:
+  void Accept() {
+    acceptor_.async_accept(
+        net::make_strand(io_), [this](boost::system::error_code error, tcp::socket socket) {
+          if (error == net::error::operation_aborted || !acceptor_.is_open()) return;
+          if (error) {
+            // Out of descriptors, most likely: wait for some to be given back.
+            auto pause = std::make_shared<net::steady_timer>(io_, kFullPause);
+            pause->async_wait([this, pause](boost::system::error_code) { Accept(); });
+            return;
+          }
+          if (registry_.Count() >= limits_.maxConnections) {
+            RefuseBusy(std::move(socket));
+          } else {
+            std::make_shared<HttpSession>(std::move(socket), context_)->Start();
+          }
+          Accept();
+        });
+  }
+
+  // Looks again and again whether every connection has ended; requests still in flight
+  // at `deadline` are cut off.
+  void Drain(std::chrono::steady_clock::time_point deadline) {
+    if (registry_.Count() == 0) return;
+    if (std::chrono::steady_clock::now() >= deadline) return io_.stop();
+    drainTimer_.expires_after(kDrainLook);
+    drainTimer_.async_wait([this, deadline](boost::system::error_code error) {
+      if (!error) Drain(deadline);
+    });
+  }
+
+  static void RefuseBusy(tcp::socket socket) {
+    auto held = std::make_shared<tcp::socket>(std::move(socket));
+    net::async_write(*held, net::buffer(kBusy, sizeof(kBusy) - 1),
+                     [held](boost::system::error_code, std::size_t) {
+                       boost::system::error_code ignored;
+                       held->shutdown(tcp::socket::shutdown_both, ignored);
+                       held->close(ignored);
+                     });
+  }
+
+  const ServeLimits limits_;
+  ServiceRoutes routes_;
+  // Before the context, whose end destroys the sessions its handlers still hold.
+  BodyBudget budget_;
+  SessionRegistry registry_;
+  net::io_context io_;
+  net::thread_pool workers_;
+  SessionContext context_;
+  tcp::acceptor acceptor_;
+  net::steady_timer drainTimer_;
+  std::atomic<bool> running_{false};
+};
+
+ServeServer::ServeServer(GroupingService& service, const ServeLimits& limits)
+    : impl_(std::make_unique<Impl>(service, limits)) {}
 
 ServeServer::~ServeServer() = default;
 
-void ServeServer::AddLimits() {
-  const unsigned handlers = std::max(limits_.threads, kFewestHandlers);
-  server_->new_task_queue = [handlers] { return new httplib::ThreadPool(handlers); };
-  server_->set_payload_max_length(limits_.maxBodyBytes);
-  server_->set_read_timeout(static_cast<time_t>(limits_.timeoutSeconds));
-  server_->set_write_timeout(static_cast<time_t>(limits_.timeoutSeconds));
-  server_->set_keep_alive_timeout(static_cast<time_t>(std::min(limits_.timeoutSeconds, 5u)));
+int ServeServer::Bind(const std::string& address, int port) { return impl_->Bind(address, port); }
 
-  const std::size_t maxBody = limits_.maxBodyBytes;
-  const httplib::Server::HandlerWithResponse refusal = [maxBody](const httplib::Request& request,
-                                                                 httplib::Response& response) {
-    // A refusal of the service's own already says why.
-    if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    Send(response, ErrorReply(response.status, RefusalMessage(request, response.status, maxBody)));
-    return httplib::Server::HandlerResponse::Handled;
-  };
-  server_->set_error_handler(refusal);
-  server_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
-    OfferGzipAlone(request);
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  server_->set_exception_handler(
-      [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
-        std::string what = "unknown failure";
-        try {
-          if (failure) std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-          what = error.what();
-        } catch (...) {
-        }
-        Send(response, ErrorReply(500, "the request failed: " + what));
-      });
-}
+bool ServeServer::Listen() { return impl_->Listen(); }
 
-void ServeServer::AddRoutes() {
-  const GroupingService& service = service_;
-  server_->Get("/", [](const httplib::Request&, httplib::Response& response) {
-    SendPageFile(response, web::EntryPageHtml(), kHtmlType);
-  });
-  server_->Get("/entry-page.js", [](const httplib::Request&, httplib::Response& response) {
-    SendPageFile(response, web::EntryPageScript(), kScriptType);
-  });
-  server_->Get("/entry-page.css", [](const httplib::Request&, httplib::Response& response) {
-    SendPageFile(response, web::EntryPageStyle(), kStyleType);
-  });
-  server_->Get("/schema", [&service](const httplib::Request&, httplib::Response& response) {
-    Send(response, service.SchemaReply());
-  });
-  server_->Get("/health", [&service](const httplib::Request&, httplib::Response& response) {
-    Send(response, service.Health());
-  });
-  server_->Get("/values", [&service](const httplib::Request& request, httplib::Response& response) {
-    Send(response, service.Values(Parameter(request, "mode"), Parameter(request, "field")));
-  });
-  server_->Get("/text", [&service](const httplib::Request& request, httplib::Response& response) {
-    Send(response, service.Text(Parameter(request, "code")));
-  });
-  server_->Post("/group", [&service](const httplib::Request& request, httplib::Response& response) {
-    const std::string contentType = request.get_header_value("Content-Type");
-    const std::optional<BodyFormat> format = FormatOfContentType(contentType);
-    if (!format) {
-      Send(response, ErrorReply(415,
-                                "POST /group takes application/json (one request), "
-                                "application/x-ndjson (JSON Lines) or text/csv, not \"" +
-                                    contentType + "\""));
-      return;
-    }
-    if (*format == BodyFormat::kRequest) {
-      Send(response, service.GroupRequest(request.body));
-      return;
-    }
-    auto started = service.StartBatch(*format, Parameter(request, "mode"), request.body);
-    if (const ServiceReply* refused = std::get_if<ServiceReply>(&started)) {
-      Send(response, *refused);
-      return;
-    }
-    std::shared_ptr<BatchJob> job = std::get<std::shared_ptr<BatchJob>>(std::move(started));
-    response.set_chunked_content_provider(job->contentType(),
-                                          [job](std::size_t, httplib::DataSink& sink) {
-                                            job->Run(sink.os);
-                                            sink.done();
-                                            return true;
-                                          });
-  });
-}
+bool ServeServer::IsRunning() const { return impl_->IsRunning(); }
 
-int ServeServer::Bind(const std::string& address, int port) {
-  if (port == 0) return server_->bind_to_any_port(address);
-  return server_->bind_to_port(address, port) ? port : -1;
-}
-
-bool ServeServer::Listen() { return server_->listen_after_bind(); }
-
-bool ServeServer::IsRunning() const { return server_->is_running(); }
-
-void ServeServer::Stop() { server_->stop(); }
+void ServeServer::Stop() { impl_->Stop(); }
 
 }  // namespace grouper::host

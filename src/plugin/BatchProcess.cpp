@@ -44,10 +44,10 @@ const char* ChunkEnd(const char* begin, const char* end) {
 // Appends the whole answer to `request` and its NUL to `answers`, grouped into `buffer`,
 // which grows on a cut answer and is kept for the thread's later requests; false when the
 // answer would not fit into any buffer.
-bool AppendAnswer(IProcessor* processor, const char* request, std::vector<char>& buffer,
+bool AppendAnswer(const PreparedState* state, const char* request, std::vector<char>& buffer,
                   std::string& answers) {
   const std::string_view answer = WholeAnswer(buffer, [&](char* into, uint32_t size) {
-    return GuardedProcess(processor, 0, request, into, size);
+    return GuardedProcess(state, request, into, size);
   });
   // An answer is never empty: an empty view is one that fitted no buffer.
   if (answer.empty()) return false;
@@ -65,9 +65,9 @@ struct Chunk {
 // The state the threads of one batch share.
 class BatchRun {
  public:
-  BatchRun(IProcessor* processor, const char* requests, uint32_t length, char* buffer,
+  BatchRun(const PreparedState* state, const char* requests, uint32_t length, char* buffer,
            uint32_t size, std::size_t chunksAhead)
-      : processor_(processor),
+      : state_(state),
         cursor_(requests),
         end_(requests + length),
         buffer_(buffer),
@@ -125,11 +125,11 @@ class BatchRun {
     for (const char* at = chunk.begin; at < chunk.end;) {
       const void* found = std::memchr(at, '\0', static_cast<std::size_t>(chunk.end - at));
       if (found != nullptr) {
-        fitted = AppendAnswer(processor_, at, buffer, answers) && fitted;
+        fitted = AppendAnswer(state_, at, buffer, answers) && fitted;
         at = static_cast<const char*>(found) + 1;
       } else {  // the batch's last request has no NUL of its own
         const std::string last(at, chunk.end);
-        fitted = AppendAnswer(processor_, last.c_str(), buffer, answers) && fitted;
+        fitted = AppendAnswer(state_, last.c_str(), buffer, answers) && fitted;
         at = chunk.end;
       }
     }
@@ -166,7 +166,7 @@ class BatchRun {
     written_.notify_all();
   }
 
-  IProcessor* const processor_;       // not owned; may be null
+  const PreparedState* const state_;  // not owned; may be null
   const char* cursor_;                // the first request not yet claimed
   const char* const end_;             // the end of the batch
   char* const buffer_;                // the caller's; not owned
@@ -222,13 +222,13 @@ int32_t BatchThreads(int32_t requested, uint32_t length) {
   return std::clamp(requested, 1, most);
 }
 
-uint32_t ProcessBatch(IProcessor* processor, const char* requests, uint32_t length, int32_t threads,
-                      char* buffer, uint32_t size) {
+uint32_t ProcessBatch(const PreparedState* state, const char* requests, uint32_t length,
+                      int32_t threads, char* buffer, uint32_t size) {
   if (buffer == nullptr || size < kSmallestAnswerBuffer) return 0;
   if (requests == nullptr || length == 0) return 0;
   try {
     const int32_t count = BatchThreads(threads, length);
-    BatchRun run(processor, requests, length, buffer, size,
+    BatchRun run(state, requests, length, buffer, size,
                  static_cast<std::size_t>(count) * kChunksAheadPerThread);
     {
       // The threads that do start, and this one, group the batch.

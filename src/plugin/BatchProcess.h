@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "plugin/IProcessor.h"
+#include "plugin/PreparedState.h"
 
 namespace grouper {
 
@@ -29,9 +29,10 @@ int32_t BatchThreads(int32_t requested, uint32_t length);
 // they would not fit into any buffer. Returns 0, writing nothing, for an empty batch, a
 // missing buffer or one below 256 bytes, and 0 when the batch could not be grouped (memory
 // ran out). Never throws; every thread it starts has ended when it returns.
-// REQUIRES: `requests` holds `length` bytes, or is null; no Prepare overlaps the call.
-uint32_t ProcessBatch(IProcessor* processor, const char* requests, uint32_t length, int32_t threads,
-                      char* buffer, uint32_t size);
+// `state` is null when there is none to group with. REQUIRES: `requests` holds `length`
+// bytes, or is null; `state` outlives the call.
+uint32_t ProcessBatch(const PreparedState* state, const char* requests, uint32_t length,
+                      int32_t threads, char* buffer, uint32_t size);
 
 }  // namespace grouper
 

@@ -1,6 +1,5 @@
 // The C boundary: the plug-in's exports. Each working export forwards to the one
 // Processor and turns any exception into its documented failure result.
-#include <cstring>
 #include <exception>
 
 #include "plugin/BatchProcess.h"
@@ -81,20 +80,33 @@ uint32_t GROUPER_CALL CS_Process(int32_t reserved, const char* request, char* bu
 
 uint32_t GROUPER_CALL CS_ProcessBatch(const char* requests, uint32_t length, int32_t threads,
                                       char* buffer, uint32_t size) {
-  return grouper::ProcessBatch(GetPlugin(), requests, length, threads, buffer, size);
+  const grouper::Processor* processor = TheProcessor();
+  if (processor == nullptr) {
+    return grouper::ProcessBatch(nullptr, requests, length, threads, buffer, size);
+  }
+  return processor->ProcessBatch(requests, length, threads, buffer, size);
+}
+
+bool GROUPER_CALL CS_Reload(const char* path, int32_t acceptDamaged) {
+  try {
+    grouper::Processor* processor = TheProcessor();
+    return processor != nullptr && processor->Reload(path, acceptDamaged != 0);
+  } catch (...) {
+    return false;
+  }
 }
 
 const char* GROUPER_CALL CS_LastPrepareError() {
   const grouper::Processor* processor = TheProcessor();
   if (processor == nullptr) return "The plug-in could not be constructed";
-  return processor->lastPrepareError().c_str();
+  return processor->lastPrepareError();
 }
 
 const char* GROUPER_CALL CS_LastPrepareReport() {
   const grouper::Processor* processor = TheProcessor();
   if (processor == nullptr) return grouper::kNoLoadReportJson;
-  const std::string& report = processor->lastPrepareReport();
-  return report.empty() ? grouper::kNoLoadReportJson : report.c_str();
+  const char* report = processor->lastPrepareReport();
+  return *report == '\0' ? grouper::kNoLoadReportJson : report;
 }
 
 uint32_t GROUPER_CALL CS_ValidationCodes(const char* mode, const char* field, char* buffer,

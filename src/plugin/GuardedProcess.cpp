@@ -16,16 +16,31 @@ uint32_t WriteFailureResponse(char* buffer, uint32_t size) {
   return stream.Finish();
 }
 
+// `group()`'s answer, or the failure answer when there is nothing to group with (`group`
+// is empty) or grouping throws.
+template <typename Group>
+uint32_t Guarded(bool canGroup, const Group& group, char* buffer, uint32_t size) {
+  if (buffer == nullptr || size < kSmallestAnswerBuffer) return 0;
+  try {
+    if (canGroup) return group();
+  } catch (...) {
+  }
+  return WriteFailureResponse(buffer, size);
+}
+
 }  // namespace
 
 uint32_t GuardedProcess(IProcessor* processor, int32_t reserved, const char* request, char* buffer,
                         uint32_t size) {
-  if (buffer == nullptr || size < kSmallestAnswerBuffer) return 0;
-  try {
-    if (processor != nullptr) return processor->Process(reserved, request, buffer, size);
-  } catch (...) {
-  }
-  return WriteFailureResponse(buffer, size);
+  return Guarded(
+      processor != nullptr, [&] { return processor->Process(reserved, request, buffer, size); },
+      buffer, size);
+}
+
+uint32_t GuardedProcess(const PreparedState* state, const char* request, char* buffer,
+                        uint32_t size) {
+  return Guarded(
+      state != nullptr, [&] { return state->Process(request, buffer, size); }, buffer, size);
 }
 
 }  // namespace grouper

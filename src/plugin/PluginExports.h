@@ -31,11 +31,12 @@ GROUPER_EXPORT uint32_t GROUPER_CALL CS_GetSchema(char* buffer, uint32_t size);
 GROUPER_EXPORT uint32_t GROUPER_CALL CS_Process(int32_t reserved, const char* request, char* buffer,
                                                 uint32_t size);
 // An extension of the contract: why the last CS_Prepare returned false, as a NUL-terminated
-// text that stays valid until the next CS_Prepare; "" when it succeeded or was never called.
+// text that stays valid until the second CS_Prepare after it; "" when it succeeded or was
+// never called.
 GROUPER_EXPORT const char* GROUPER_CALL CS_LastPrepareError();
 // A second extension: what the last CS_Prepare found in each data file, as a NUL-terminated
-// JSON object that stays valid until the next CS_Prepare: {"folder", "loaded", "damaged",
-// "defects": [sentences], "files": [{"file", "bytes", "rows", "end", "text", ...}]}.
+// JSON object that stays valid until the second CS_Prepare after it: {"folder", "loaded",
+// "damaged", "defects": [sentences], "files": [{"file", "bytes", "rows", "end", "text", ...}]}.
 // "damaged" is true when rows of a file were left unread or a table that the modes read is
 // empty, which CS_Prepare's result does not show. Before any CS_Prepare, and after one
 // without a folder, the folder is null and the file list empty.
@@ -58,8 +59,8 @@ GROUPER_EXPORT uint32_t GROUPER_CALL CS_CodeText(const char* code, char* buffer,
 // NULs. Below the size: every answer is there. Otherwise they were cut, and a buffer of
 // count + 1 bytes holds them all (4294967295: they fit into no buffer). 0, writing
 // nothing: an empty batch, a buffer below 256 bytes, or a batch that could not be grouped
-// (memory ran out). Every thread it starts has ended when it returns; like CS_Process it
-// may overlap other grouping calls but not CS_Prepare.
+// (memory ran out). Every thread it starts has ended when it returns. Every request of a
+// batch is grouped on the same reference data, also when a preparation overlaps it.
 GROUPER_EXPORT uint32_t GROUPER_CALL CS_ProcessBatch(const char* requests, uint32_t length,
                                                      int32_t threads, char* buffer, uint32_t size);
 // Extensions for hosts that hold a table of episodes column by column (src/plugin/
@@ -80,6 +81,16 @@ GROUPER_EXPORT bool GROUPER_CALL CS_TableColumn(void* table, uint32_t column, co
                                                 uint64_t* length, const char** present,
                                                 const int32_t** codes);
 GROUPER_EXPORT void GROUPER_CALL CS_FreeTable(void* table);
+// An extension for hosts that replace their reference data while they group: prepares
+// `path` beside the data in use and puts it in use only when the preparation succeeds
+// and, unless `acceptDamaged` is non-zero, its load report calls nothing damaged; true
+// then. False keeps the data in use (and the modes registered) as they were.
+// CS_LastPrepareError and CS_LastPrepareReport describe the attempt either way.
+//
+// Any export may overlap CS_Prepare and CS_Reload: calls in flight finish on the data
+// they began on and later ones use the new; CS_Prepare and CS_Reload return once the
+// calls on the data they replaced have finished, and run one at a time.
+GROUPER_EXPORT bool GROUPER_CALL CS_Reload(const char* path, int32_t acceptDamaged);
 }
 
 #endif  // GROUPER_PLUGIN_PLUGINEXPORTS_H_

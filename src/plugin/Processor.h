@@ -1,19 +1,19 @@
-// The root object of the plug-in: it owns the reference data and the mode processors of
-// the mode catalogue, keeps the mode table, and carries out Prepare, Process and GetSchema.
+// The root object of the plug-in: it keeps the prepared state in use, carries out Prepare,
+// Process and GetSchema on it, and lets a preparation replace it while other threads group.
 #ifndef GROUPER_PLUGIN_PROCESSOR_H_
 #define GROUPER_PLUGIN_PROCESSOR_H_
 
-#include <map>
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "modes/IModeProcessor.h"
 #include "plugin/IProcessor.h"
-#include "plugin/ReferenceQueries.h"
-#include "records/ItemCatalog.h"
-#include "refdata/ReferenceData.h"
-#include "trace/TraceNames.h"
+#include "plugin/PreparedState.h"
+#include "plugin/StateSwap.h"
+#include "plugin/TableProcess.h"
 
 namespace grouper {
 
@@ -24,51 +24,51 @@ class Processor : public IProcessor {
   Processor& operator=(const Processor&) = delete;
 
   // Loads the reference data of `path` and, when that succeeds, registers and initialises
-  // every mode. A failed load unregisters the modes until the next successful Prepare, so
-  // that no mode groups with references into the emptied tables.
-  // REQUIRES: no other call overlaps it.
+  // every mode; the new state is in use whatever the outcome, so a failed load leaves no
+  // mode registered until the next successful Prepare. Calls in flight finish on the state
+  // they began on; Prepare returns once they have. Preparations run one at a time.
   bool Prepare(const char* path) override;
-  // Groups one request. Reads shared state only, so calls may overlap each other.
+  // Like Prepare, but puts the new state in use only when it succeeded and (unless
+  // `acceptDamaged`) its load found no defect; otherwise the state in use stays. True when
+  // the new state is in use.
+  bool Reload(const char* path, bool acceptDamaged);
+  // Groups one request on the state in use. Calls may overlap each other and Prepare.
   uint32_t Process(int32_t reserved, const char* request, char* buffer, uint32_t size) override;
+  // Groups a batch (BatchProcess.h), every request of it on the same state.
+  uint32_t ProcessBatch(const char* requests, uint32_t length, int32_t threads, char* buffer,
+                        uint32_t size) const;
+  // Groups a table with ProcessTable, every spell on the prepared state in use when it began.
+  void ProcessTable(const TableInput& input, int32_t threads, TableResult& result) const;
   // Writes the schema of the registered modes.
   uint32_t GetSchema(char* buffer, uint32_t size) override;
 
-  // Why the last Prepare returned false, naming every missing table, field, entry or list
-  // under the mode that looked for it; "" after a successful one.
-  const std::string& lastPrepareError() const { return lastPrepareError_; }
-  // The load report of the last Prepare as JSON text; "" when it loaded no folder.
-  const std::string& lastPrepareReport() const { return lastPrepareReport_; }
+  // Why the last preparation failed; "" after a successful one. The text stays valid
+  // until the second preparation after it.
+  const char* lastPrepareError() const { return outcome_.load()->error.c_str(); }
+  // The load report of the last preparation as JSON text; "" when it loaded no folder.
+  const char* lastPrepareReport() const { return outcome_.load()->report.c_str(); }
 
   // The codes `mode` accepts for `field`, as a JSON array, and the text of an error HRG
-  // code, with the buffer contract of Process (ReferenceQueries.h). Read shared state only.
+  // code, with the buffer contract of Process (ReferenceQueries.h).
   uint32_t ValidationCodes(std::string_view mode, std::string_view field, char* buffer,
-                           uint32_t size) const {
-    return WriteValidationCodes(referenceData_, checkedFields_, mode, field, buffer, size);
-  }
-  uint32_t CodeText(std::string_view code, char* buffer, uint32_t size) const {
-    return WriteCodeText(referenceData_, code, buffer, size);
-  }
+                           uint32_t size) const;
+  uint32_t CodeText(std::string_view code, char* buffer, uint32_t size) const;
 
  private:
-  // A registered mode with its output lists, resolved against the item catalogue once
-  // after its Initialise, so that writing a response looks no name up.
-  struct RegisteredMode {
-    IModeProcessor* mode = nullptr;  // not owned
-    std::vector<ItemName> outputSpell;
-    std::vector<ItemName> outputEpisode;
+  // What CS_LastPrepareError and CS_LastPrepareReport show of a preparation.
+  struct Outcome {
+    std::string error;
+    std::string report;
   };
 
-  void RegisterModes();
-  bool InitialiseModes();
-  const RegisteredMode* FindMode(std::string_view name) const;
+  // Records what `state` found as the last preparation's outcome.
+  void Publish(const PreparedState& state);
 
-  ReferenceData referenceData_;  // owned; refilled by Prepare
-  TraceNames traceNames_;        // the names traces give the reference data; rebuilt by Prepare
-  std::vector<std::unique_ptr<IModeProcessor>> catalogue_;    // owned; in schema order
-  std::map<std::string, RegisteredMode, std::less<>> modes_;  // short name -> mode
-  std::string lastPrepareError_;                              // reason of the last failed Prepare
-  std::string lastPrepareReport_;    // what the last Prepare's load found, as JSON
-  CheckedFieldTable checkedFields_;  // the lists the registered modes check fields against
+  std::mutex preparing_;  // one preparation at a time
+  StateSwap states_;
+  std::unique_ptr<const Outcome> lastOutcome_;     // the one shown
+  std::unique_ptr<const Outcome> earlierOutcome_;  // kept, for a reader of the one before
+  std::atomic<const Outcome*> outcome_;
 };
 
 }  // namespace grouper

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "plugin/PluginExports.h"
+#include "plugin/Processor.h"
 #include "plugin/TableProcess.h"
 
 extern "C" {
@@ -23,7 +24,12 @@ void* GROUPER_CALL CS_ProcessTable(const char* plan, uint32_t planLength,
     input.spells = spells;
     auto* result = new grouper::TableResult();
     try {
-      grouper::ProcessTable(GetPlugin(), input, threads, *result);
+      const auto* processor = static_cast<const grouper::Processor*>(GetPlugin());
+      if (processor == nullptr) {
+        grouper::ProcessTable(nullptr, input, threads, *result);
+      } else {
+        processor->ProcessTable(input, threads, *result);
+      }
     } catch (...) {
       delete result;
       return nullptr;

@@ -91,8 +91,8 @@ std::string_view TrimmedBlanks(std::string_view code) {
 // The state the threads of one table share.
 class TableRun {
  public:
-  TableRun(IProcessor* processor, const TableInput& input, const TablePlan& plan)
-      : processor_(processor),
+  TableRun(const PreparedState* state, const TableInput& input, const TablePlan& plan)
+      : state_(state),
         input_(input),
         plan_(plan),
         starts_(input.columnCount),
@@ -255,7 +255,7 @@ class TableRun {
       const auto end = static_cast<uint32_t>(input_.spellStarts[spell + 1]);
       BuildRequest(first, end, request);
       const std::string_view text = WholeAnswer(buffer, [&](char* into, uint32_t size) {
-        return GuardedProcess(processor_, 0, request.c_str(), into, size);
+        return GuardedProcess(state_, request.c_str(), into, size);
       });
       answer.Parse(text.data(), text.size());
       if (answer.HasParseError()) answer.SetObject();
@@ -264,7 +264,7 @@ class TableRun {
     return out;
   }
 
-  IProcessor* const processor_;  // not owned; may be null
+  const PreparedState* const state_;  // not owned; may be null
   const TableInput& input_;
   const TablePlan& plan_;
   std::vector<std::vector<uint32_t>> starts_;  // each column's cell starts
@@ -295,7 +295,7 @@ bool SpellsCoverRows(const TableInput& input) {
 
 }  // namespace
 
-void ProcessTable(IProcessor* processor, const TableInput& input, int32_t threads,
+void ProcessTable(const PreparedState* state, const TableInput& input, int32_t threads,
                   TableResult& result) {
   TablePlan plan;
   if (!ReadTablePlan(input.plan, input.columnCount, plan, result.error)) return;
@@ -304,7 +304,7 @@ void ProcessTable(IProcessor* processor, const TableInput& input, int32_t thread
     result.error = "the table's spells do not cover its rows in order";
     return;
   }
-  TableRun run(processor, input, plan);
+  TableRun run(state, input, plan);
   const uint32_t wanted = std::clamp(threads, 1, kMostThreads);
   const uint32_t count = std::max<uint32_t>(1, std::min(wanted, (input.spells + 1) / 2));
   // The helpers are started through the POSIX thread interface for the reason the batch

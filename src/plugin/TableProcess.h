@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/IProcessor.h"
+#include "plugin/PreparedState.h"
 
 namespace grouper {
 
@@ -65,9 +65,10 @@ struct TableResult {
   std::string error;
 };
 
-// Groups the table with `processor` (null when it could not be constructed) on up to
-// `threads` threads (below 1: one; at most 64). Throws only std::bad_alloc.
-void ProcessTable(IProcessor* processor, const TableInput& input, int32_t threads,
+// Groups the table on the prepared state `state` (null when the plug-in could not be
+// constructed), every spell on that one, on up to `threads` threads (below 1: one; at most
+// 64). Throws only std::bad_alloc.
+void ProcessTable(const PreparedState* state, const TableInput& input, int32_t threads,
                   TableResult& result);
 
 }  // namespace grouper

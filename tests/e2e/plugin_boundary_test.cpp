@@ -58,6 +58,7 @@ TEST(PluginBoundary, ExportsOnlyTheContract) {
                                           "CS_TableColumns",
                                           "CS_TableColumn",
                                           "CS_FreeTable",
+                                          "CS_Reload",
                                           "IProcessor::IProcessor()",
                                           "IProcessor::IProcessor(IProcessor const&)",
                                           "IProcessor::~IProcessor()",

@@ -97,6 +97,10 @@ int ServeProcess::Stop() {
   return ExitStatus(status);
 }
 
+void ServeProcess::Signal(int signal) const {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
 std::string ServeProcess::WaitForError() {
   std::string text = ReadAll(err_);
   if (pid_ > 0) {

@@ -30,6 +30,8 @@ class ServeProcess {
 
   // Sends SIGTERM and returns the exit status; -1 when it did not exit normally.
   int Stop();
+  // Sends `signal` (SIGHUP, for instance) and returns at once.
+  void Signal(int signal) const;
   // Waits for the process to end by itself and returns what it wrote to stderr.
   std::string WaitForError();
 
