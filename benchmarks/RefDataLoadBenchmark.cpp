@@ -25,9 +25,11 @@
 #include "SyntheticFolder.h"
 #include "refdata/Blowfish.h"
 #include "refdata/DataKey.h"
+#include "refdata/DataManifest.h"
 #include "refdata/EncryptedCsvReader.h"
 #include "refdata/ReferenceData.h"
 #include "refdata/ReferenceFiles.h"
+#include "refdata/Sha256.h"
 
 namespace grouper {
 namespace {
@@ -180,6 +182,61 @@ void BM_OpenSslDecipherAndScanFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSslDecipherAndScanFloor)->Unit(benchmark::kMillisecond);
 #endif
+
+// The same files with the manifest of their digests beside them, in a folder of their own.
+class CheckedFolder {
+ public:
+  CheckedFolder()
+      : root_(std::filesystem::path(Data().folder()).parent_path().string() + "-checked") {
+    std::filesystem::create_directories(root_);
+    std::string manifest;
+    for (const ReferenceFile& file : kReferenceFiles) {
+      const std::string name(file.name);
+      std::string bytes;
+      std::string error;
+      datatool::ReadWholeFile(Data().folder() + name, bytes, error);
+      datatool::WriteWholeFile((root_ / name).string(), bytes, error);
+      DataManifest::AppendLine(manifest, name, Sha256::HexOf(bytes));
+    }
+    std::string error;
+    datatool::WriteWholeFile((root_ / kManifestName).string(), manifest, error);
+  }
+  ~CheckedFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  CheckedFolder(const CheckedFolder&) = delete;
+  CheckedFolder& operator=(const CheckedFolder&) = delete;
+  std::string folder() const { return root_.string() + "/"; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// A load that checks every file against the manifest, beside one of the same files without
+// it, alternating; the ratio of the fastest of each is the cost of the check.
+void BM_CheckedLoadOverUnchecked(benchmark::State& state) {
+  static const CheckedFolder checked;
+  using Clock = std::chrono::steady_clock;
+  double checkedBest = 1e300;
+  double uncheckedBest = 1e300;
+  for (auto _ : state) {
+    for (const bool withManifest : {false, true}) {
+      auto reference = std::make_unique<ReferenceData>();
+      const auto start = Clock::now();
+      if (!reference->Load(withManifest ? checked.folder() : Data().folder())) {
+        state.SkipWithError(reference->lastFailure().c_str());
+      }
+      const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      double& best = withManifest ? checkedBest : uncheckedBest;
+      best = std::min(best, took);
+    }
+  }
+  state.counters["unchecked_best_ms"] = uncheckedBest;
+  state.counters["checked_best_ms"] = checkedBest;
+  state.counters["checked_over_unchecked"] = checkedBest / uncheckedBest;
+}
+BENCHMARK(BM_CheckedLoadOverUnchecked)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace
 }  // namespace grouper

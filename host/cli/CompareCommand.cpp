@@ -46,8 +46,8 @@ std::pair<HostOptions, HostOptions> ReleaseOptions(const HostOptions& host,
     throw HostFailure(
         "compare takes --plugin at most twice: the old release's, then the new one's");
   }
-  HostOptions older{host.plugin, options.data[0]};
-  HostOptions newer{host.plugin, options.data[1]};
+  HostOptions older{host.plugin, options.data[0], host.allowDamaged};
+  HostOptions newer{host.plugin, options.data[1], host.allowDamaged};
   if (!options.plugins.empty()) older.plugin = newer.plugin = options.plugins.front();
   if (options.plugins.size() == 2) newer.plugin = options.plugins.back();
   return {older, newer};

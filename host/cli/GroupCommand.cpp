@@ -25,10 +25,13 @@
 #include "plugin/Platform.h"
 #include "plugin/ReferenceLookups.h"
 #include "run/BatchRunner.h"
+#include "run/OutputFile.h"
 #include "run/SpreadsheetDamage.h"
 #include "run/StopSignals.h"
 #include "run/SummaryFiles.h"
 #include "run/TracingInput.h"
+#include "run/UntilOutputFails.h"
+#include "run/Utf8Mending.h"
 
 namespace grouper::host {
 namespace {
@@ -253,7 +256,10 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   RefuseOverwritingInput(group.input, group.output);
   std::ifstream inputFile;
   if (!IsStandardStream(group.input)) inputFile = OpenInput(group.input);
-  std::istream& in = IsStandardStream(group.input) ? std::cin : inputFile;
+  std::istream& source = IsStandardStream(group.input) ? std::cin : inputFile;
+  // Whatever the input holds, what is read of it, and so the output, is UTF-8.
+  Utf8Mending mending(*source.rdbuf());
+  std::istream in(&mending);
 
   const ModeReadiness readiness = Prepare(*plugin, options);
   const Schema schema = ReadSchema(*plugin);
@@ -297,16 +303,16 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   uint64_t resumeAfter = 0;
   if (group.resume)
     resumeAfter = RecordsInPartialOutput(partial, formats, withSpellId, csv.delimiter);
-  std::ofstream outputFile;
-  if (toFile) {
-    outputFile.open(partial, std::ios::binary | (group.resume ? std::ios::app : std::ios::trunc));
-    if (!outputFile) throw HostFailure("the output file " + group.output + " cannot be written");
+  std::string openFailure;
+  const std::unique_ptr<OutputFile> outputFile =
+      OutputFile::Open(toFile ? partial : group.output, toFile && group.resume, openFailure);
+  if (outputFile == nullptr) {
+    throw HostFailure("the output file " + group.output + " cannot be written" +
+                      (openFailure.empty() ? "" : ": " + openFailure));
   }
-  if (!toFile && !IsStandardStream(group.output)) {
-    outputFile.open(group.output, std::ios::binary | std::ios::trunc);
-    if (!outputFile) throw HostFailure("the output file " + group.output + " cannot be written");
-  }
-  std::ostream& out = outputFile.is_open() ? static_cast<std::ostream&>(outputFile) : std::cout;
+  std::ostream out(outputFile.get());
+  // A run whose output fails stops reading there.
+  input = std::make_unique<UntilOutputFails>(std::move(input), *outputFile);
   if (!warning.empty()) std::cerr << "grouper: warning: " << warning << "\n";
   if (resumeAfter == 0) out << output->Header();
 
@@ -330,13 +336,12 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  out.flush();
-  if (outputFile.is_open()) outputFile.close();
-  if (!out) {
+  if (!outputFile->Close()) {
     throw HostFailure("could not write all of the output to " +
                       (toFile                           ? partial
                        : IsStandardStream(group.output) ? std::string("standard output")
-                                                        : group.output));
+                                                        : group.output) +
+                      ": " + outputFile->reason());
   }
   if (runner.stoppedEarly() || stopSignal != 0) {
     const std::string where =
@@ -358,7 +363,9 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
       throw HostFailure("the output " + partial + " could not take its name " + group.output);
     }
   }
-  if (in.bad()) throw HostFailure("reading the input failed before its end");
+  if (source.bad()) throw HostFailure("reading the input failed before its end");
+  const std::string mended = mending.Warning();
+  if (!mended.empty()) std::cerr << "grouper: warning: " << mended << "\n";
   const bool summaryWanted =
       !group.quiet || !group.summaryFile.empty() || !group.reportFile.empty();
   const std::vector<SpreadsheetDamage> damage =

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "plugin/HostOptions.h"
+#include "run/ByteOrderMark.h"
 
 namespace grouper::host {
 
@@ -17,6 +18,7 @@ std::string FormatOfName(const std::string& name) {
 }
 
 std::string FormatOfContent(std::istream& in) {
+  SkipByteOrderMark(*in.rdbuf());  // before either format
   const int first = in.rdbuf()->sgetc();
   if (first == std::char_traits<char>::eof()) return kJsonLines;
   return first == '{' || first == ' ' || first == '\t' || first == '\r' || first == '\n'

@@ -22,7 +22,7 @@ inline bool IsStandardStream(const std::string& name) { return name.empty() || n
 std::string FormatOfName(const std::string& name);
 
 // Without a name that tells, the first byte does: JSON Lines start with a brace (or a
-// blank), a CSV header with a field name.
+// blank), a CSV header with a field name. A byte order mark before it is consumed.
 std::string FormatOfContent(std::istream& in);
 
 // Opens the input file `name`. Throws HostFailure when it is missing, a folder or cannot

@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
                  "executable or installed with it)")
       ->option_text("PATH");
   AddDataOption(app, options);
+  app.add_flag("--allow-damaged", options.allowDamaged,
+               "Use reference data that its load report calls damaged (rows cut short or "
+               "unreadable, a digest that differs from the manifest's) instead of refusing it");
 
   CLI::App* info = app.add_subcommand("info",
                                       "Show the plug-in's name, description, protocol "

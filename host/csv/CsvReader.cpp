@@ -1,5 +1,7 @@
 #include "csv/CsvReader.h"
 
+#include "run/ByteOrderMark.h"
+
 namespace grouper::host {
 namespace {
 
@@ -9,11 +11,7 @@ constexpr int kEof = std::char_traits<char>::eof();
 
 CsvReader::CsvReader(std::istream& in, char delimiter)
     : in_(in.rdbuf()), delimiter_(static_cast<unsigned char>(delimiter)) {
-  static constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-  for (unsigned char expected : kByteOrderMark) {
-    if (Peek() != expected) break;
-    Get();
-  }
+  bytesRead_ = SkipByteOrderMark(*in_);
 }
 
 int CsvReader::Get() {
@@ -51,6 +49,7 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields, std::string&
   recordLine_ = line_;
 
   std::string field;
+  std::size_t nulField = 0;  // the first field that holds a NUL byte, from 1; 0 for none
   for (;;) {
     int c = Get();
     if (c == '"' && field.empty()) {
@@ -67,6 +66,8 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields, std::string&
           Get();
         } else if (c == '\n' || (c == '\r' && Peek() != '\n')) {
           ++line_;  // the LF of a CRLF counts the line
+        } else if (c == '\0' && nulField == 0) {
+          nulField = fields.size() + 1;
         }
         field.push_back(static_cast<char>(c));
       }
@@ -85,6 +86,7 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields, std::string&
           SkipRestOfLine();
           return Status::kMalformed;
         }
+        if (c == '\0' && nulField == 0) nulField = fields.size() + 1;
         field.push_back(static_cast<char>(c));
         c = Get();
       }
@@ -93,6 +95,12 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields, std::string&
     field.clear();
     if (c == delimiter_) continue;
     if (c != kEof) EndOfLine(c);
+    if (nulField != 0) {
+      // Text never holds one; a file of UTF-16 text holds one in every other byte.
+      problem = "field " + std::to_string(nulField) +
+                " holds a NUL byte, which no CSV text does (is the file UTF-16, or not text?)";
+      return Status::kMalformed;
+    }
     return Status::kRecord;
   }
 }

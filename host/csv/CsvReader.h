@@ -26,7 +26,8 @@ class CsvReader {
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
-  // Reads the next record into `fields`. Blank lines are skipped.
+  // Reads the next record into `fields`. Blank lines are skipped. A record with a NUL
+  // byte in a field is malformed.
   Status Next(std::vector<std::string>& fields, std::string& problem);
 
   // The line on which the record last returned by Next starts (1 for the first line).

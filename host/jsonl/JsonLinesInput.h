@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run/ByteOrderMark.h"
 #include "run/InputFormat.h"
 
 namespace grouper::host {
@@ -16,9 +17,14 @@ class JsonLinesInput : public InputFormat {
   // When `mode` is not empty every request is grouped in that mode, whatever its own
   // "Group" says. `readIdentifiers`: whether the output needs the spell and episode
   // identifiers of each request; `readModes`: whether each call needs the mode its request
-  // names (for the run summary). REQUIRES: `in` outlives this object.
+  // names (for the run summary). A UTF-8 byte order mark at the start is passed over.
+  // REQUIRES: `in` outlives this object.
   JsonLinesInput(std::istream& in, std::string mode, bool readIdentifiers, bool readModes = false)
-      : in_(in), mode_(std::move(mode)), readIdentifiers_(readIdentifiers), readModes_(readModes) {}
+      : in_(in),
+        mode_(std::move(mode)),
+        readIdentifiers_(readIdentifiers),
+        readModes_(readModes),
+        bytesRead_(SkipByteOrderMark(*in.rdbuf())) {}
 
   // Blank lines are skipped; a CR before the line feed is dropped.
   bool Next(InputRecord& record, std::string& store) override;
@@ -40,8 +46,8 @@ class JsonLinesInput : public InputFormat {
   const std::string mode_;  // the mode that replaces every "Group"; "" for none
   const bool readIdentifiers_;
   const bool readModes_;
-  uint64_t line_ = 0;  // lines read so far
-  uint64_t bytesRead_ = 0;
+  uint64_t line_ = 0;        // lines read so far
+  uint64_t bytesRead_;       // with a byte order mark passed over
   std::vector<char> chunk_;  // input read ahead of the lines handed out
   std::size_t next_ = 0;     // the first byte of chunk_ not yet handed out
   std::size_t end_ = 0;      // the end of the bytes in chunk_

@@ -22,8 +22,9 @@ class HostFailure : public std::runtime_error {
 
 // Settings every subcommand shares.
 struct HostOptions {
-  std::string plugin;  // the plug-in library; "" for the one beside the executable
-  std::string data;    // the reference data folder; "" for the bundled sample data
+  std::string plugin;         // the plug-in library; "" for the one beside the executable
+  std::string data;           // the reference data folder; "" for the bundled sample data
+  bool allowDamaged = false;  // use reference data that the load report calls damaged
 };
 
 }  // namespace grouper::host

@@ -3,6 +3,7 @@
 #include <optional>
 #include <system_error>
 
+#include "plugin/DataDamage.h"
 #include "plugin/Platform.h"
 
 namespace grouper::host {
@@ -70,13 +71,28 @@ ModeReadiness PrepareModes(const Plugin& plugin, const HostOptions& options, std
 ModeReadiness Prepare(const Plugin& plugin, const HostOptions& options) {
   std::string reason;
   ModeReadiness readiness = PrepareModes(plugin, options, reason);
-  if (readiness.AnyInitialised()) return readiness;
   const std::string folder = WithTrailingSeparator(DataFolder(options));
+  if (readiness.AnyInitialised()) {
+    // Data that loaded but is damaged groups nothing, whichever modes initialised.
+    RefuseDamagedData(plugin, options, folder);
+    return readiness;
+  }
   if (readiness.modes().empty()) {
     throw HostFailure("the reference data in " + folder + " did not load: " + reason);
   }
   throw HostFailure("no grouping mode initialised with the reference data in " + folder + ": " +
                     reason);
+}
+
+// A damaged release may prepare (a file cut short still gives rows), but what it groups
+// with is not what was released.
+void RefuseDamagedData(const Plugin& plugin, const HostOptions& options,
+                       const std::filesystem::path& folder) {
+  if (options.allowDamaged) return;
+  const std::string damage = DamageOf(plugin.PrepareReport());
+  if (damage.empty()) return;
+  throw DamagedData("the reference data in " + WithTrailingSeparator(folder) +
+                    " is damaged: " + damage + " (--allow-damaged uses it all the same)");
 }
 
 Schema ReadSchema(const Plugin& plugin) {

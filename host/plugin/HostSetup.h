@@ -25,8 +25,22 @@ std::filesystem::path DataFolder(const HostOptions& options);
 ModeReadiness PrepareModes(const Plugin& plugin, const HostOptions& options, std::string& reason);
 
 // PrepareModes for the commands that group: a release that lacks what some modes need
-// still groups with the others. Throws HostFailure when no mode initialised, naming why.
+// still groups with the others. Throws HostFailure when no mode initialised, naming why,
+// and DamagedData when some did but the load report calls the data damaged, naming each
+// file and why, unless the options allow damaged data.
 ModeReadiness Prepare(const Plugin& plugin, const HostOptions& options);
+
+// The failure of a preparation whose data loaded but is damaged, which no caller goes on
+// past, unlike modes that did not initialise.
+class DamagedData : public HostFailure {
+ public:
+  using HostFailure::HostFailure;
+};
+
+// Throws DamagedData when the data `plugin` last prepared with is damaged and the options
+// do not allow that; `folder` is the data folder, for the message.
+void RefuseDamagedData(const Plugin& plugin, const HostOptions& options,
+                       const std::filesystem::path& folder);
 
 // The schema of the prepared plug-in. Throws HostFailure when it is not readable.
 Schema ReadSchema(const Plugin& plugin);

@@ -42,7 +42,20 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-void WriteFile(Writer& writer, const ReferenceFile& file, const FileReport& report) {
+std::string_view ManifestName(ManifestState state) {
+  switch (state) {
+    case ManifestState::kAbsent:
+      return "absent";
+    case ManifestState::kRead:
+      return "checked";
+    case ManifestState::kUnreadable:
+      return "unreadable";
+  }
+  return "";
+}
+
+// `checked`: the files were checked against a manifest of digests.
+void WriteFile(Writer& writer, const ReferenceFile& file, const FileReport& report, bool checked) {
   writer.StartObject();
   Member(writer, "file", file.name);
   Member(writer, "bytes", report.bytes);
@@ -56,6 +69,12 @@ void WriteFile(Writer& writer, const ReferenceFile& file, const FileReport& repo
   if (!report.problem.empty()) Member(writer, "problem", report.problem);
   Text(writer, "tableEmpty");
   writer.Bool(report.tableEmpty);
+  if (report.nonTextRows != 0) {
+    Member(writer, "nonTextRows", report.nonTextRows);
+    Member(writer, "firstNonTextRow", report.firstNonTextRow);
+  }
+  if (report.cutRow != 0) Member(writer, "cutRow", report.cutRow);
+  if (checked) Member(writer, "digest", DigestCheckName(report.digest));
   Member(writer, "text", DescribeFile(file, report));
   writer.EndObject();
 }
@@ -82,9 +101,11 @@ std::string LoadReportJson(const LoadReport& report) {
   Text(writer, "files");
   writer.StartArray();
   for (std::size_t index = 0; index < kReferenceFiles.size(); ++index) {
-    WriteFile(writer, kReferenceFiles[index], report.files[index]);
+    WriteFile(writer, kReferenceFiles[index], report.files[index],
+              report.manifest == ManifestState::kRead);
   }
   writer.EndArray();
+  Member(writer, "manifest", ManifestName(report.manifest));
   writer.EndObject();
   return std::string(buffer.GetString(), buffer.GetSize());
 }

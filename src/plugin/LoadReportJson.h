@@ -18,10 +18,14 @@ inline constexpr char kNoLoadReportJson[] =
 // `report` as one compact JSON object:
 //   {"folder":"...","loaded":true,"damaged":false,"defects":["..."],
 //    "files":[{"file":"Lists.csv.enc","bytes":5200,"rows":331,"end":"fill row",
-//              "tableEmpty":false,"text":"5200 bytes, 331 rows"}, ...]}
-// A file entry also has "row" (the row that ended the reading) when one did, "fields"
-// and "rowsAfter" for a row of the wrong field count, and "problem" when the file could
-// not be opened. kNoLoadReportJson when the report was never attempted.
+//              "tableEmpty":false,"digest":"matches","text":"5200 bytes, 331 rows"}, ...],
+//    "manifest":"checked"}
+// "manifest" is "absent", "checked" or "unreadable". A file entry also has "row" (the row
+// that ended the reading) when one did, "fields" and "rowsAfter" for a row of the wrong
+// field count, "problem" when the file could not be opened, "nonTextRows" and
+// "firstNonTextRow" when rows hold bytes that are no text, "cutRow" for a last row
+// without its line feed, and "digest" when a manifest was checked. kNoLoadReportJson
+// when the report was never attempted.
 std::string LoadReportJson(const LoadReport& report);
 
 }  // namespace grouper

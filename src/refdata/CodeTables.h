@@ -34,10 +34,17 @@ class CodeList : public TextFlatMap<int32_t> {
     return sealed_.Lookup(code, size(), std::identity(), [&] { return ValueByText(code); });
   }
   std::optional<int32_t> Value(const char* code) const { return Value(std::string_view(code)); }
+  // As Value, for a code the list most likely holds (a coded procedure's rank in the
+  // procedure hierarchy): the filter that turns absent codes away is passed over.
+  std::optional<int32_t> HeldValue(const std::string& code) const {
+    return sealed_.LookupHeld(code, size(), std::identity(), [&] { return ValueByText(code); });
+  }
 
   // Asks the processor to fetch what a Value of `code` will read first; changes nothing.
   // Looking several codes up goes quicker when each is fetched ahead.
   void Prefetch(const std::string& code) const { sealed_.Prefetch(code, size()); }
+  // The same for a HeldValue.
+  void PrefetchHeld(const std::string& code) const { sealed_.PrefetchHeld(code, size()); }
 
   // Every code of the list packed, when the list is sealed, unchanged since and all its
   // codes pack; null otherwise.

@@ -18,6 +18,37 @@ constexpr std::size_t kWordBytes = sizeof(uint64_t);
 constexpr uint64_t kLowBits = 0x0101010101010101ULL;
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
+// What a byte of the plain text is, for the check that the text is text. A lead byte of
+// UTF-8 says how many continuation bytes follow, and the first of them may be confined to
+// a narrower range (no overlong forms, no surrogates, nothing above U+10FFFF).
+enum ByteKind : uint8_t { kText, kNonText, kLead2, kLead3, kLead4 };
+
+constexpr std::array<uint8_t, 256> kByteKinds = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (std::size_t byte = 0; byte < kinds.size(); ++byte) {
+    if (byte == '\t' || byte == '\n' || byte == '\r' || (byte >= 0x20 && byte < 0x7F)) {
+      kinds[byte] = kText;
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+      kinds[byte] = kLead2;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      kinds[byte] = kLead3;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      kinds[byte] = kLead4;
+    } else {
+      kinds[byte] = kNonText;  // controls, DEL, stray continuation bytes, C0, C1, F5-FF
+    }
+  }
+  return kinds;
+}();
+
+// The range of the first continuation byte after `lead`.
+constexpr uint8_t FirstContinuationLow(uint8_t lead) {
+  return lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+}
+constexpr uint8_t FirstContinuationHigh(uint8_t lead) {
+  return lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+}
+
 // The word whose every byte is `byte`.
 constexpr uint64_t Repeated(uint8_t byte) { return kLowBits * byte; }
 
@@ -29,14 +60,35 @@ constexpr uint64_t EqualBytes(uint64_t word, uint64_t pattern) {
   return (difference - kLowBits) & ~difference & kHighBits;
 }
 
+// The high bit of each byte of `word` that is zero, exactly: no borrow or carry crosses
+// from one byte into the next.
+constexpr uint64_t ZeroBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = ~kHighBits;
+  return ~(((word & kLow7) + kLow7) | word) & kHighBits;
+}
+
+// Whether every byte of `word` is printable ASCII (0x20 to 0x7E) or a line feed, the bytes
+// of nearly every file, so that rows pass eight bytes at a time without a branch between
+// them. A byte below 0x20 has the high bit clear in its low seven bits plus 0x60; the sum
+// never carries into the next byte.
+constexpr bool AllPlainText(uint64_t word) {
+  constexpr uint64_t kLow7 = ~kHighBits;
+  const uint64_t control = ~((word & kLow7) + Repeated(0x60)) & ~word & kHighBits;
+  const uint64_t lineFeeds = ZeroBytes(word ^ Repeated(kLineFeed));
+  const uint64_t deletes = ZeroBytes(word ^ Repeated(0x7F));
+  return ((word & kHighBits) | (control & ~lineFeeds) | deletes) == 0;
+}
+
 }  // namespace
 
 EncryptedCsvReader::EncryptedCsvReader() = default;
 EncryptedCsvReader::~EncryptedCsvReader() = default;
 
-bool EncryptedCsvReader::Open(const std::string& path, std::string_view key, CsvFormat format) {
+bool EncryptedCsvReader::Open(const std::string& path, std::string_view key, CsvFormat format,
+                              Sha256* rawDigest) {
   Close();
   failure_ = OpenFailure::kNone;
+  rawDigest_ = rawDigest;
   // A FIFO would block the open until some writer appears, a device such as /dev/zero
   // would never end: what is not a regular file is refused before it is opened.
   path_ = ExamineDataPath(path);
@@ -83,6 +135,7 @@ bool EncryptedCsvReader::Open(const std::string& path, std::string_view key, Csv
     const uint8_t* lineFeed = std::find(begin, begin + valid_, kLineFeed);
     position_ =
         lineFeed == begin + valid_ ? valid_ : static_cast<std::size_t>(lineFeed - begin) + 1;
+    headerNonText_ = TakeNonTextBefore(position_);
   }
   return true;
 }
@@ -104,6 +157,25 @@ void EncryptedCsvReader::Close() {
   readFailed_ = false;
   rowUnterminated_ = false;
   rowTooLong_ = false;
+  rowNonText_ = false;
+  headerNonText_ = false;
+  rawDigest_ = nullptr;
+  nonText_.clear();
+  nonText_.shrink_to_fit();
+  nonTextNext_ = 0;
+  utf8Needed_ = 0;
+}
+
+void EncryptedCsvReader::DigestRest() {
+  if (rawDigest_ == nullptr || file_ == nullptr || buffer_ == nullptr) return;
+  while (lastReadFull_ && !readFailed_) {
+    const std::size_t read = std::fread(buffer_.get(), 1, kChunkSize, file_.get());
+    readFailed_ = std::ferror(file_.get()) != 0;
+    lastReadFull_ = read == kChunkSize;
+    rawDigest_->Update(buffer_.get(), read);
+  }
+  valid_ = 0;
+  position_ = 0;
 }
 
 // Reads and deciphers the next chunk. A last block of fewer than eight file bytes (a file
@@ -119,11 +191,69 @@ bool EncryptedCsvReader::FillBuffer() {
     return false;
   }
   lastReadFull_ = read == kChunkSize;
+  if (rawDigest_ != nullptr) rawDigest_->Update(buffer_.get(), read);
   const std::size_t blocks = (read + Blowfish::kBlockSize - 1) / Blowfish::kBlockSize;
   std::memset(buffer_.get() + read, 0, blocks * Blowfish::kBlockSize - read);
   cipher_->DecipherBlocks(buffer_.get(), blocks);
   valid_ = read;
+  MarkNonText();
   return read > 0;
+}
+
+// Printable ASCII and line feeds, which are nearly all of any data file, are passed over
+// eight bytes at a time; the other bytes one at a time. A UTF-8 sequence that another byte breaks
+// off (a line feed, the end of the data) is noted at that byte, which is then looked at afresh.
+void EncryptedCsvReader::MarkNonText() {
+  nonText_.clear();
+  nonTextNext_ = 0;
+  const uint8_t* bytes = buffer_.get();
+  for (std::size_t i = 0; i < valid_; ++i) {
+    if (utf8Needed_ == 0) {
+      while (i + kWordBytes <= valid_) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i, kWordBytes);
+        if (!AllPlainText(word)) break;
+        i += kWordBytes;
+      }
+      if (i == valid_) break;
+    }
+    const uint8_t byte = bytes[i];
+    if (utf8Needed_ != 0) {
+      if (byte >= utf8Low_ && byte <= utf8High_) {
+        --utf8Needed_;
+        utf8Low_ = 0x80;
+        utf8High_ = 0xBF;
+        continue;
+      }
+      nonText_.push_back(static_cast<uint32_t>(i));
+      utf8Needed_ = 0;
+    }
+    switch (kByteKinds[byte]) {
+      case kText:
+        break;
+      case kNonText:
+        nonText_.push_back(static_cast<uint32_t>(i));
+        break;
+      default:
+        utf8Needed_ = kByteKinds[byte] - kLead2 + 1;
+        utf8Low_ = FirstContinuationLow(byte);
+        utf8High_ = FirstContinuationHigh(byte);
+        break;
+    }
+  }
+  if (utf8Needed_ != 0 && !lastReadFull_ && valid_ != 0) {
+    nonText_.push_back(static_cast<uint32_t>(valid_ - 1));  // the data ends inside a sequence
+    utf8Needed_ = 0;
+  }
+}
+
+bool EncryptedCsvReader::TakeNonTextBefore(std::size_t end) {
+  bool found = false;
+  while (nonTextNext_ < nonText_.size() && nonText_[nonTextNext_] < end) {
+    found = true;
+    ++nonTextNext_;
+  }
+  return found;
 }
 
 void EncryptedCsvReader::AddField() {
@@ -187,6 +317,7 @@ std::size_t EncryptedCsvReader::NextRow() {
   if (rowTooLong_ || buffer_ == nullptr) return 0;  // after a long row or a failed Open
   fieldCount_ = 0;
   rowUnterminated_ = false;
+  rowNonText_ = false;
   StartField(position_);
   bool inQuotes = false;
   bool copying = false;  // the current field is built in its storage, not viewed in the chunk
@@ -205,6 +336,7 @@ std::size_t EncryptedCsvReader::NextRow() {
       earlierBytes += valid_ - rowStart;
       rowStart = 0;
       if (earlierBytes > kMaxRowBytes) return RefuseLongRow();
+      if (TakeNonTextBefore(valid_)) rowNonText_ = true;
       KeepRowFields(position, copying);
       copying = true;
       if (!FillBuffer()) break;
@@ -233,6 +365,7 @@ std::size_t EncryptedCsvReader::NextRow() {
         return RefuseLongRow();
       }
       position_ = position;
+      if (TakeNonTextBefore(position)) rowNonText_ = true;
       return fieldCount_;  // the line feed that ends the row
     }
     StartField(position);

@@ -1,6 +1,8 @@
 // Reads one enciphered reference data file: deciphers it chunk by chunk and cuts the
 // plain text into rows of fields, with quotes as grouping marks only. Only a regular file
-// of whole cipher blocks is read, and no row may grow past a bound.
+// of whole cipher blocks is read, and no row may grow past a bound. It marks the rows that
+// hold bytes that are no text (what a wrong key or a damaged block deciphers to), and may
+// take the digest of the file's raw bytes as they are read.
 #ifndef GROUPER_REFDATA_ENCRYPTEDCSVREADER_H_
 #define GROUPER_REFDATA_ENCRYPTEDCSVREADER_H_
 
@@ -16,6 +18,7 @@
 #include "refdata/Blowfish.h"
 #include "refdata/CsvFormat.h"
 #include "refdata/DataPath.h"
+#include "refdata/Sha256.h"
 
 namespace grouper {
 
@@ -45,8 +48,10 @@ class EncryptedCsvReader {
   // first chunk, or the whole chunk when it holds none). False, with Failure() saying
   // why, when `path` is not a regular file (it is then never opened), is not a whole
   // number of cipher blocks long, cannot be opened, or reading it fails at once. Closes
-  // any file opened before.
-  bool Open(const std::string& path, std::string_view key, CsvFormat format);
+  // any file opened before. When `rawDigest` is given, every byte read from the file is
+  // added to it as it stands, before it is deciphered.
+  bool Open(const std::string& path, std::string_view key, CsvFormat format,
+            Sha256* rawDigest = nullptr);
 
   // Why the last Open returned false; kNone after one that succeeded.
   OpenFailure Failure() const { return failure_; }
@@ -66,6 +71,17 @@ class EncryptedCsvReader {
   // True when reading stopped at a row longer than kMaxRowBytes.
   bool RowTooLong() const { return rowTooLong_; }
 
+  // True when the row NextRow read last (or, for HeaderHoldsNonText, the header line Open
+  // passed over) holds a byte that is no text: a control byte other than tab and carriage
+  // return, DEL, or a byte that is not part of well-formed UTF-8. Printable ASCII, the
+  // separators and UTF-8 text such as "é" are text.
+  bool RowHoldsNonText() const { return rowNonText_; }
+  bool HeaderHoldsNonText() const { return headerNonText_; }
+
+  // Reads what is left of the file without deciphering it, so that the digest given to
+  // Open covers the whole file however early the rows stopped being read.
+  void DigestRest();
+
   // The fields of the row that NextRow read last; valid until the next call of NextRow,
   // Open or Close.
   std::span<const std::string_view> Fields() const { return {fields_.data(), fieldCount_}; }
@@ -82,6 +98,11 @@ class EncryptedCsvReader {
   };
 
   bool FillBuffer();
+  // Notes where the chunk just deciphered holds bytes that are no text.
+  void MarkNonText();
+  // Whether a byte noted by MarkNonText lies before byte `end` of the chunk; passes over
+  // those that do.
+  bool TakeNonTextBefore(std::size_t end);
   // Ends the data at a row that has grown too long: 0 fields, RowTooLong() true.
   std::size_t RefuseLongRow();
   const char* ChunkText() const { return reinterpret_cast<const char*>(buffer_.get()); }
@@ -115,8 +136,18 @@ class EncryptedCsvReader {
   bool readFailed_ = false;                      // the stream reported an error
   bool rowUnterminated_ = false;                 // the last row ended with the data
   bool rowTooLong_ = false;                      // a row passed kMaxRowBytes
-  OpenFailure failure_ = OpenFailure::kNone;     // why the last Open failed
-  DataPath path_;                                // what the last Open found
+  bool rowNonText_ = false;                      // the last row holds a byte that is no text
+  bool headerNonText_ = false;                   // the header line does
+  Sha256* rawDigest_ = nullptr;                  // takes the raw bytes read; not owned
+  std::vector<uint32_t> nonText_;                // chunk bytes that are no text, in order
+  std::size_t nonTextNext_ = 0;                  // the first of them not yet passed over
+  // A UTF-8 sequence may run from one chunk into the next: the continuation bytes it
+  // still needs, and the range the next of them must lie in.
+  unsigned utf8Needed_ = 0;
+  uint8_t utf8Low_ = 0x80;
+  uint8_t utf8High_ = 0xBF;
+  OpenFailure failure_ = OpenFailure::kNone;  // why the last Open failed
+  DataPath path_;                             // what the last Open found
   CsvFormat format_;
   std::array<uint8_t, 256> stops_{};  // per byte: kStopsOutside | kStopsInside
   uint64_t lineFeedWord_ = 0;         // the line feed in every byte

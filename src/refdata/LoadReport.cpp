@@ -1,6 +1,7 @@
 #include "refdata/LoadReport.h"
 
 #include "refdata/Blowfish.h"
+#include "refdata/DataManifest.h"
 #include "refdata/EncryptedCsvReader.h"
 
 namespace grouper {
@@ -43,6 +44,34 @@ std::string EarlyEnd(const ReferenceFile& file, const FileReport& report) {
 
 bool ReadToTheEnd(ReadEnd end) { return end == ReadEnd::kEndOfData || end == ReadEnd::kFillRow; }
 
+// The defects of a file that was read to its end and whose content is still not sound.
+void AddContentDefects(const std::string& name, const FileReport& report,
+                       std::vector<std::string>& defects) {
+  if (report.nonTextRows != 0) {
+    defects.push_back(name + ": row " + std::to_string(report.firstNonTextRow) +
+                      (report.nonTextRows == 1
+                           ? " holds"
+                           : " and " + Count(report.nonTextRows - 1, "other row") + " hold") +
+                      " bytes that are neither text nor field separators (is the file "
+                      "damaged, or enciphered with another key?)");
+  }
+  if (report.cutRow != 0) {
+    defects.push_back(name + ": its last row, row " + std::to_string(report.cutRow) +
+                      ", has no line feed: the file may have been cut short");
+  }
+  switch (report.digest) {
+    case DigestCheck::kDiffers:
+      defects.push_back(name + ": its SHA-256 digest is not the one " + std::string(kManifestName) +
+                        " gives: the file was damaged or changed after it was enciphered");
+      break;
+    case DigestCheck::kNotListed:
+      defects.push_back(name + ": " + std::string(kManifestName) + " gives no digest for it");
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 std::string_view ReadEndName(ReadEnd end) {
@@ -65,6 +94,20 @@ std::string_view ReadEndName(ReadEnd end) {
       return "row too long";
     case ReadEnd::kLoadError:
       return "load error";
+  }
+  return "";
+}
+
+std::string_view DigestCheckName(DigestCheck check) {
+  switch (check) {
+    case DigestCheck::kNotChecked:
+      return "not checked";
+    case DigestCheck::kMatches:
+      return "matches";
+    case DigestCheck::kDiffers:
+      return "differs";
+    case DigestCheck::kNotListed:
+      return "not listed";
   }
   return "";
 }
@@ -108,6 +151,9 @@ std::string DescribeCause(const ReferenceFile& file, const FileReport& report) {
 
 std::vector<std::string> LoadReport::Defects() const {
   std::vector<std::string> defects;
+  if (manifest == ManifestState::kUnreadable) {
+    defects.push_back(std::string(kManifestName) + ": " + manifestProblem);
+  }
   for (std::size_t index = 0; index < files.size(); ++index) {
     const ReferenceFile& file = kReferenceFiles[index];
     const FileReport& report = files[index];
@@ -119,6 +165,7 @@ std::vector<std::string> LoadReport::Defects() const {
       defects.push_back(name + ": " + DescribeFile(file, report) +
                         "; its table is empty, and the modes read it");
     }
+    AddContentDefects(name, report, defects);
   }
   return defects;
 }

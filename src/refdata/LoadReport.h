@@ -31,15 +31,37 @@ enum class ReadEnd {
 // The name of an end in the report ("end of data", "wrong field count", ...).
 std::string_view ReadEndName(ReadEnd end);
 
+// What the manifest of digests said of a file.
+enum class DigestCheck {
+  kNotChecked,  // there is no manifest, or the file was not read
+  kMatches,
+  kDiffers,    // the file is not what was enciphered
+  kNotListed,  // the manifest gives no digest for it
+};
+
+// The name of a check in the report ("matches", "differs", ...).
+std::string_view DigestCheckName(DigestCheck check);
+
 struct FileReport {
   ReadEnd end = ReadEnd::kNotRead;
-  std::string problem;        // kNotOpened: why, e.g. "it is a FIFO, not a regular file"
-  uint64_t bytes = 0;         // the file's length, when it was examined
-  std::size_t rows = 0;       // rows of the table's shape read into the table
-  std::size_t endRow = 0;     // the row that ended the reading, counting a header as row 1
-  std::size_t endFields = 0;  // kWrongFieldCount: that row's number of fields
-  std::size_t rowsAfter = 0;  // kWrongFieldCount: rows after that row, never read
-  bool tableEmpty = true;     // the file's table holds nothing after the load
+  std::string problem;              // kNotOpened: why, e.g. "it is a FIFO, not a regular file"
+  uint64_t bytes = 0;               // the file's length, when it was examined
+  std::size_t rows = 0;             // rows of the table's shape read into the table
+  std::size_t endRow = 0;           // the row that ended the reading, counting a header as row 1
+  std::size_t endFields = 0;        // kWrongFieldCount: that row's number of fields
+  std::size_t rowsAfter = 0;        // kWrongFieldCount: rows after that row, never read
+  bool tableEmpty = true;           // the file's table holds nothing after the load
+  std::size_t nonTextRows = 0;      // rows read that hold bytes that are no text
+  std::size_t firstNonTextRow = 0;  // the first of them (a header is row 1); 0 for none
+  std::size_t cutRow = 0;           // a last row read without its line feed; 0 for none
+  DigestCheck digest = DigestCheck::kNotChecked;
+};
+
+// Whether the data folder had a manifest of digests, and whether it could be read.
+enum class ManifestState {
+  kAbsent,      // the data loads without the check
+  kRead,        // every file read is checked against it
+  kUnreadable,  // present but not a manifest: the data counts as damaged
 };
 
 struct LoadReport {
@@ -47,9 +69,13 @@ struct LoadReport {
   std::string folder;      // the folder text as given
   bool loaded = false;     // the load's result
   std::array<FileReport, kReferenceFiles.size()> files;
+  ManifestState manifest = ManifestState::kAbsent;
+  std::string manifestProblem;  // kUnreadable: why
 
-  // One sentence per defect: a file whose reading did not reach the end of its data, and
-  // a table that the modes read left empty. None when the data is sound.
+  // One sentence per defect: a file whose reading did not reach the end of its data, a
+  // table that the modes read left empty, rows that hold bytes that are no text, a last
+  // row cut short, a digest that differs from the manifest's or is missing from it, and a
+  // manifest that cannot be read. None when the data is sound.
   std::vector<std::string> Defects() const;
   bool Damaged() const { return !Defects().empty(); }
 };

@@ -107,6 +107,24 @@ class PackedCodeView {
     }
   }
 
+  // As Find, without the filter: for lookups that mostly find their code (a validation
+  // list's), which the filter would let through after a read of its own.
+  std::optional<int32_t> FindPresent(uint64_t word) const {
+    if (slots_ == nullptr) return std::nullopt;
+    for (std::size_t at = SlotOf(word);; at = (at + 1) & mask_) {
+      if (slots_[at].key == word) return slots_[at].value;
+      if (slots_[at].key == kEmptyPackedSlot) return std::nullopt;
+    }
+  }
+  // Asks the processor to fetch the slot where a FindPresent of `word` begins.
+  void PrefetchPresent(uint64_t word) const {
+#if defined(__GNUC__) || defined(__clang__)
+    if (slots_ != nullptr) __builtin_prefetch(&slots_[SlotOf(word)]);
+#else
+    static_cast<void>(word);
+#endif
+  }
+
   // Asks the processor to fetch the filter word that a Find of `word` reads first (its
   // slot is read only when the filter lets the code through). Changes nothing.
   void Prefetch(uint64_t word) const {

@@ -1,6 +1,8 @@
 #include "refdata/ReferenceData.h"
 
+#include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 
 #include "refdata/DataKey.h"
@@ -56,21 +58,27 @@ bool ReferenceData::LoadFiles(std::string_view folder) {
     return false;
   }
   bool allRead = true;
+  std::optional<DataManifest> manifest;
+  ReadManifest(folder, manifest);
   EncryptedCsvReader reader;
+  Sha256 digest;
   for (std::size_t index = 0; index < kReferenceFiles.size(); ++index) {
     const auto fileIndex = static_cast<ReferenceFileIndex>(index);
     const ReferenceFile& file = kReferenceFiles[index];
     FileReport& report = report_.files[index];
     const std::string path = std::string(folder) + std::string(file.name);
-    if (!OpenFile(reader, path, fileIndex)) {
+    if (!OpenFile(reader, path, fileIndex, manifest ? &digest : nullptr)) {
       allRead = false;
       reader.Close();
+      digest.Finish();  // what was read of the file is forgotten
       continue;
     }
     TableRows rows(reader, file);
     const ImportOutcome outcome = ImportFile(fileIndex, rows);
     rows.Conclude(outcome.has_value(), report);
+    reader.DigestRest();
     reader.Close();
+    CheckDigest(manifest, fileIndex, digest);
     report.tableEmpty = TableEmpty(fileIndex);
     if (outcome) {
       AddFailure(LoadErrorText(*outcome, path, rows.RowNumber()));
@@ -92,10 +100,52 @@ bool ReferenceData::LoadFiles(std::string_view folder) {
   return allRead;
 }
 
+// The manifest is read whole with the C runtime, like the data files, and only when it is
+// a regular file of a sensible length.
+void ReferenceData::ReadManifest(std::string_view folder, std::optional<DataManifest>& manifest) {
+  const std::string path = std::string(folder) + std::string(kManifestName);
+  const DataPath examined = ExamineDataPath(path);
+  if (examined.kind == PathKind::kMissing) return;
+  report_.manifest = ManifestState::kUnreadable;
+  if (examined.kind != PathKind::kRegularFile) {
+    report_.manifestProblem = NotARegularFile(examined.kind);
+    return;
+  }
+  if (examined.bytes > kMaxManifestBytes) {
+    report_.manifestProblem =
+        std::to_string(examined.bytes) + " bytes, more than a manifest of " + "digests can hold";
+    return;
+  }
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  std::string text(kMaxManifestBytes + 1, '\0');
+  const std::size_t read =
+      file == nullptr ? 0 : std::fread(text.data(), 1, text.size(), file.get());
+  if (file == nullptr || std::ferror(file.get()) != 0) {
+    report_.manifestProblem = "it cannot be read";
+    return;
+  }
+  text.resize(read);
+  manifest = DataManifest::Parse(text, report_.manifestProblem);
+  if (manifest) report_.manifest = ManifestState::kRead;
+}
+
+void ReferenceData::CheckDigest(const std::optional<DataManifest>& manifest,
+                                ReferenceFileIndex file, Sha256& digest) {
+  if (!manifest) return;
+  const std::string hex = Sha256::Hex(digest.Finish());
+  const std::string* expected = manifest->Find(kReferenceFiles[file].name);
+  report_.files[file].digest = expected == nullptr ? DigestCheck::kNotListed
+                               : *expected == hex  ? DigestCheck::kMatches
+                                                   : DigestCheck::kDiffers;
+}
+
 bool ReferenceData::OpenFile(EncryptedCsvReader& reader, const std::string& path,
-                             ReferenceFileIndex file) {
+                             ReferenceFileIndex file, Sha256* digest) {
   FileReport& report = report_.files[file];
-  const bool opened = reader.Open(path, kDataKey, kReferenceFiles[file].format);
+  const bool opened = reader.Open(path, kDataKey, kReferenceFiles[file].format, digest);
   report.bytes = reader.Path().bytes;
   switch (reader.Failure()) {
     case EncryptedCsvReader::OpenFailure::kNone:

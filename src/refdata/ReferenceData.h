@@ -3,14 +3,17 @@
 #ifndef GROUPER_REFDATA_REFERENCEDATA_H_
 #define GROUPER_REFDATA_REFERENCEDATA_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "refdata/DataManifest.h"
 #include "refdata/LoadError.h"
 #include "refdata/LoadReport.h"
 #include "refdata/ReferenceFiles.h"
 #include "refdata/ReferenceTypes.h"
 #include "refdata/RuleArena.h"
+#include "refdata/Sha256.h"
 #include "refdata/SlotRegion.h"
 
 namespace grouper {
@@ -60,9 +63,17 @@ class ReferenceData {
  private:
   void ClearTables();
   bool LoadFiles(std::string_view folder);
-  // Opens `path` for `file`; when that fails, records why in its report and the failures.
-  bool OpenFile(EncryptedCsvReader& reader, const std::string& path, ReferenceFileIndex file);
+  // Opens `path` for `file`, its raw bytes going to `digest` when one is given; when that
+  // fails, records why in its report and the failures.
+  bool OpenFile(EncryptedCsvReader& reader, const std::string& path, ReferenceFileIndex file,
+                Sha256* digest);
   ImportOutcome ImportFile(ReferenceFileIndex file, TableRows& rows);
+  // Reads the manifest of digests in `folder`, if there is one, into `manifest` and notes
+  // in the report what was found.
+  void ReadManifest(std::string_view folder, std::optional<DataManifest>& manifest);
+  // Compares the digest of a file read with the manifest's.
+  void CheckDigest(const std::optional<DataManifest>& manifest, ReferenceFileIndex file,
+                   Sha256& digest);
   bool TableEmpty(ReferenceFileIndex file) const;
   // The text of a load error met in row `row` of the file at `path`.
   std::string LoadErrorText(const LoadError& error, const std::string& path, std::size_t row) const;

@@ -42,18 +42,28 @@ class SealedCodes {
   // the code up by its text.
   template <typename Code, typename Found, typename ByText>
   auto Lookup(const Code& code, std::size_t size, Found found, ByText byText) const {
-    if (current(size)) {
-      if (const std::optional<uint64_t> word = Pack(code)) return found(packed_.Find(*word));
-      // A code too long to pack is in no table all of whose codes packed.
-      if (allPacked_) return found(std::optional<int32_t>());
-    }
-    return byText();
+    return LookupWith(code, size, found, byText,
+                      [this](uint64_t word) { return packed_.Find(word); });
+  }
+  // As Lookup, for a code the table most likely holds: the compact form's filter, which
+  // turns most absent codes away, is passed over.
+  template <typename Code, typename Found, typename ByText>
+  auto LookupHeld(const Code& code, std::size_t size, Found found, ByText byText) const {
+    return LookupWith(code, size, found, byText,
+                      [this](uint64_t word) { return packed_.view().FindPresent(word); });
   }
 
   // Asks the processor to fetch what a Lookup of `code` will read first; changes nothing.
   void Prefetch(const std::string& code, std::size_t size) const {
     if (!current(size)) return;
     if (const std::optional<uint64_t> word = PackStoredCode(code)) packed_.Prefetch(*word);
+  }
+  // The same for a LookupHeld.
+  void PrefetchHeld(const std::string& code, std::size_t size) const {
+    if (!current(size)) return;
+    if (const std::optional<uint64_t> word = PackStoredCode(code)) {
+      packed_.view().PrefetchPresent(*word);
+    }
   }
 
   // Every code packed, when the form is current for `size` codes and they all packed;
@@ -71,6 +81,16 @@ class SealedCodes {
   void MoveSlotsInto(std::span<PackedCodeSlot> room) { packed_.MoveSlotsInto(room); }
 
  private:
+  template <typename Code, typename Found, typename ByText, typename Find>
+  auto LookupWith(const Code& code, std::size_t size, Found found, ByText byText, Find find) const {
+    if (current(size)) {
+      if (const std::optional<uint64_t> word = Pack(code)) return found(find(*word));
+      // A code too long to pack is in no table all of whose codes packed.
+      if (allPacked_) return found(std::optional<int32_t>());
+    }
+    return byText();
+  }
+
   static std::optional<uint64_t> Pack(std::string_view code) { return PackCode(code); }
   static std::optional<uint64_t> Pack(const std::string& code) { return PackStoredCode(code); }
   static std::string_view CodeOf(const std::string& code) { return code; }

@@ -13,6 +13,15 @@ bool TableRows::IsFillRow() const {
          std::all_of(fields[0].begin(), fields[0].end(), [](char c) { return c == '\0'; });
 }
 
+void TableRows::NoteTakenRow() {
+  if (reader_.RowHoldsNonText()) {
+    if (nonTextRows_++ == 0) firstNonTextRow_ = rowNumber_;
+  }
+  // Every file the data tool writes ends its last row with a line feed: a row that the
+  // end of the data ends instead was cut off with the rest of the file.
+  if (reader_.RowUnterminated()) cutRow_ = rowNumber_;
+}
+
 std::size_t TableRows::CountRemainingRows() {
   std::size_t rows = 0;
   bool lastIsFill = false;
@@ -27,6 +36,13 @@ void TableRows::Conclude(bool stoppedByImporter, FileReport& report) {
   report.endRow = 0;
   report.endFields = 0;
   report.rowsAfter = 0;
+  report.nonTextRows = nonTextRows_;
+  report.firstNonTextRow = firstNonTextRow_;
+  report.cutRow = cutRow_;
+  if (file_.format.skipHeader != 0 && reader_.HeaderHoldsNonText()) {
+    ++report.nonTextRows;
+    report.firstNonTextRow = 1;
+  }
   if (stoppedByImporter) {
     report.end = ReadEnd::kLoadError;
     report.rows = taken_ - 1;  // the row with the defect is not stored

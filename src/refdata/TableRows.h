@@ -27,7 +27,10 @@ class TableRows {
     endFields_ = reader_.NextRow();
     ended_ = !file_.Accepts(endFields_);
     if (endFields_ != 0) ++rowNumber_;
-    if (!ended_) ++taken_;
+    if (!ended_) {
+      ++taken_;
+      NoteTakenRow();
+    }
     return !ended_;
   }
 
@@ -46,18 +49,24 @@ class TableRows {
   void Conclude(bool stoppedByImporter, FileReport& report);
 
  private:
+  // Notes a row handed out that holds bytes that are no text, or that the end of the data
+  // cut short.
+  void NoteTakenRow();
   // Whether the row read last is the fill after the file's last line feed: fewer bytes
   // than a cipher block, all zero, with no line feed after them.
   bool IsFillRow() const;
   // Reads the rest of the file and returns how many rows it holds, the fill not counted.
   std::size_t CountRemainingRows();
 
-  EncryptedCsvReader& reader_;  // not owned
-  const ReferenceFile& file_;   // the file's shape
-  bool ended_ = false;          // a row of another shape or the end has been read
-  std::size_t rowNumber_;       // rows read so far, with the header
-  std::size_t taken_ = 0;       // rows of the table's shape handed out
-  std::size_t endFields_ = 0;   // fields of the row read last
+  EncryptedCsvReader& reader_;       // not owned
+  const ReferenceFile& file_;        // the file's shape
+  bool ended_ = false;               // a row of another shape or the end has been read
+  std::size_t rowNumber_;            // rows read so far, with the header
+  std::size_t taken_ = 0;            // rows of the table's shape handed out
+  std::size_t endFields_ = 0;        // fields of the row read last
+  std::size_t nonTextRows_ = 0;      // rows handed out that hold bytes that are no text
+  std::size_t firstNonTextRow_ = 0;  // the first of them; 0 for none
+  std::size_t cutRow_ = 0;           // a row handed out without its line feed; 0 for none
 };
 
 }  // namespace grouper

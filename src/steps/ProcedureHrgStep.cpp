@@ -20,14 +20,16 @@ std::optional<DominantProcedure> FindDominantProcedure(const ItemList& procedure
                                                        const CodeList& hierarchy) {
   std::optional<DominantProcedure> dominant;
   int32_t bestRank = -1;
-  // The codes a few places ahead are fetched while the current one is looked up.
+  // The codes a few places ahead are fetched while the current one is looked up. Most
+  // coded procedures have a rank, so the lookups pass the list's filter over.
   constexpr std::size_t kAhead = 8;
   for (std::size_t position = 0; position < std::min(kAhead, procedures.size()); ++position) {
-    hierarchy.Prefetch(procedures[position]);
+    hierarchy.PrefetchHeld(procedures[position]);
   }
   for (std::size_t position = 0; position < procedures.size(); ++position) {
-    if (position + kAhead < procedures.size()) hierarchy.Prefetch(procedures[position + kAhead]);
-    const std::optional<int32_t> ranked = hierarchy.Value(procedures[position]);
+    if (position + kAhead < procedures.size())
+      hierarchy.PrefetchHeld(procedures[position + kAhead]);
+    const std::optional<int32_t> ranked = hierarchy.HeldValue(procedures[position]);
     // Only a higher rank wins, so among equal ranks the first stays.
     if (ranked && *ranked > bestRank) {
       bestRank = *ranked;

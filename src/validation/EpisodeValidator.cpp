@@ -82,7 +82,7 @@ void EpisodeValidator::PrefetchLookups(const DataRecord& record) const {
     if (check.codes.empty()) {
       check.list->Prefetch(value);
     } else if (const std::optional<uint64_t> word = PackStoredCode(value)) {
-      check.codes.Prefetch(*word);
+      check.codes.PrefetchPresent(*word);
     }
   };
   for (const Check& check : checks_) {
@@ -102,8 +102,9 @@ bool EpisodeValidator::Accepts(const Check& check, const std::string& value) {
   if (check.list == nullptr) return true;
   if (check.codes.empty()) return check.list->contains(value);
   // Every code of a list with packed codes packs, so a code that does not is not in it.
+  // Most values are in their list, so the filter is passed over.
   const std::optional<uint64_t> word = PackStoredCode(value);
-  return word && check.codes.Find(*word).has_value();
+  return word && check.codes.FindPresent(*word).has_value();
 }
 
 bool EpisodeValidator::CheckSingle(const Check& check, const Texts& texts,

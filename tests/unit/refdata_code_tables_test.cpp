@@ -1,6 +1,6 @@
-// Code lists and validation lists answer the same once sealed as by text: codes that pack
-// and codes too long to, the empty code, bytes above 0x7F and NUL, and lists changed after
-// they were sealed.
+// Code lists and validation lists answer the same once sealed as by text, with the filter
+// and without: codes that pack and codes too long to, the empty code, bytes above 0x7F and
+// NUL, and lists changed after they were sealed.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -43,6 +43,9 @@ TEST(CodeTables, ASealedListAnswersAsTheUnsealedOne) {
     EXPECT_EQ(unsealed.Value(lookup.code), lookup.value) << lookup.code;
     EXPECT_EQ(sealed.Value(lookup.code), lookup.value) << lookup.code;
     EXPECT_EQ(sealed.Value(std::string_view(lookup.code)), lookup.value) << lookup.code;
+    // The lookup that passes the filter over answers the same, sealed or not.
+    EXPECT_EQ(unsealed.HeldValue(lookup.code), lookup.value) << lookup.code;
+    EXPECT_EQ(sealed.HeldValue(lookup.code), lookup.value) << lookup.code;
   }
 }
 
@@ -76,6 +79,7 @@ TEST(CodeTables, ACodeAddedAfterSealingIsFound) {
   EXPECT_EQ(list.Value("A01"), 1);
   EXPECT_EQ(list.Value("B02"), 2);
   EXPECT_EQ(list.Value("LONGER-CODE"), 3);
+  EXPECT_EQ(list.HeldValue(std::string("B02")), 2);
   list.Seal();
   EXPECT_EQ(list.Value("B02"), 2);
   EXPECT_EQ(list.Value("LONGER-CODE"), 3);

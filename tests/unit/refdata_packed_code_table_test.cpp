@@ -1,7 +1,8 @@
 // A packed table answers exactly, whatever its filter lets through: every code added is
-// found with its value, at every size from one slot's worth to thousands, full to the half
-// of its slots, after a copy, after its slots move and after codes are added then; and no
-// code it lacks is found, among them codes that differ from one added in a single byte.
+// found with its value, with the filter and without, at every size from one slot's worth
+// to thousands, full to the half of its slots, after a copy, after its slots move and after
+// codes are added then; and no code it lacks is found, among them codes that differ from
+// one added in a single byte.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -47,7 +48,16 @@ void ExpectExactly(const PackedCodeTable& table, const Family& family, std::size
         n < count ? std::optional<int32_t>(static_cast<int32_t>(n)) : std::nullopt;
     ASSERT_EQ(table.Find(*PackCode(family.code(n))), expected) << family.code(n);
     ASSERT_EQ(table.view().Find(*PackCode(family.code(n))), expected) << family.code(n);
+    // The lookup without the filter answers the same.
+    ASSERT_EQ(table.view().FindPresent(*PackCode(family.code(n))), expected) << family.code(n);
   }
+}
+
+TEST(PackedCodeTable, AViewWithoutATableFindsNothing) {
+  const PackedCodeView empty = PackedCodeTable().view();
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(empty.Find(*PackCode("A1")), std::nullopt);
+  EXPECT_EQ(empty.FindPresent(*PackCode("A1")), std::nullopt);
 }
 
 TEST(PackedCodeTable, FindsEveryCodeAddedAndNoOther) {

@@ -6,8 +6,10 @@
 #include <system_error>
 
 #include "refdata/Blowfish.h"
+#include "refdata/DataManifest.h"
 #include "refdata/DataPath.h"
 #include "refdata/ReferenceFiles.h"
+#include "refdata/Sha256.h"
 
 namespace grouper::datatool {
 namespace {
@@ -18,15 +20,23 @@ uint8_t* Bytes(std::string& text) { return reinterpret_cast<uint8_t*>(text.data(
 
 using FileConversion = std::string (*)(std::string_view, std::string_view);
 
-bool ConvertFile(const std::string& from, const std::string& to, std::string_view key,
-                 FileConversion convert, std::string& error) {
+// Converts the file `from` into `to`; when `manifest` is given, adds the line with the
+// digest of what was written to it.
+bool ConvertFile(const std::string& from, const std::filesystem::path& to, std::string_view key,
+                 FileConversion convert, std::string& error, std::string* manifest = nullptr) {
   std::string contents;
   if (!ReadWholeFile(from, contents, error)) return false;
-  return WriteWholeFile(to, convert(contents, key), error);
+  const std::string converted = convert(contents, key);
+  if (manifest != nullptr) {
+    DataManifest::AppendLine(*manifest, to.filename().string(), Sha256::HexOf(converted));
+  }
+  return WriteWholeFile(to.string(), converted, error);
 }
 
 // Converts the six files of `fromFolder` into `toFolder`: from their plain names to
-// their enciphered names when enciphering, the other way round otherwise.
+// their enciphered names when enciphering, the other way round otherwise. Enciphering
+// writes the manifest of the files' digests after them, so that it never names a file
+// that is not complete; a manifest left from before is removed first.
 bool ConvertFolder(const std::string& fromFolder, const std::string& toFolder, std::string_view key,
                    FileConversion convert, bool enciphering, std::string& error) {
   const std::filesystem::path target(toFolder);
@@ -36,13 +46,25 @@ bool ConvertFolder(const std::string& fromFolder, const std::string& toFolder, s
     error = "cannot create the folder " + toFolder + ": " + failure.message();
     return false;
   }
+  const std::filesystem::path manifestPath = target / kManifestName;
+  if (enciphering) {
+    std::filesystem::remove(manifestPath, failure);
+    if (failure) {
+      error = "cannot remove the old " + manifestPath.string() + ": " + failure.message();
+      return false;
+    }
+  }
+  std::string manifest;
   for (const ReferenceFile& file : kReferenceFiles) {
     const std::string_view fromName = enciphering ? file.plainName : file.name;
     const std::string_view toName = enciphering ? file.name : file.plainName;
     const std::filesystem::path from = std::filesystem::path(fromFolder) / fromName;
-    if (!ConvertFile(from.string(), (target / toName).string(), key, convert, error)) return false;
+    if (!ConvertFile(from.string(), target / toName, key, convert, error,
+                     enciphering ? &manifest : nullptr)) {
+      return false;
+    }
   }
-  return true;
+  return !enciphering || WriteWholeFile(manifestPath.string(), manifest, error);
 }
 
 }  // namespace
@@ -104,12 +126,12 @@ bool WriteWholeFile(const std::string& path, std::string_view contents, std::str
 
 bool EncipherFile(const std::string& from, const std::string& to, std::string_view key,
                   std::string& error) {
-  return ConvertFile(from, to, key, &EncipherText, error);
+  return ConvertFile(from, std::filesystem::path(to), key, &EncipherText, error);
 }
 
 bool DecipherFile(const std::string& from, const std::string& to, std::string_view key,
                   std::string& error) {
-  return ConvertFile(from, to, key, &DecipherText, error);
+  return ConvertFile(from, std::filesystem::path(to), key, &DecipherText, error);
 }
 
 bool EncipherFolder(const std::string& plainFolder, const std::string& outFolder,

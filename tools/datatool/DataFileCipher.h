@@ -35,9 +35,10 @@ bool DecipherFile(const std::string& from, const std::string& to, std::string_vi
                   std::string& error);
 
 // Enciphers the six plain files of `plainFolder` ("Lists.csv", ...) into their enciphered
-// names ("Lists.csv.enc", ...) in `outFolder`, which is created when missing. Folder paths
-// may end with a separator or not. False at the first file that fails, with `error` set;
-// a missing plain file is such a failure.
+// names ("Lists.csv.enc", ...) in `outFolder`, which is created when missing, and writes
+// beside them the manifest SHA256SUMS of their digests, which the load checks. Folder
+// paths may end with a separator or not. False at the first file that fails, with `error`
+// set; a missing plain file is such a failure.
 bool EncipherFolder(const std::string& plainFolder, const std::string& outFolder,
                     std::string_view key, std::string& error);
 // The reverse: the six enciphered files of `encFolder` deciphered into their plain names.

@@ -10,6 +10,8 @@
 #include "DataCheck.h"
 #include "DataFileCipher.h"
 #include "refdata/DataKey.h"
+#include "refdata/ReferenceData.h"
+#include "refdata/ReferenceFiles.h"
 
 namespace {
 
@@ -37,13 +39,31 @@ void AddFolders(CLI::App& command, Folders& folders, const char* from, const cha
       ->required();
 }
 
+// Plain files in another encoding than UTF-8 (Windows-1252, say) encipher as they stand,
+// but every load calls such rows damaged: said now, where the plain file can be mended.
+void WarnOfNonText(const std::string& encipheredFolder) {
+  grouper::ReferenceData data;
+  data.Load(grouper::datatool::WithTrailingSeparator(encipheredFolder));
+  for (std::size_t index = 0; index < grouper::kReferenceFiles.size(); ++index) {
+    const grouper::FileReport& file = data.report().files[index];
+    if (file.nonTextRows == 0) continue;
+    std::cerr << "grouper-data: warning: " << grouper::kReferenceFiles[index].plainName << " row "
+              << file.firstNonTextRow << (file.nonTextRows == 1 ? " holds" : " and others hold")
+              << " bytes that are neither ASCII nor UTF-8 text; the load will call the "
+                 "data damaged until the file is converted to UTF-8\n";
+  }
+}
+
 int Convert(bool encipher, const Folders& folders) {
   std::string error;
   const bool done =
       encipher
           ? grouper::datatool::EncipherFolder(folders.from, folders.to, grouper::kDataKey, error)
           : grouper::datatool::DecipherFolder(folders.from, folders.to, grouper::kDataKey, error);
-  if (done) return kExitSuccess;
+  if (done) {
+    if (encipher) WarnOfNonText(folders.to);
+    return kExitSuccess;
+  }
   std::cerr << "grouper-data: " << error << ".\n";
   return kExitFailure;
 }

@@ -121,7 +121,7 @@ SpellBuilder::Dominance SpellBuilder::FindProcedureDominance(const GroupingReque
   // A list longer than its sources (a host's own spell entries) names no episode beyond.
   const std::size_t walked = std::min(procedures->size(), request.procedureSources.size());
   for (std::size_t i = 0; i < walked; ++i) {
-    const std::optional<int32_t> ranked = tables_->procHier->Value((*procedures)[i]);
+    const std::optional<int32_t> ranked = tables_->procHier->HeldValue((*procedures)[i]);
     if (!ranked || *ranked <= best.rank) continue;
     best = {*ranked, request.procedureSources[i]};
     TraceDecision(request.spell, [&] {
@@ -182,7 +182,7 @@ SpellBuilder::Gathered SpellBuilder::GatherEpisodes(GroupingRequest& request,
         count = 1;
       }
     } else {
-      const std::optional<int32_t> ranked = tables_->diagHier->Value(episodeDiagnoses.front());
+      const std::optional<int32_t> ranked = tables_->diagHier->HeldValue(episodeDiagnoses.front());
       if (dominance.rank < kFinalRank && ranked && *ranked > dominance.rank) {
         TraceDecision(spell, [&] {
           return "the primary diagnosis " + episodeDiagnoses.front() + " of " +
