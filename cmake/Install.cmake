@@ -1,6 +1,7 @@
 # Where an installed grouper finds its plug-in and the sample data, and the install() rules
 # of everything a Debian package carries: the plug-in and its header, both tools, the
-# enciphered sample data, the examples, the man pages and the bash completions.
+# enciphered sample data, the examples, the man pages, the bash completions and the Python
+# package.
 include(GNUInstallDirs)
 
 set(GROUPER_PACKAGE_NAME k-7091)
@@ -16,6 +17,30 @@ function(grouper_relative_to_bindir out target_dir)
 endfunction()
 grouper_relative_to_bindir(GROUPER_INSTALLED_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR})
 grouper_relative_to_bindir(GROUPER_INSTALLED_SAMPLE_DIR ${GROUPER_INSTALL_DATADIR}/data/sample)
+
+# The Python package goes where Debian's own python3 finds packages of the system, with a
+# module that names the plug-in and the sample data relative to the package's folder.
+set(GROUPER_INSTALL_PYTHONDIR lib/python3/dist-packages)
+function(grouper_relative_to_python out target)
+  set(root /grouper-install-root)
+  file(RELATIVE_PATH relative ${root}/${GROUPER_INSTALL_PYTHONDIR}/k7091 ${root}/${target})
+  set(${out} ${relative} PARENT_SCOPE)
+endfunction()
+
+function(grouper_install_python_package)
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  grouper_relative_to_python(plugin ${CMAKE_INSTALL_LIBDIR}/libK_7091.so)
+  grouper_relative_to_python(sample ${GROUPER_INSTALL_DATADIR}/data/sample)
+  set(installed ${CMAKE_BINARY_DIR}/python/_installed.py)
+  file(WRITE ${installed}
+       "\"\"\"Where the installed package finds the plug-in and the sample data, relative to "
+       "its folder.\"\"\"\n\nPLUGIN = \"${plugin}\"\nSAMPLE_DATA = \"${sample}\"\n")
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/k7091/ DESTINATION ${GROUPER_INSTALL_PYTHONDIR}/k7091
+          FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
+  install(FILES ${installed} DESTINATION ${GROUPER_INSTALL_PYTHONDIR}/k7091)
+endfunction()
 
 # Writes the man page and the bash completion of `target` from its own command definitions
 # (`target --man-page SECTIONS`, `target --bash-completion`), the man page with the extra
@@ -63,4 +88,5 @@ function(grouper_install_everything)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${docdir} FILES_MATCHING PATTERN "*.md")
   install(FILES ${PROJECT_SOURCE_DIR}/data/sample/README.md DESTINATION ${docdir}
           RENAME sample-data.md)
+  grouper_install_python_package()
 endfunction()

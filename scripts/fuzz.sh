@@ -20,7 +20,7 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SECONDS_TO_RUN=${1:-60}
 [ $# -gt 0 ] && shift
-TARGETS_ALL="request_fuzzer batch_fuzzer refdata_fuzzer host_input_fuzzer"
+TARGETS_ALL="request_fuzzer batch_fuzzer table_fuzzer refdata_fuzzer host_input_fuzzer"
 WORKERS=${1:-}
 [ $# -gt 0 ] && shift
 TARGETS=${*:-$TARGETS_ALL}

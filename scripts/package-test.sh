@@ -2,8 +2,9 @@
 # The package check: builds the Debian package in build-package from the optimised build,
 # asks apt whether it would install it, unpacks it into a scratch root and runs the installed files from there: the
 # tools' versions and man pages, `grouper check` and grouping the installed examples with
-# the installed plug-in and sample data, the bash completions, and a program compiled
-# against the installed header that loads the installed plug-in.
+# the installed plug-in and sample data, the bash completions, a program compiled against
+# the installed header that loads the installed plug-in, and the installed Python package,
+# which finds the plug-in and the sample data by itself.
 # Usage: scripts/package-test.sh   (GROUPER_PACKAGE_INSTALL=1 also installs the package
 # onto the machine with apt, checks /usr/bin/grouper, and removes it again)
 set -eu
@@ -38,7 +39,9 @@ for path in /usr/bin/grouper /usr/bin/grouper-data /usr/lib/"$ARCH"/libK_7091.so
             /usr/share/k-7091/examples/nrd.csv \
             /usr/share/man/man1/grouper.1.gz /usr/share/man/man1/grouper-data.1.gz \
             /usr/share/bash-completion/completions/grouper \
-            /usr/share/bash-completion/completions/grouper-data; do
+            /usr/share/bash-completion/completions/grouper-data \
+            /usr/lib/python3/dist-packages/k7091/__init__.py \
+            /usr/lib/python3/dist-packages/k7091/_installed.py; do
   grep -qx "$path" "$WORK/contents" || fail "the package lacks $path"
 done
 
@@ -124,6 +127,29 @@ int main(int argc, char** argv) {
 CPP
 c++ -std=c++20 -I"$R/usr/include/K_7091" "$WORK/host.cpp" -o "$WORK/host" -ldl
 [ "$("$WORK/host" "$R/usr/lib/$ARCH/libK_7091.so")" = K_7091 ] || fail "a program built against the header cannot use the plug-in"
+
+# The Python package, imported from the unpacked tree by Debian's python3 with no settings,
+# loads the plug-in and the sample data of the same tree, and groups as the host does.
+if /usr/bin/python3 -c "import pandas" 2>/dev/null; then
+  PY=$R/usr/lib/python3/dist-packages
+  env -u GROUPER_PLUGIN -u GROUPER_DATA PYTHONPATH="$PY" PYTHONDONTWRITEBYTECODE=1 \
+    /usr/bin/python3 -c '
+import sys, k7091
+grouper = k7091.Grouper()
+print(grouper.plugin_path)
+print(grouper.data)
+frame = k7091.read_csv(sys.argv[1])
+print(grouper.group_frame(frame, "NRD")["HRG"].iloc[0])
+' "$EXAMPLES/nrd.csv" >"$WORK/python.out" 2>"$WORK/python.err" ||
+    { cat "$WORK/python.err" >&2; fail "the installed Python package did not group"; }
+  sed -n 1p "$WORK/python.out" | grep -qx "$R/usr/lib/$ARCH/libK_7091.so" ||
+    fail "the installed Python package did not load the installed plug-in"
+  sed -n 2p "$WORK/python.out" | grep -qx "$R/usr/share/k-7091/data/sample/" ||
+    fail "the installed Python package did not find the installed sample data"
+  "$G" group -q --mode nrd "$EXAMPLES/nrd.csv" -o "$WORK/nrd.python.csv"
+  [ "$(sed -n 3p "$WORK/python.out")" = "$(sed -n '2p' "$WORK/nrd.python.csv" | cut -d, -f3)" ] ||
+    fail "the installed Python package grouped the first NRD row differently from the host"
+fi
 
 if [ "${GROUPER_PACKAGE_INSTALL:-0}" = 1 ]; then
   apt-get install --yes "$DEB" >/dev/null

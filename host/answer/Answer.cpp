@@ -14,11 +14,12 @@ namespace grouper::host {
 // no interest, is passed over by counting, so that any nesting costs constant stack.
 class Answer::Reader {
  public:
-  Reader(Answer& answer, const std::vector<std::string>& wanted)
-      : answer_(answer), wanted_(wanted) {}
+  Reader(Answer& answer, const std::vector<std::string>& wanted, bool keepTraces)
+      : answer_(answer), wanted_(wanted), keepTraces_(keepTraces) {}
 
   void At(const char* at) { at_ = at; }
   bool StartObject() {
+    if (inTrace_) trace_.StartObject();
     if (depth_ == 0) return Push(Role::kPart, &answer_.spell_);
     if (skipped_ > 0 || depth_ == kDeepest) return Skip();
     Frame& parent = Top();
@@ -34,6 +35,7 @@ class Answer::Reader {
   }
   bool StartArray() {
     if (depth_ == 0) return false;  // the root must be an object
+    if (inTrace_) trace_.StartArray();
     if (skipped_ > 0 || depth_ == kDeepest || Top().role != Role::kPart) return Skip();
     Frame& part = Top();
     AnswerPart* const into = part.part;
@@ -42,6 +44,10 @@ class Answer::Reader {
     if (key == names::kEpisodes && into == &answer_.spell_) return Push(Role::kEpisodes, into);
     if (key == names::kTrace && into->trace.empty()) {
       traceStart_ = at_;
+      if (keepTraces_) {
+        inTrace_ = true;
+        trace_.Begin(into->steps);
+      }
       return Push(Role::kTrace, into);
     }
     const bool hrg = key == names::kHrg && !part.hrgRead;
@@ -60,19 +66,33 @@ class Answer::Reader {
     list.item = item;
     return true;
   }
-  bool EndObject() { return Pop(); }
-  bool EndArray() { return Pop(); }
+  bool EndObject() {
+    if (inTrace_) trace_.EndObject();
+    return Pop();
+  }
+  bool EndArray() {
+    if (inTrace_) trace_.EndArray();
+    return Pop();
+  }
   bool Key(std::string_view key) {
-    if (skipped_ == 0) Top().key = key;
+    if (inTrace_) trace_.Key(key);
+    if (skipped_ > 0) return true;
+    Top().key = key;
+    if (keepTraces_ && Top().role == Role::kPart && key == names::kTrace) Top().part->traced = true;
     return true;
   }
   bool String(std::string_view value) {
     if (depth_ == 0) return false;
+    if (inTrace_) trace_.String(value);
     if (skipped_ > 0) return true;
     Frame& frame = Top();
     AnswerPart& part = *frame.part;
     switch (frame.role) {
       case Role::kPart:
+        if (keepTraces_ && frame.key == names::kId && !frame.idRead) {
+          frame.idRead = true;
+          part.id = value;
+        }
         if (frame.key == names::kHrg && !frame.hrgRead) {
           frame.hrgRead = true;
           part.hrg = value;
@@ -117,13 +137,21 @@ class Answer::Reader {
   }
   bool Bool(bool value) {
     if (depth_ == 0) return false;
+    if (inTrace_) trace_.Bool(value);
     if (skipped_ == 0 && Top().role == Role::kPart && Top().key == names::kSuccess) {
       Top().part->success = value;
     }
     return true;
   }
-  // Numbers and nulls carry nothing the host shows.
-  bool Other() { return depth_ > 0; }
+  // Numbers and nulls carry nothing the host shows but in a trace.
+  bool Number(std::string_view value) {
+    if (inTrace_) trace_.Number(value);
+    return depth_ > 0;
+  }
+  bool Other() {
+    if (inTrace_) trace_.Null();
+    return depth_ > 0;
+  }
 
  private:
   enum class Role { kPart, kEpisodes, kErrors, kError, kList, kTrace };
@@ -133,6 +161,7 @@ class Answer::Reader {
     std::string_view key;  // the last member name read in an object
     bool hrgRead = false;  // kPart: its first "HRG" was read
     bool flagRead = false;
+    bool idRead = false;
     bool unbundledRead = false;
     bool hrg = false;  // kList: the part's HRG, its unbundled HRGs, or a wanted item
     bool unbundled = false;
@@ -173,6 +202,7 @@ class Answer::Reader {
     if (frame.role == Role::kTrace) {
       frame.part->trace =
           std::string_view(traceStart_, static_cast<std::size_t>(at_ - traceStart_));
+      inTrace_ = false;
     }
     --depth_;
     return true;
@@ -180,6 +210,9 @@ class Answer::Reader {
 
   Answer& answer_;
   const std::vector<std::string>& wanted_;
+  const bool keepTraces_;
+  bool inTrace_ = false;                // the events are inside the "Trace" being kept
+  TraceStepsReader trace_;              // keeps it
   std::array<Frame, kDeepest> frames_;  // the followed containers, outermost first
   std::size_t depth_ = 0;               // of them, those open
   std::size_t skipped_ = 0;             // containers open inside one passed over
@@ -196,6 +229,9 @@ void AnswerPart::Reset(const std::vector<std::string>* wantedNames) {
   groupingMethodFlag = {};
   unbundledCount = 0;
   trace = {};
+  id = {};
+  traced = false;
+  steps.clear();
   itemCount = 0;
   wanted = wantedNames;
 }
@@ -220,12 +256,12 @@ AnswerPart& Answer::NextEpisode(const std::vector<std::string>& wanted) {
   return part;
 }
 
-void Answer::Read(std::string_view text, const std::vector<std::string>& wanted) {
+void Answer::Read(std::string_view text, const std::vector<std::string>& wanted, bool keepTraces) {
   spell_.Reset(&wanted);
   none_.Reset(&wanted);
   episodeCount_ = 0;
   decoded_.clear();
-  Reader reader(*this, wanted);
+  Reader reader(*this, wanted, keepTraces);
   valid_ = ReadJson(text, decoded_, reader);
   // Joined lists are viewed once every part stays where it is.
   if (spell_.hrgIsList) spell_.hrg = spell_.hrgList;

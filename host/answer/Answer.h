@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/TraceSteps.h"
 #include "run/InputFormat.h"
 
 namespace grouper::host {
@@ -36,7 +37,11 @@ struct AnswerPart {
   std::vector<std::string_view> unbundled;  // the entries of the first "UnbundledHRG"
   std::string hrgList;                      // the first "HRG" when it is a list, joined
   bool hrgIsList = false;
-  std::string_view trace;          // the first "Trace" as it stands; "" when none
+  std::string_view trace;  // the first "Trace" as it stands; "" when none
+  // Kept only by a reading that keeps traces:
+  std::string_view id;             // the first "Id"
+  bool traced = false;             // a "Trace" member was met, whatever its value
+  std::vector<TraceStep> steps;    // the first "Trace", structured
   std::vector<Kept> items;         // the wanted items, in answer order
   std::size_t unbundledCount = 0;  // of `unbundled`, those read in this answer
   std::size_t itemCount = 0;       // of `items`, those read in this answer
@@ -56,17 +61,17 @@ class Answer {
   Answer() = default;
   // Reads its own copy of `text`, keeping the items named in `wanted`: for a reading that
   // is not repeated.
-  Answer(std::string_view text, std::vector<std::string> wanted)
+  Answer(std::string_view text, std::vector<std::string> wanted, bool keepTraces = false)
       : ownText_(text), ownWanted_(std::move(wanted)) {
-    Read(ownText_, ownWanted_);
+    Read(ownText_, ownWanted_, keepTraces);
   }
   Answer(const Answer&) = delete;
   Answer& operator=(const Answer&) = delete;
 
-  // Reads `text`, keeping of the other items only those named in `wanted`. What was read
-  // before a fault in the text is kept. REQUIRES: `text` and `wanted` stay as they are
-  // while the reading is used.
-  void Read(std::string_view text, const std::vector<std::string>& wanted);
+  // Reads `text`, keeping of the other items only those named in `wanted`, and with
+  // `keepTraces` each part's Id and structured trace. What was read before a fault in the
+  // text is kept. REQUIRES: `text` and `wanted` stay as they are while the reading is used.
+  void Read(std::string_view text, const std::vector<std::string>& wanted, bool keepTraces = false);
 
   // False when the text is not a whole JSON object.
   bool valid() const { return valid_; }

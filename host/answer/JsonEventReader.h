@@ -4,8 +4,9 @@
 //
 // The handler has bool StartObject(), Key(std::string_view), EndObject(), StartArray(),
 // EndArray(), String(std::string_view), Bool(bool) and Other() (numbers and null); any of
-// them returning false stops the reading. A handler that also has void At(const char*) is
-// told where each container starts (its bracket) before StartObject or StartArray, and
+// them returning false stops the reading. A handler that also has Number(std::string_view)
+// is given each number's text there instead of Other(). A handler that also has void At(const
+// char*) is told where each container starts (its bracket) before StartObject or StartArray, and
 // where it ends (after its bracket) before EndObject or EndArray, so that it can keep a
 // container's text as it stands.
 #ifndef GROUPER_HOST_ANSWER_JSONEVENTREADER_H_
@@ -298,12 +299,19 @@ bool ReadJson(std::string_view input, std::string& decoded, Handler& handler) {
           p += 4;
           if (!handler.Other()) return false;
         } else if (c == '-' || (c >= '0' && c <= '9')) {
+          const char* const number = p;
           ++p;
           while (p != end && ((*p >= '0' && *p <= '9') || *p == '.' || *p == 'e' || *p == 'E' ||
                               *p == '+' || *p == '-')) {
             ++p;
           }
-          if (!handler.Other()) return false;
+          if constexpr (requires { handler.Number(std::string_view()); }) {
+            if (!handler.Number(std::string_view(number, static_cast<std::size_t>(p - number)))) {
+              return false;
+            }
+          } else if (!handler.Other()) {
+            return false;
+          }
         } else {
           return false;
         }

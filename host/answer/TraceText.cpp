@@ -2,40 +2,14 @@
 
 #include <string_view>
 
-#include "answer/AnswerNames.h"
-
 namespace grouper::host {
 namespace {
 
+// A member's text, whether kept in the trace or viewed in the answer.
+std::string_view TextOf(const TraceValue& value) { return value.text; }
+std::string_view TextOf(std::string_view text) { return text; }
+
 constexpr std::string_view kIndent = "  ";
-
-const JsonValue* Member(const JsonValue& object, const char* name) {
-  if (!object.IsObject()) return nullptr;
-  const auto found = object.FindMember(name);
-  return found == object.MemberEnd() ? nullptr : &found->value;
-}
-
-std::string TextOf(const JsonValue& object, const char* name) {
-  const JsonValue* value = Member(object, name);
-  if (value == nullptr) return {};
-  if (value->IsString()) return std::string(value->GetString(), value->GetStringLength());
-  if (value->IsInt64()) return std::to_string(value->GetInt64());
-  if (value->IsBool()) return value->GetBool() ? "true" : "false";
-  return {};
-}
-
-bool FlagOf(const JsonValue& object, const char* name) {
-  const JsonValue* value = Member(object, name);
-  return value != nullptr && value->IsBool() && value->GetBool();
-}
-
-// The elements of an array member; none when it is missing or not an array.
-template <typename Visit>
-void ForEach(const JsonValue& object, const char* name, Visit visit) {
-  const JsonValue* value = Member(object, name);
-  if (value == nullptr || !value->IsArray()) return;
-  for (const JsonValue& element : value->GetArray()) visit(element);
-}
 
 void Line(std::string& out, int depth, std::string_view text) {
   for (int i = 0; i < depth; ++i) out += kIndent;
@@ -45,146 +19,139 @@ void Line(std::string& out, int depth, std::string_view text) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string HeldText(const JsonValue& object) { return FlagOf(object, "Held") ? "held" : "failed"; }
+std::string HeldText(const TraceValue& held) { return held.truth ? "held" : "failed"; }
 
-void WriteCondition(std::string& out, int depth, const JsonValue& condition) {
-  std::string text = TextOf(condition, "Type");
+void WriteCondition(std::string& out, int depth, const TraceCondition& condition) {
+  std::string text = condition.type.text;
   // A condition that always holds tests nothing.
   if (text == "True") {
-    Line(out, depth, text + ": " + HeldText(condition));
+    Line(out, depth, text + ": " + HeldText(condition.held));
     return;
   }
-  const std::string item = TextOf(condition, "Item");
-  if (!item.empty()) text += " " + item;
-  text += " positions " + TextOf(condition, "From") + ".." + TextOf(condition, "To");
-  const std::string list = TextOf(condition, "List");
-  if (!list.empty()) text += " in " + list;
-  if (Member(condition, "Threshold") != nullptr)
-    text += ", threshold " + TextOf(condition, "Threshold");
-  Line(out, depth, text + ": " + HeldText(condition));
+  if (!condition.item.text.empty()) text += " " + condition.item.text;
+  text += " positions " + condition.from.text + ".." + condition.to.text;
+  if (!condition.list.text.empty()) text += " in " + condition.list.text;
+  if (condition.threshold.present) text += ", threshold " + condition.threshold.text;
+  Line(out, depth, text + ": " + HeldText(condition.held));
 }
 
-void WriteRule(std::string& out, int depth, const JsonValue& rule) {
+void WriteRule(std::string& out, int depth, const TraceRule& rule) {
   std::string text;
-  if (Member(rule, "Candidate") != nullptr) {
-    text = "group " + TextOf(rule, names::kGroup) + " candidate " + TextOf(rule, "Candidate") +
-           " (" + TextOf(rule, names::kHrg) + ") rule ";
-  } else if (Member(rule, names::kGroup) != nullptr) {
-    text = "group " + TextOf(rule, names::kGroup) + " trigger rule ";
+  if (rule.candidate.present) {
+    text = "group " + rule.group.text + " candidate " + rule.candidate.text + " (" + rule.hrg.text +
+           ") rule ";
+  } else if (rule.group.present) {
+    text = "group " + rule.group.text + " trigger rule ";
   } else {
     text = "rule ";
   }
-  const JsonValue* name = Member(rule, "Rule");
-  text += name != nullptr && name->IsString() ? TextOf(rule, "Rule") : "(missing)";
-  Line(out, depth, text + ": " + HeldText(rule));
-  ForEach(rule, "Conditions",
-          [&](const JsonValue& condition) { WriteCondition(out, depth + 1, condition); });
+  text += rule.rule.isString ? rule.rule.text : "(missing)";
+  Line(out, depth, text + ": " + HeldText(rule.held));
+  for (const TraceCondition& condition : rule.conditions.entries) {
+    WriteCondition(out, depth + 1, condition);
+  }
 }
 
-void WriteLookup(std::string& out, int depth, const JsonValue& lookup) {
-  std::string text = "looked up " + Quoted(TextOf(lookup, "Key")) + " in " +
-                     TextOf(lookup, "Grouping") + " / " + TextOf(lookup, names::kField);
-  if (Member(lookup, "GateTriggerField") != nullptr) {
-    text += " (gate: " + TextOf(lookup, "GateTriggerField");
-    if (Member(lookup, "GateTriggerPos") != nullptr) {
-      text += " at " + TextOf(lookup, "GateTriggerPos");
-    }
+void WriteLookup(std::string& out, int depth, const TraceLookup& lookup) {
+  std::string text = "looked up " + Quoted(lookup.key.text) + " in " + lookup.grouping.text +
+                     " / " + lookup.field.text;
+  if (lookup.gateField.present) {
+    text += " (gate: " + lookup.gateField.text;
+    if (lookup.gatePos.present) text += " at " + lookup.gatePos.text;
     text += ")";
   }
-  if (!FlagOf(lookup, "Entry")) {
+  if (!lookup.entry.truth) {
     Line(out, depth, text + ": no entry");
     return;
   }
   Line(out, depth, text);
-  ForEach(lookup, "Rules", [&](const JsonValue& rule) { WriteRule(out, depth + 1, rule); });
-  const JsonValue* chosen = Member(lookup, "Chosen");
-  if (chosen == nullptr || !chosen->IsObject()) {
+  for (const TraceRule& rule : lookup.rules.entries) WriteRule(out, depth + 1, rule);
+  const TraceChoice& chosen = lookup.chosen;
+  if (!chosen.isObject) {
     Line(out, depth + 1, "chose nothing: no group and candidate held");
     return;
   }
-  std::string choice = "chose group " + TextOf(*chosen, names::kGroup) + " candidate " +
-                       TextOf(*chosen, "Candidate") + ": " + TextOf(*chosen, names::kHrg);
-  if (Member(*chosen, "Error") != nullptr) choice += " (error " + TextOf(*chosen, "Error") + ")";
+  std::string choice = "chose group " + chosen.group.text + " candidate " + chosen.candidate.text +
+                       ": " + chosen.hrg.text;
+  if (chosen.error.present) choice += " (error " + chosen.error.text + ")";
   Line(out, depth + 1, choice);
 }
 
-std::string ValueText(const JsonValue& write) {
-  const JsonValue* values = Member(write, "Values");
-  if (values == nullptr || !values->IsArray()) return Quoted(TextOf(write, names::kValue));
+std::string ValueText(const TraceWrite& write) {
+  if (!write.values.present) return Quoted(write.value.text);
   std::string text = "[";
-  for (const JsonValue& value : values->GetArray()) {
+  for (const TraceValue& value : write.values.entries) {
     if (text.size() > 1) text += ", ";
-    text += Quoted(value.IsString() ? std::string_view(value.GetString(), value.GetStringLength())
-                                    : std::string_view());
+    text += Quoted(value.isString ? std::string_view(value.text) : std::string_view());
   }
   return text + "]";
 }
 
-std::string ErrorText(const JsonValue& error) {
-  std::string text = TextOf(error, names::kField) + ": " + TextOf(error, names::kMessage);
-  const std::string value = TextOf(error, names::kValue);
-  if (!value.empty()) text += " (value " + Quoted(value) + ")";
-  const std::string index = TextOf(error, names::kIndex);
-  if (!index.empty()) text += " at " + index;
+template <typename Error>
+std::string ErrorText(const Error& error) {
+  std::string text = std::string(TextOf(error.field)) + ": " + std::string(TextOf(error.message));
+  if (!TextOf(error.value).empty()) text += " (value " + Quoted(TextOf(error.value)) + ")";
+  if (!TextOf(error.index).empty()) text += " at " + std::string(TextOf(error.index));
   return text;
 }
 
-void WriteStep(std::string& out, int depth, int number, const JsonValue& step) {
-  Line(out, depth, std::to_string(number) + ". " + TextOf(step, "Step"));
-  ForEach(step, "Lookups", [&](const JsonValue& lookup) { WriteLookup(out, depth + 1, lookup); });
-  ForEach(step, "Rules", [&](const JsonValue& rule) { WriteRule(out, depth + 1, rule); });
-  ForEach(step, "Decisions", [&](const JsonValue& decision) {
-    if (decision.IsString()) Line(out, depth + 1, std::string("decided: ") + decision.GetString());
-  });
-  ForEach(step, "Wrote", [&](const JsonValue& write) {
-    Line(out, depth + 1, "wrote " + TextOf(write, "Item") + " = " + ValueText(write));
-  });
-  ForEach(step, "ErrorsAdded",
-          [&](const JsonValue& error) { Line(out, depth + 1, "added error " + ErrorText(error)); });
-  ForEach(step, "ErrorsRemoved", [&](const JsonValue& error) {
-    Line(out, depth + 1, "removed error " + ErrorText(error));
-  });
+void WriteErrors(std::string& out, int depth, std::string_view verb,
+                 const TraceList<TraceError>& errors) {
+  for (const TraceError& error : errors.entries) {
+    Line(out, depth, std::string(verb) + " error " + ErrorText(error));
+  }
 }
 
-void WritePart(std::string& out, std::string heading, const JsonValue& part) {
-  heading += ": Success " + TextOf(part, names::kSuccess);
-  const std::string hrg = TextOf(part, names::kHrg);
-  if (!hrg.empty()) heading += ", HRG " + hrg;
+void WriteStep(std::string& out, int depth, int number, const TraceStep& step) {
+  Line(out, depth, std::to_string(number) + ". " + step.name.text);
+  for (const TraceLookup& lookup : step.lookups.entries) WriteLookup(out, depth + 1, lookup);
+  for (const TraceRule& rule : step.rules.entries) WriteRule(out, depth + 1, rule);
+  for (const TraceValue& decision : step.decisions.entries) {
+    // A decision is a text; its text ends at a NUL, as it always has.
+    if (decision.isString)
+      Line(out, depth + 1, "decided: " + decision.text.substr(0, decision.text.find('\0')));
+  }
+  for (const TraceWrite& write : step.wrote.entries) {
+    Line(out, depth + 1, "wrote " + write.item.text + " = " + ValueText(write));
+  }
+  WriteErrors(out, depth + 1, "added", step.added);
+  WriteErrors(out, depth + 1, "removed", step.removed);
+}
+
+void WritePart(std::string& out, std::string heading, const AnswerPart& part) {
+  heading += std::string(": Success ") + (part.success ? "true" : "false");
+  // A part's HRG as a list is not shown.
+  if (!part.hrgIsList && !part.hrg.empty()) heading += ", HRG " + std::string(part.hrg);
   Line(out, 0, heading);
-  ForEach(part, names::kErrors,
-          [&](const JsonValue& error) { Line(out, 1, "error " + ErrorText(error)); });
-  const JsonValue* trace = Member(part, names::kTrace);
-  if (trace == nullptr || !trace->IsArray() || trace->Empty()) {
+  for (const AnswerError& error : part.errors) Line(out, 1, "error " + ErrorText(error));
+  if (part.steps.empty()) {
     Line(out, 1, "(no steps traced)");
     return;
   }
   int number = 0;
-  for (const JsonValue& step : trace->GetArray()) WriteStep(out, 1, ++number, step);
+  for (const TraceStep& step : part.steps) WriteStep(out, 1, ++number, step);
 }
 
 }  // namespace
 
-bool HasTrace(const JsonValue& answer) {
-  if (Member(answer, names::kTrace) != nullptr) return true;
-  bool found = false;
-  ForEach(answer, names::kEpisodes, [&](const JsonValue& episode) {
-    if (Member(episode, names::kTrace) != nullptr) found = true;
-  });
-  return found;
+bool HasTrace(const Answer& answer) {
+  if (answer.spell().traced) return true;
+  for (std::size_t i = 0; i < answer.episodeCount(); ++i) {
+    if (answer.episode(i).traced) return true;
+  }
+  return false;
 }
 
-std::string ReadableTrace(const JsonValue& answer) {
+std::string ReadableTrace(const Answer& answer) {
   std::string out;
-  const std::string id = TextOf(answer, names::kId);
-  WritePart(out, id.empty() ? "Spell" : "Spell " + id, answer);
-  int number = 0;
-  ForEach(answer, names::kEpisodes, [&](const JsonValue& episode) {
-    ++number;
-    const std::string episodeId = TextOf(episode, names::kId);
-    std::string heading = "Episode " + std::to_string(number);
-    if (!episodeId.empty()) heading += " (Id " + episodeId + ")";
+  const std::string_view id = answer.spell().id;
+  WritePart(out, id.empty() ? "Spell" : "Spell " + std::string(id), answer.spell());
+  for (std::size_t i = 0; i < answer.episodeCount(); ++i) {
+    const AnswerPart& episode = answer.episode(i);
+    std::string heading = "Episode " + std::to_string(i + 1);
+    if (!episode.id.empty()) heading += " (Id " + std::string(episode.id) + ")";
     WritePart(out, heading, episode);
-  });
+  }
   return out;
 }
 

@@ -1,6 +1,8 @@
 // The explain subcommand: finds one record of a JSON Lines or CSV input (a file or standard
 // input) by its line or its Id, groups it with a trace, or takes a line that is an answer
-// with a trace already, and prints the trace as readable text.
+// with a trace already, and prints the trace as readable text. The request is handled as a
+// document (to find a line by Id, set "Trace" and replace "Group"); an answer is read once,
+// with its traces kept, by the host's one reading of answers.
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -9,6 +11,8 @@
 #include <iostream>
 #include <optional>
 
+#include "answer/Answer.h"
+#include "answer/AnswerNames.h"
 #include "answer/JsonDocument.h"
 #include "answer/TraceText.h"
 #include "cli/Commands.h"
@@ -44,23 +48,24 @@ std::string_view TextOf(const JsonValue& object, const char* name) {
 // Whether the part (a request's "Spell", an answer's root) or one of its episodes has `id`.
 bool PartHasId(const JsonValue& part, const std::string& id) {
   if (!part.IsObject()) return false;
-  if (TextOf(part, "Id") == id) return true;
-  const auto episodes = part.FindMember("Episodes");
+  if (TextOf(part, names::kId) == id) return true;
+  const auto episodes = part.FindMember(names::kEpisodes);
   if (episodes == part.MemberEnd() || !episodes->value.IsArray()) return false;
   const auto& list = episodes->value.GetArray();
   return std::any_of(list.begin(), list.end(),
-                     [&id](const JsonValue& episode) { return TextOf(episode, "Id") == id; });
+                     [&id](const JsonValue& episode) { return TextOf(episode, names::kId) == id; });
 }
 
 bool LineHasId(const JsonDocument& root, const std::string& id) {
   if (!root.IsObject()) return false;
-  const auto spell = root.FindMember("Spell");
+  const auto spell = root.FindMember(names::kSpell);
   return spell != root.MemberEnd() ? PartHasId(spell->value, id) : PartHasId(root, id);
 }
 
-// The line of JSON Lines `in` that `wanted` names, parsed into `root`; its number.
-uint64_t FindJsonLine(std::istream& in, const Wanted& wanted, JsonDocument& root) {
-  std::string text;
+// The line of JSON Lines `in` that `wanted` names, as `text` and parsed into `root`; its
+// number.
+uint64_t FindJsonLine(std::istream& in, const Wanted& wanted, std::string& text,
+                      JsonDocument& root) {
   uint64_t line = 0;
   while (std::getline(in, text)) {
     ++line;
@@ -82,12 +87,12 @@ uint64_t FindJsonLine(std::istream& in, const Wanted& wanted, JsonDocument& root
 // The request of `root` with "Trace": true and, when `mode` is set, that "Group".
 std::string TracedRequest(JsonDocument& root, const std::string& mode) {
   auto& allocator = root.GetAllocator();
-  root.RemoveMember("Trace");
-  root.AddMember("Trace", true, allocator);
+  root.RemoveMember(names::kTrace);
+  root.AddMember(names::kTrace, true, allocator);
   if (!mode.empty()) {
-    root.RemoveMember("Group");
+    root.RemoveMember(names::kGroup);
     JsonValue group(mode.c_str(), static_cast<rapidjson::SizeType>(mode.size()), allocator);
-    root.AddMember("Group", group, allocator);
+    root.AddMember(names::kGroup, group, allocator);
   }
   rapidjson::StringBuffer text;
   rapidjson::Writer<rapidjson::StringBuffer> writer(text);
@@ -98,32 +103,32 @@ std::string TracedRequest(JsonDocument& root, const std::string& mode) {
 // Groups `request` with its trace and prints the trace; the exit status.
 int ExplainRequest(const Plugin& plugin, const ModeReadiness& readiness, JsonDocument& request,
                    const std::string& mode, const std::string& where) {
-  const std::string text = TracedRequest(request, mode);
+  const std::string traced = TracedRequest(request, mode);
   std::vector<char> buffer;
-  const std::string_view answer = plugin.Process(text.c_str(), buffer);
-  JsonDocument parsed;
-  parsed.Parse(answer.data(), answer.size());
-  if (parsed.HasParseError() || !parsed.IsObject() || !HasTrace(parsed)) {
+  const std::string_view text = plugin.Process(traced.c_str(), buffer);
+  const Answer answer(text, {}, true);
+  if (!answer.valid() || !HasTrace(answer)) {
     throw HostFailure("the plug-in's answer to " + where +
-                      " carries no trace: " + std::string(answer.substr(0, 200)));
+                      " carries no trace: " + std::string(text.substr(0, 200)));
   }
-  std::cout << ReadableTrace(parsed) << std::flush;
-  const ModeState* state = readiness.Find(TextOf(request, "Group"));
+  std::cout << ReadableTrace(answer) << std::flush;
+  const ModeState* state = readiness.Find(TextOf(request, names::kGroup));
   return state != nullptr && !state->initialised ? kExitIncomplete : kExitSuccess;
 }
 
 int ExplainJsonLines(const HostOptions& options, const ExplainOptions& explain, std::istream& in,
                      const Wanted& wanted) {
+  std::string text;
   JsonDocument root;
-  const std::string where = wanted.Where(FindJsonLine(in, wanted, root));
+  const std::string where = wanted.Where(FindJsonLine(in, wanted, text, root));
   // An answer carries its spell's items at the root and no "Spell".
-  if (!root.HasMember("Spell") && HasTrace(root)) {
-    std::cout << ReadableTrace(root);
+  if (!root.HasMember(names::kSpell)) {
+    const Answer answer(text, {}, true);
+    if (!HasTrace(answer)) throw HostFailure(where + " is neither a request nor a traced answer");
+    std::cout << ReadableTrace(answer);
     return kExitSuccess;
   }
-  if (!root.HasMember("Spell"))
-    throw HostFailure(where + " is neither a request nor a traced answer");
-  if (explain.mode.empty() && !root.HasMember("Group")) {
+  if (explain.mode.empty() && !root.HasMember(names::kGroup)) {
     throw HostFailure(where + " has no \"Group\" member (name its mode there or with --mode)");
   }
   const std::unique_ptr<Plugin> plugin = LoadPlugin(options);

@@ -8,11 +8,10 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <set>
 #include <system_error>
 #include <thread>
 
-#include "answer/JsonEventReader.h"
+#include "answer/SummaryLookups.h"
 #include "cli/Commands.h"
 #include "cli/InputFiles.h"
 #include "cli/NotInitialisedWatch.h"
@@ -23,7 +22,6 @@
 #include "jsonl/JsonLinesOutput.h"
 #include "plugin/HostSetup.h"
 #include "plugin/Platform.h"
-#include "plugin/ReferenceLookups.h"
 #include "run/BatchRunner.h"
 #include "run/OutputFile.h"
 #include "run/SpreadsheetDamage.h"
@@ -164,49 +162,12 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// Collects the texts of a JSON array of texts.
-class TextList {
- public:
-  explicit TextList(std::set<std::string, std::less<>>& texts) : texts_(texts) {}
-  bool StartObject() { return false; }
-  bool StartArray() { return depth_++ == 0; }
-  bool EndObject() { return true; }
-  bool EndArray() { return true; }
-  bool Key(std::string_view) { return true; }
-  bool String(std::string_view text) {
-    texts_.emplace(text);
-    return true;
-  }
-  bool Bool(bool) { return true; }
-  bool Other() { return true; }
-
- private:
-  std::set<std::string, std::less<>>& texts_;
-  int depth_ = 0;
-};
-
-// The spreadsheet damage the run's invalid values show, from the plug-in's code lists.
-std::vector<SpreadsheetDamage> DamageOf(const RunSummary& summary, const Plugin& plugin) {
-  const ReferenceLookups lookups(plugin);
-  return FindSpreadsheetDamage(summary, [&lookups](std::string_view mode, std::string_view field) {
-    std::set<std::string, std::less<>> codes;
-    const std::optional<std::string> list = lookups.Codes(std::string(mode), std::string(field));
-    if (!list) return codes;
-    std::string decoded;
-    TextList reader(codes);
-    ReadJson(*list, decoded, reader);
-    return codes;
-  });
-}
-
 // The summary files the options ask for.
-void WriteSummaryFiles(const GroupOptions& group, const RunSummary& summary, const Plugin& plugin,
-                       std::string_view unit, const std::vector<SpreadsheetDamage>& damage) {
+void WriteSummaryFiles(const GroupOptions& group, const RunSummary& summary,
+                       const SummaryLookups& named, std::string_view unit,
+                       const std::vector<SpreadsheetDamage>& damage) {
   if (group.summaryFile.empty() && group.reportFile.empty()) return;
-  const ReferenceLookups lookups(plugin);
-  const HrgText text = [&lookups](std::string_view hrg) {
-    return lookups.Text(std::string(hrg)).value_or(std::string());
-  };
+  const HrgText& text = named.hrgText();
   if (!group.reportFile.empty()) {
     WriteWholeFile(group.reportFile, SummaryReportPage(SummaryJson(summary, text, unit, damage)),
                    "report");
@@ -215,7 +176,7 @@ void WriteSummaryFiles(const GroupOptions& group, const RunSummary& summary, con
   std::string name = group.summaryFile;
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   WriteWholeFile(group.summaryFile,
-                 EndsWith(name, ".json") ? SummaryJson(summary, text, unit, damage) + "\n"
+                 EndsWith(name, ".json") ? named.JsonFile(summary, unit, damage)
                                          : SummaryCsv(summary, text, damage),
                  "summary");
 }
@@ -368,15 +329,16 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   if (!mended.empty()) std::cerr << "grouper: warning: " << mended << "\n";
   const bool summaryWanted =
       !group.quiet || !group.summaryFile.empty() || !group.reportFile.empty();
+  const SummaryLookups named(*plugin);
   const std::vector<SpreadsheetDamage> damage =
-      summaryWanted ? DamageOf(summary, *plugin) : std::vector<SpreadsheetDamage>();
+      summaryWanted ? named.Damage(summary) : std::vector<SpreadsheetDamage>();
   if (!group.quiet) {
     std::cerr << summary.Report(seconds, output->unit());
     for (const SpreadsheetDamage& entry : damage) {
       std::cerr << "  spreadsheet damage: " << entry.Sentence() << "\n";
     }
   }
-  WriteSummaryFiles(group, summary, *plugin, output->unit(), damage);
+  WriteSummaryFiles(group, summary, named, output->unit(), damage);
   const bool notInitialised = watch != nullptr && watch->seen();
   return summary.spells().unreadable > 0 || notInitialised ? kExitIncomplete : kExitSuccess;
 }

@@ -26,6 +26,7 @@ class UntilOutputFails : public InputFormat {
   bool Diagnose(const InputRecord& record, std::string& fault) const override {
     return inner_->Diagnose(record, fault);
   }
+  std::string_view mode() const override { return inner_->mode(); }
 
  private:
   std::unique_ptr<InputFormat> inner_;

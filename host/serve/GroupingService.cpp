@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <streambuf>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -80,6 +81,13 @@ std::shared_ptr<const SchemaRelease> ReadRelease(const Plugin& plugin, ModeReadi
       SchemaRelease{std::move(text), std::move(*schema), std::move(readiness)});
 }
 
+// Output that goes nowhere: a summary's batch is grouped for its counts alone.
+class DiscardedOutput : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
 using ReloadFn = bool(GROUPER_CALL*)(const char*, int32_t);
 
 // The current time as an ISO 8601 text in UTC.
@@ -104,9 +112,16 @@ std::optional<BodyFormat> FormatOfContentType(std::string_view contentType) {
 
 BatchJob::BatchJob(const Plugin& plugin, std::shared_ptr<const SchemaRelease> release,
                    std::string body, unsigned threads)
-    : plugin_(plugin), release_(std::move(release)), threads_(threads), in_(std::move(body)) {}
+    : plugin_(plugin),
+      release_(std::move(release)),
+      threads_(threads),
+      in_(std::move(body)),
+      mending_(*in_.rdbuf()),
+      mended_(&mending_) {}
 
-bool BatchJob::Open(BodyFormat format, const std::string& mode, std::string& error) {
+bool BatchJob::Open(BodyFormat format, const std::string& mode, BatchAnswer answer,
+                    std::string& error) {
+  const bool summary = answer == BatchAnswer::kSummary;
   const Schema& schema = release_->schema;
   if (format == BodyFormat::kCsv) {
     const ModeSchema* found = schema.FindMode(mode);
@@ -114,26 +129,29 @@ bool BatchJob::Open(BodyFormat format, const std::string& mode, std::string& err
       error = "the plug-in has no mode \"" + mode + "\"";
       return false;
     }
-    std::unique_ptr<CsvInput> csv = CsvInput::Open(in_, schema, *found, CsvSettings{}, error);
+    std::unique_ptr<CsvInput> csv = CsvInput::Open(mended_, schema, *found, CsvSettings{}, error);
     if (csv == nullptr) return false;
     auto output = std::make_unique<CsvOutput>(*found, csv->layout().hasSpellId());
+    if (summary) output->CountWholeSummary();
     output->NameColumnsOf(csv->layout());  // as grouper group does; input_ outlives output_
     output_ = std::move(output);
     input_ = std::move(csv);
     contentType_ = kCsvType;
     return true;
   }
-  input_ = std::make_unique<JsonLinesInput>(in_, mode, false);
-  output_ = std::make_unique<JsonLinesOutput>(false);
+  input_ = std::make_unique<JsonLinesInput>(mended_, mode, false, summary);
+  output_ = std::make_unique<JsonLinesOutput>(
+      summary, summary ? SummaryDetail::kWhole : SummaryDetail::kShort);
   contentType_ = kJsonLinesType;
   return true;
 }
 
-void BatchJob::Run(std::ostream& out) {
+RunSummary BatchJob::Run(std::ostream& out) {
   out << output_->Header();
   BatchRunner runner(plugin_, *input_, *output_, out);
-  runner.Run(threads_, nullptr);
+  RunSummary summary = runner.Run(threads_, nullptr);
   out.flush();
+  return summary;
 }
 
 GroupingService::GroupingService(const Plugin& plugin, std::string dataFolder, unsigned threads,
@@ -142,6 +160,7 @@ GroupingService::GroupingService(const Plugin& plugin, std::string dataFolder, u
       dataFolder_(std::move(dataFolder)),
       threads_(threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency())),
       lookups_(plugin),
+      summaryLookups_(plugin),
       release_(ReadRelease(plugin, std::move(readiness))) {}
 
 std::shared_ptr<const SchemaRelease> GroupingService::Release() const {
@@ -200,7 +219,7 @@ ServiceReply GroupingService::GroupRequest(const std::string& body) const {
 }
 
 std::variant<ServiceReply, std::shared_ptr<BatchJob>> GroupingService::StartBatch(
-    BodyFormat format, const std::string& mode, std::string body) const {
+    BodyFormat format, const std::string& mode, std::string body, BatchAnswer answer) const {
   std::string known;
   std::shared_ptr<const SchemaRelease> release = Release();
   const Schema& schema = release->schema;
@@ -217,8 +236,21 @@ std::variant<ServiceReply, std::shared_ptr<BatchJob>> GroupingService::StartBatc
   }
   auto job = std::make_shared<BatchJob>(plugin_, std::move(release), std::move(body), threads_);
   std::string error;
-  if (!job->Open(format, known, error)) return ErrorReply(400, error);
+  if (!job->Open(format, known, answer, error)) return ErrorReply(400, error);
   return job;
+}
+
+ServiceReply GroupingService::SummarizeBatch(BodyFormat format, const std::string& mode,
+                                             std::string body) const {
+  auto started = StartBatch(format, mode, std::move(body), BatchAnswer::kSummary);
+  if (ServiceReply* refused = std::get_if<ServiceReply>(&started)) return std::move(*refused);
+  const std::shared_ptr<BatchJob> job = std::get<std::shared_ptr<BatchJob>>(std::move(started));
+  DiscardedOutput discarded;
+  std::ostream out(&discarded);
+  const RunSummary summary = job->Run(out);
+  ServiceReply reply;
+  reply.body = summaryLookups_.JsonFile(summary, job->unit(), summaryLookups_.Damage(summary));
+  return reply;
 }
 
 ServiceReply GroupingService::SchemaReply() const {

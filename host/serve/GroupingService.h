@@ -14,11 +14,14 @@
 #include <string_view>
 #include <variant>
 
+#include "answer/SummaryLookups.h"
 #include "plugin/ModeReadiness.h"
 #include "plugin/Plugin.h"
 #include "plugin/ReferenceLookups.h"
 #include "plugin/Schema.h"
 #include "run/InputFormat.h"
+#include "run/RunSummary.h"
+#include "run/Utf8Mending.h"
 #include "serve/ServiceReply.h"
 
 namespace grouper::host {
@@ -29,6 +32,10 @@ enum class BodyFormat { kRequest, kJsonLines, kCsv };
 // The format that a Content-Type value names, parameters such as "charset" aside:
 // application/json, application/x-ndjson (or jsonl, x-jsonlines, jsonlines), text/csv.
 std::optional<BodyFormat> FormatOfContentType(std::string_view contentType);
+
+// What a batch is answered with: one output record per input record, or the summary
+// document of grouping them.
+enum class BatchAnswer { kRecords, kSummary };
 
 // The schema of one data release and which of its modes initialised; the batches begun on
 // it keep it.
@@ -47,21 +54,25 @@ class BatchJob {
   BatchJob(const BatchJob&) = delete;
   BatchJob& operator=(const BatchJob&) = delete;
 
-  // Sets the formats; false, with `error` set, when the input cannot be read (a CSV
-  // header that is not usable).
-  bool Open(BodyFormat format, const std::string& mode, std::string& error);
+  // Sets the formats, counting what the summary of a kept run counts when `answer` is the
+  // summary; false, with `error` set, when the input cannot be read (a CSV header that is
+  // not usable).
+  bool Open(BodyFormat format, const std::string& mode, BatchAnswer answer, std::string& error);
 
-  // The content type of the output.
+  // The content type of the output, and what its records are ("rows", "lines").
   const char* contentType() const { return contentType_; }
+  std::string_view unit() const { return output_->unit(); }
   // Groups every record and writes one output record per input record, in input order,
-  // as the batch of each group of records is done.
-  void Run(std::ostream& out);
+  // as the batch of each group of records is done; returns the summary of the run.
+  RunSummary Run(std::ostream& out);
 
  private:
   const Plugin& plugin_;
   const std::shared_ptr<const SchemaRelease> release_;
   const unsigned threads_;
   std::istringstream in_;  // over the body
+  Utf8Mending mending_;    // over in_: the body read as UTF-8, as grouper group reads a file
+  std::istream mended_;    // over mending_
   std::unique_ptr<InputFormat> input_;
   std::unique_ptr<OutputFormat> output_;
   const char* contentType_ = "";
@@ -89,9 +100,13 @@ class GroupingService {
   ServiceReply GroupRequest(const std::string& body) const;
   // POST /group with JSON Lines or CSV: the job that groups them, or the 4xx reply that
   // refuses them (an unknown mode, CSV without a mode, a CSV header that is not usable).
-  std::variant<ServiceReply, std::shared_ptr<BatchJob>> StartBatch(BodyFormat format,
-                                                                   const std::string& mode,
-                                                                   std::string body) const;
+  std::variant<ServiceReply, std::shared_ptr<BatchJob>> StartBatch(
+      BodyFormat format, const std::string& mode, std::string body,
+      BatchAnswer answer = BatchAnswer::kRecords) const;
+  // POST /group?summary=json with JSON Lines or CSV: groups them and answers with the
+  // summary document `grouper group --summary FILE.json` writes for the same file, or the
+  // reply that StartBatch refuses them with.
+  ServiceReply SummarizeBatch(BodyFormat format, const std::string& mode, std::string body) const;
   // GET /schema, /health, /values?mode=&field=, /text?code=.
   ServiceReply SchemaReply() const;
   ServiceReply Health() const;
@@ -105,6 +120,7 @@ class GroupingService {
   const std::string dataFolder_;
   const unsigned threads_;
   const ReferenceLookups lookups_;
+  const SummaryLookups summaryLookups_;
   mutable std::mutex mutex_;  // guards the two below
   std::shared_ptr<const SchemaRelease> release_;
   std::string lastReload_;  // the JSON object /health shows of the last reload; "" for none

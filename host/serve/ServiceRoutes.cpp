@@ -3,6 +3,7 @@
 #include <optional>
 #include <variant>
 
+#include "run/report/SummaryReport.h"
 #include "serve/web/EntryPage.h"
 
 namespace grouper::host {
@@ -97,6 +98,8 @@ RouteAnswer ServiceRoutes::Answer(const RouteRequest& request) const {
     if (path == "/") return PageFile(web::EntryPageHtml(), kHtmlType);
     if (path == "/entry-page.js") return PageFile(web::EntryPageScript(), kScriptType);
     if (path == "/entry-page.css") return PageFile(web::EntryPageStyle(), kStyleType);
+    // The page draws a grouped file's summary as grouper group --report does, with its script.
+    if (path == "/summary-report.js") return PageFile(report::SummaryReportScript(), kScriptType);
     if (path == "/schema") return Reply(service_.SchemaReply());
     if (path == "/health") return Reply(service_.Health());
     if (path == "/values") {
@@ -118,6 +121,7 @@ RouteAnswer ServiceRoutes::Group(const RouteRequest& request) const {
                             "application/x-ndjson (JSON Lines) or text/csv, not \"" +
                                 request.contentType + "\""));
   }
+  if (request.params.contains("summary")) return Summary(request, *format);
   if (*format == BodyFormat::kRequest) return Reply(service_.GroupRequest(request.body));
   auto started = service_.StartBatch(*format, Parameter(request, "mode"), request.body);
   if (ServiceReply* refused = std::get_if<ServiceReply>(&started)) {
@@ -127,6 +131,21 @@ RouteAnswer ServiceRoutes::Group(const RouteRequest& request) const {
   answer.batch = std::get<std::shared_ptr<BatchJob>>(std::move(started));
   answer.reply.contentType = answer.batch->contentType();
   return answer;
+}
+
+RouteAnswer ServiceRoutes::Summary(const RouteRequest& request, BodyFormat format) const {
+  const std::string& kind = request.params.at("summary");
+  if (kind != "json") {
+    return Reply(ErrorReply(
+        400, "the query parameter summary takes json (the summary of grouping the batch), not \"" +
+                 kind + "\""));
+  }
+  if (format == BodyFormat::kRequest) {
+    return Reply(ErrorReply(400,
+                            "summary=json summarises a batch: send JSON Lines "
+                            "(application/x-ndjson) or CSV (text/csv)"));
+  }
+  return Reply(service_.SummarizeBatch(format, Parameter(request, "mode"), request.body));
 }
 
 RouteAnswer ServiceRoutes::Reload(const RouteRequest& request) const {

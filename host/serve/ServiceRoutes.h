@@ -54,6 +54,8 @@ class ServiceRoutes {
 
  private:
   RouteAnswer Group(const RouteRequest& request) const;
+  // POST /group?summary=json: the summary document of grouping the batch.
+  RouteAnswer Summary(const RouteRequest& request, BodyFormat format) const;
   RouteAnswer Reload(const RouteRequest& request) const;
 
   GroupingService& service_;

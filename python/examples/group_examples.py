@@ -32,7 +32,7 @@ def main():
         "SpellId": ["A", "B", "C"], "Id": ["1", "1", "1"],
         "RenalMod": ["HD", "APD", "HD"], "RenalSite": ["SAT", "HOME", None],
         "RenalAccess": ["AVG", None, None], "HCV": ["NEG", None, None],
-        "HBV": ["NEG", None, None], "HIV": ["NEG", None, None], "Age": [68, 58, None]})
+        "HBV": ["NEG", None, None], "HIV": ["NEG", None, None], "Age": ["68", "58", None]})
     results = grouper.group_frame(frame, "NRD")
     print(results.to_string())
 

@@ -2,10 +2,13 @@
 on native threads, pandas DataFrames of episodes and Dask DataFrames on a cluster, and what a
 new data release moves (compare_frames)."""
 
-from ._plugin import GrouperError, find_plugin
+from ._plugin import GrouperError, UnavailableModesWarning, find_plugin
+from .columns import NumericColumnsWarning
 from .compare import compare_frames
 from .distributed import group_dask
+from .frames import UnreadColumnsWarning, read_csv
 from .grouper import Grouper
 
-__all__ = ["Grouper", "GrouperError", "compare_frames", "find_plugin", "group_dask"]
+__all__ = ["Grouper", "GrouperError", "NumericColumnsWarning", "UnavailableModesWarning",
+           "UnreadColumnsWarning", "compare_frames", "find_plugin", "group_dask", "read_csv"]
 __version__ = "1.0.0"

@@ -12,6 +12,7 @@ import gc
 import json
 import queue
 import threading
+from collections.abc import Mapping
 
 from ._plugin import GrouperError
 
@@ -51,22 +52,33 @@ def _objects_block(block, fast):
     None when one cannot be written this way."""
     try:
         return ("\0".join(["".join(fast(request, 0)) for request in block]) + "\0").encode()
-    except RecursionError:
-        # Without the look for circular references, one is met as endless nesting: the
-        # requests are then written one by one, by the encoder that names it, as group()
-        # does.
+    except (RecursionError, TypeError):
+        # Without the look for circular references, one is met as endless nesting; a
+        # value JSON cannot write (a date, a numpy integer) stops it too. The requests are
+        # then written one by one, by the encoder that names the fault or converts the
+        # value, as group() does.
         return None
+
+
+
+
+def _all_objects(written, count):
+    """Whether each of the block's `count` request texts starts with "{" (counted in one
+    pass; a text that starts with blanks is then looked at by the writer of one request)."""
+    return written.startswith(b"{") and written.count(b"\0{") == count - 1
 
 
 class BlockWriter:
     """Writes a block of requests (dicts, JSON texts as str or bytes, or a mix) as the
     batch's byte string, each request's text exactly what `encode(request)` gives, or
     `encode_traced(request)` for a traced block; `encoder` is the JSON encoder that
-    `encode` writes objects with."""
+    `encode` writes objects with, and `non_text` finds the values in its output that
+    `encode` rewrites."""
 
-    def __init__(self, encoder, encode, encode_traced):
+    def __init__(self, encoder, encode, encode_traced, non_text):
         self._fast = _fast_encoder(encoder)
         self._encodes = (encode, encode_traced)
+        self._non_text = non_text
 
     def __call__(self, block, trace):
         encode = self._encodes[1 if trace else 0]
@@ -77,9 +89,13 @@ class BlockWriter:
                 written = ("\0".join(block) + "\0").encode()
             elif kinds == {bytes}:
                 written = b"\0".join(block) + b"\0"
-            elif self._fast is not None and not any(issubclass(kind, (str, bytes))
-                                                    for kind in kinds):
+            elif self._fast is not None and all(issubclass(kind, Mapping) for kind in kinds):
                 written = _objects_block(block, self._fast)
+                if written is not None and self._non_text.search(written):
+                    written = None  # some item is not text: each request is written by encode
+            if written is not None and kinds <= {str, bytes} and \
+                    not _all_objects(written, len(block)):
+                written = None  # encode names the request that is not an object
         if written is None:
             texts = [encode(request) for request in block]
             written = b"\0".join(texts) + b"\0"

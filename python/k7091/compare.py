@@ -20,6 +20,15 @@ def _grouper(release):
     return release if isinstance(release, Grouper) else Grouper(data=str(release))
 
 
+def _require_mode(grouper, mode, which):
+    """Raises ValueError when the release of `grouper` has the data of every mode but
+    `mode`: its episodes would get the plug-in's not-initialised answer, not a comparison."""
+    for name, reason in grouper.unavailable_modes.items():
+        if name.upper() == str(mode).upper():
+            raise ValueError(f"{name} is not initialised by the {which} release ({reason}), "
+                             f"so its episodes cannot be compared")
+
+
 def _text(value):
     if isinstance(value, bool) or type(value).__name__ == "bool_":
         return "true" if value else "false"
@@ -52,10 +61,13 @@ def compare_frames(frame, mode, old, new, spell_column=SPELL_COLUMN, threads=Non
     values as text; success as "true" or "false"), in input order; unchanged=True adds a row for
     each unchanged episode with an empty Field and its HRG under both. `matrix` has one row
     per (old HRG, new HRG) pair, unchanged ones included: Mode, OldHRG, NewHRG, Count and
-    Share, the fraction of the parts that had the old HRG."""
+    Share, the fraction of the parts that had the old HRG. A mode that either release does
+    not initialise raises ValueError, saying which release and why."""
     import pandas
 
     old, new = _grouper(old), _grouper(new)
+    _require_mode(old, mode, "old")
+    _require_mode(new, mode, "new")
     older = old.group_frame(frame, mode, spell_column=spell_column, threads=threads)
     newer = new.group_frame(frame, mode, spell_column=spell_column, threads=threads)
     mode_name = old.modes().find_mode(mode).name

@@ -1,16 +1,17 @@
-"""Grouping a Dask DataFrame of episodes partition by partition.
+"""Grouping a Dask DataFrame of episodes partition by partition, lazily.
 
 Each worker process prepares the plug-in once, on the first partition it groups, and keeps
 it for every later partition: the prepared plug-in is cached per process, keyed by its data
-folder and library. A spell must not be split between partitions: group_dask first moves
-the rows of every spell that crosses a partition boundary into the partition where the
-spell starts, keeping the rows' order, so the answers are those of group_frame on the whole
-frame.
+folder and library. A spell must not be split between partitions: each partition is
+grouped together with the rows of its neighbours that continue its first and last spells,
+and gives back only its own rows, so the result keeps the input's partitions and divisions
+and its answers are those of group_frame on the whole frame.
 """
 
 import threading
+import warnings
 
-from .frames import SPELL_COLUMN, cell_text
+SPELL_COLUMN = "SpellId"
 
 _workers = {}
 _workers_lock = threading.Lock()
@@ -43,69 +44,98 @@ def _group_partition(frame, mode, data, plugin, spell_column, threads):
                                                     threads=threads)
 
 
-def _group_pieces(pieces, mode, data, plugin, spell_column, threads):
+def _keys(frame, spell_column):
+    """The spell keys of a partition's rows as texts ("" for a blank one)."""
     import pandas
-    frames = [frame.iloc[start:stop] for frame, start, stop in pieces]
-    frame = frames[0] if len(frames) == 1 else pandas.concat(frames)
-    return _group_partition(frame, mode, data, plugin, spell_column, threads)
+    from .columns import column_texts
+    if spell_column in frame.columns:
+        column = frame[spell_column]
+    else:
+        column = pandas.Series(frame.index.get_level_values(spell_column), copy=False)
+    return column_texts(column, spell_column)[0]
 
 
-def _spell_texts(frame, spell_column):
-    return [cell_text(value) or "" for value in frame[spell_column].tolist()]
+def _run(keys, key, from_end):
+    """How many rows at the start (or the end) of `keys` belong to the spell `key`."""
+    if not key:
+        return 0
+    ordered = reversed(keys) if from_end else keys
+    count = 0
+    for other in ordered:
+        if other != key:
+            break
+        count += 1
+    return count
 
 
-def _boundary(frame, spell_column):
-    """(rows, first spell, rows of its leading run, last spell); a blank spell is ""."""
-    spells = _spell_texts(frame, spell_column)
-    if not spells:
-        return (0, "", 0, "")
-    lead = 1
-    while lead < len(spells) and spells[0] and spells[lead] == spells[0]:
-        lead += 1
-    return (len(spells), spells[0], lead, spells[-1])
+def _continued(neighbour, keys, key, from_end, where):
+    """The rows of `neighbour` that continue the spell `key`; refuses what cannot be seen
+    from one partition away."""
+    if neighbour is None or not key:
+        return 0
+    if len(neighbour) == 0:
+        raise ValueError(
+            f"the partition {where} of one holding the spell \"{key}\" is empty, so whether "
+            f"the spell continues past it cannot be seen: drop the empty partitions first, "
+            f"or pass aligned=True when no spell crosses a partition boundary")
+    run = _run(keys, key, from_end)
+    if run == len(keys):
+        raise ValueError(
+            f"the spell \"{key}\" fills the whole partition {where} of another: use larger "
+            f"partitions (ddf.repartition(partition_size=...)) so that a spell crosses at "
+            f"most one boundary")
+    return run
 
 
-def plan_pieces(boundaries):
-    """For each partition, the pieces (partition, start, stop) of the rows it groups: its own
-    rows after the run that continues a spell begun earlier, then the runs of the following
-    partitions that continue its last spell."""
-    starts = []
-    open_spell = ""  # the spell running at the end of the partitions so far
-    for rows, first, lead, last in boundaries:
-        if rows == 0:
-            starts.append(0)
-            continue
-        starts.append(lead if first and first == open_spell else 0)
-        open_spell = last
-    plans = []
-    for i, (rows, _, lead, last) in enumerate(boundaries):
-        pieces = [(i, starts[i], rows)] if starts[i] < rows else []
-        if pieces and last:
-            for j in range(i + 1, len(boundaries)):
-                rows_j, first_j, lead_j, _ = boundaries[j]
-                if rows_j == 0:
-                    continue
-                if first_j != last:
-                    break
-                pieces.append((j, 0, lead_j))
-                if lead_j < rows_j:
-                    break
-        plans.append(pieces)
-    return plans
-
-
-def result_meta(mode, plugin=None, spell_column=SPELL_COLUMN, columns=()):
-    """The empty result frame of `mode` for input `columns`, from the schema alone (the
-    client needs the library but not the data)."""
+def _group_window(before, part, after, mode, data, plugin, spell_column, threads):
+    """Groups `part` with the rows of its neighbours that continue its spells, and gives
+    back only the rows of `part`."""
     import pandas
+    keys = _keys(part, spell_column)
+    if not keys:
+        return _group_partition(part, mode, data, plugin, spell_column, threads)
+    lead = _continued(before, _keys(before, spell_column) if before is not None else [],
+                      keys[0], True, "before") if before is not None else 0
+    tail = _continued(after, _keys(after, spell_column) if after is not None else [],
+                      keys[-1], False, "after") if after is not None else 0
+    if lead == 0 and tail == 0:
+        return _group_partition(part, mode, data, plugin, spell_column, threads)
+    pieces = ([before.iloc[len(before) - lead:]] if lead else []) + [part] + \
+        ([after.iloc[:tail]] if tail else [])
+    grouped = _group_partition(pandas.concat(pieces), mode, data, plugin, spell_column,
+                               threads)
+    return grouped.iloc[lead:lead + len(part)]
+
+
+def _schema(plugin, data):
+    """The schema of the plug-in, for the result's columns on the client: an unprepared
+    plug-in lists no modes, so it is prepared for this with the data folder when the client
+    has it, else with the sample data."""
     from ._plugin import find_plugin, load_plugin
-    from .frames import FrameLayout, ResultColumns
-    from .grouper import read_schema
-    schema = read_schema(load_plugin(find_plugin(plugin)))
+    from .grouper import Grouper, read_schema
+    loaded = load_plugin(find_plugin(plugin))
+    schema = read_schema(loaded)
+    if schema.modes:
+        return schema
+    import os
+    folder = data if data is not None and os.path.isdir(data) else None
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        with Grouper(data=folder, plugin=plugin, allow_damaged=True) as grouper:
+            return grouper.modes()
+
+
+def result_meta(mode, plugin=None, spell_column=SPELL_COLUMN, columns=(), data=None,
+                trace=False):
+    """The empty result frame of `mode` for input `columns`, from the schema alone."""
+    import pandas
+    from .frames import FrameLayout, ResultColumns, _trace_names
+    schema = _schema(plugin, data)
     mode_schema = schema.find_mode(mode)
     layout = FrameLayout(list(columns), schema.list_fields, spell_column)
     names = ([spell_column] if layout.spell is not None else [])
     names += ResultColumns(mode_schema, spell_column).names
+    names += _trace_names(mode_schema) if trace else []
     meta = pandas.DataFrame({name: pandas.Series([], dtype=object) for name in names})
     for name in names:
         if name.endswith("Success"):
@@ -116,32 +146,31 @@ def result_meta(mode, plugin=None, spell_column=SPELL_COLUMN, columns=()):
 def group_dask(ddf, mode, data=None, plugin=None, spell_column=SPELL_COLUMN, threads=1,
                aligned=False):
     """Groups the Dask DataFrame `ddf` of episodes in `mode`; a lazy Dask DataFrame of the
-    results, one row per input row on the input's index, as group_frame gives them.
+    results, one row per input row on the input's partitions and divisions, as group_frame
+    gives them. Nothing is read or grouped until the result is computed.
 
     `data` and `plugin` are resolved on each worker (by default from its $GROUPER_DATA and
     $GROUPER_PLUGIN, or beside its installed package). `threads`: the native threads each
-    partition is grouped on (Dask's own worker threads already run partitions side by
-    side). `aligned=True` promises that no spell crosses a partition boundary and skips
-    the pass that finds such spells; without it the spell column is read once ahead of the
-    grouping (persist `ddf` first when it is costly to read twice).
+    partition is grouped on. The spells are keyed by the column `spell_column` or an index
+    level of that name; a spell may cross one partition boundary, and each partition is
+    then grouped with the neighbour's rows of that spell. `aligned=True` promises that no
+    spell crosses a boundary (as when the spell key is the index and the divisions are
+    known, which is taken as that promise).
     """
     import dask
     import dask.dataframe as dd
 
-    meta = result_meta(mode, plugin, spell_column, ddf.columns)
+    meta = result_meta(mode, plugin, spell_column, ddf.columns, data)
     meta.index = ddf._meta.index[:0]
     arguments = (mode, data, plugin, spell_column, threads)
-    if aligned or spell_column not in ddf.columns:
+    keyed = spell_column in ddf.columns or spell_column in (ddf._meta.index.names or [])
+    by_index = spell_column not in ddf.columns and keyed
+    if aligned or not keyed or (by_index and ddf.known_divisions):
         return ddf.map_partitions(_group_partition, *arguments, meta=meta,
                                   enforce_metadata=False)
     parts = ddf.to_delayed()
-    boundaries = dask.compute(*[dask.delayed(_boundary)(part, spell_column) for part in parts])
-    outputs = []
-    for pieces in plan_pieces(boundaries):
-        if not pieces:
-            continue
-        wanted = [(parts[j], start, stop) for j, start, stop in pieces]
-        outputs.append(dask.delayed(_group_pieces)(wanted, *arguments))
-    if not outputs:
-        return dd.from_pandas(meta, npartitions=1)
-    return dd.from_delayed(outputs, meta=meta, verify_meta=False)
+    window = dask.delayed(_group_window, pure=True)
+    outputs = [window(parts[i - 1] if i > 0 else None, parts[i],
+                      parts[i + 1] if i + 1 < len(parts) else None, *arguments)
+               for i in range(len(parts))]
+    return dd.from_delayed(outputs, meta=meta, divisions=ddf.divisions, verify_meta=False)

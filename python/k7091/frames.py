@@ -1,10 +1,12 @@
 """Grouping pandas DataFrames of episodes by the CSV rules of the `grouper` host.
 
-One row per episode. Consecutive rows with the same spell identifier ("SpellId") form one
-spell; a row without one is a spell of its own. "Id" is the episode's identifier. A list
-field (Diagnosis, Procedure, ...: the fields the schema types "stringarray") comes from
-numbered columns, Diagnosis_1, Diagnosis_2, ..., or from one column of codes separated by
-";". An empty cell (or a missing value) is an absent field.
+One row per episode. Adjacent rows with the same spell key ("SpellId", a column or an index
+level) form one spell, and rows of one spell apart are refused; a row without a key is a
+spell of its own. "Id" is the episode's identifier. A list field (Diagnosis, Procedure,
+...: the fields the schema types "stringarray") comes from numbered columns, Diagnosis_1,
+Diagnosis_2, ..., or from one column of codes separated by ";". An empty cell (or a missing
+value) is an absent field; the cells' values become texts as k7091.columns says. The
+plug-in's table export builds the requests and reads the answers.
 
 The result has one row per input row, on the input's index, with the host's CSV output
 columns: the spell identifier (when the input has the column) and "Id", the mode's output
@@ -13,57 +15,20 @@ reports its spell as a whole (APC) adds the spell's items as "Spell..." columns 
 "SpellSuccess" and "SpellErrors".
 """
 
-import datetime
 import json.encoder
-import math
-import numbers
 import warnings
+
+import numpy
+import pandas
+
+from ._plugin import GrouperError
+from .columns import NumericColumnsWarning, column_texts
 
 ID_COLUMN = "Id"
 SPELL_COLUMN = "SpellId"
 _SPELL_PREFIX = "Spell"
-_ERROR_SEPARATOR = "; "
-_BLANKS = " \t"
 # A text as a JSON string (the C writer of the json module).
 _quoted = json.encoder.encode_basestring
-
-
-def cell_text(value):
-    """A cell as the text of an item; None for an absent field."""
-    kind = type(value)
-    if kind is str:
-        return value or None
-    if value is None:
-        return None
-    if kind is float:
-        return None if value != value else (str(int(value)) if value.is_integer()
-                                            else repr(value))
-    if kind is int:
-        return str(value)
-    if isinstance(value, str):
-        return value or None
-    if isinstance(value, bool):
-        return "true" if value else "false"
-    if isinstance(value, numbers.Integral):
-        return str(int(value))
-    if isinstance(value, numbers.Real):
-        number = float(value)
-        if math.isnan(number):
-            return None
-        # A column of whole numbers with gaps arrives as floats: 64.0 is the item "64".
-        return str(int(number)) if number.is_integer() else repr(number)
-    if isinstance(value, (datetime.date, datetime.datetime)):
-        try:
-            return value.strftime("%Y%m%d")
-        except ValueError:  # NaT
-            return None
-    try:
-        import pandas
-        if pandas.isna(value):
-            return None
-    except (ImportError, TypeError, ValueError):
-        pass
-    return str(value) or None
 
 
 def _split_numbered(column, list_fields):
@@ -132,100 +97,6 @@ class FrameLayout:
             pairs += [(position, name) for position in positions]
         return [(name, str(columns[position])) for position, name in sorted(pairs)]
 
-    def spell_of(self, row):
-        return (cell_text(row[self.spell]) or "") if self.spell is not None else ""
-
-    def id_of(self, row):
-        return (cell_text(row[self.id]) or "") if self.id is not None else ""
-
-    def episode(self, row):
-        """The row as the JSON text of an episode object: absent fields left out, a list
-        without its empty trailing entries but with the empty ones between codes, so that
-        positions stay those of the columns."""
-        members = []
-        for name, position in self.singles:
-            text = cell_text(row[position])
-            if text is not None:
-                members.append(_quoted(name) + ":" + _quoted(text))
-        for name, (kind, where) in self.lists.items():
-            if kind == "whole":
-                cell = cell_text(row[where]) or ""
-                codes = [code.strip(_BLANKS) for code in cell.split(";")]
-            else:
-                codes = [cell_text(row[position]) or "" for _, position in where]
-            while codes and not codes[-1]:
-                codes.pop()
-            if codes:
-                members.append(_quoted(name) + ":[" + ",".join(map(_quoted, codes)) + "]")
-        return "{" + ",".join(members) + "}"
-
-
-def spells(layout, rows):
-    """The rows cut into spells: lists of consecutive row numbers."""
-    spell_rows, current = [], None
-    spell_ids = ([layout.spell_of(row) for row in rows] if layout.spell is not None
-                 else [""] * len(rows))
-    for number, spell in enumerate(spell_ids):
-        if spell_rows and spell and spell == current:
-            spell_rows[-1].append(number)
-        else:
-            spell_rows.append([number])
-        current = spell
-    return spell_rows
-
-
-def requests_of(layout, mode_name, rows, spell_rows):
-    """The JSON text of each spell's grouping request, as the host builds it."""
-    group = '{"Group":' + _quoted(mode_name) + ',"Spell":{'
-    requests = []
-    for numbers_ in spell_rows:
-        first = rows[numbers_[0]]
-        spell_id = layout.spell_of(first) if layout.spell is not None else layout.id_of(first)
-        episodes = ",".join([layout.episode(rows[number]) for number in numbers_])
-        named = '"Id":' + _quoted(spell_id) + "," if spell_id else ""
-        requests.append(group + named + '"Episodes":[' + episodes + "]}}")
-    return requests
-
-
-def _readable(error):
-    field = _text(error.get("Field"))
-    message = _text(error.get("Message"))
-    value = _text(error.get("Value"))
-    index = _text(error.get("Index"))
-    text = field
-    if field and message:
-        text += " " if "a" <= message[0] <= "z" else ": "
-    text += message
-    if value:
-        text += f' (value "{value}"' + (f", index {index}" if index else "") + ")"
-    elif index:
-        text += f" (index {index})"
-    return text
-
-
-def _text(value):
-    return value if isinstance(value, str) else ""
-
-
-def _item(part, name):
-    value = part.get(name)
-    if isinstance(value, str):
-        return value
-    if isinstance(value, list):
-        return ";".join(entry for entry in value if isinstance(entry, str))
-    return ""
-
-
-def _errors(part):
-    errors = part.get("Errors")
-    if not isinstance(errors, list):
-        return []
-    return [_readable(error) for error in errors if isinstance(error, dict)]
-
-
-def _success(part):
-    return part.get("Success") is True
-
 
 def spell_column_name(field):
     """The result column of a spell item: "SpellHRG" for "HRG", "SpellSSC" as it stands."""
@@ -244,31 +115,6 @@ class ResultColumns:
             self.names += [_SPELL_PREFIX + "Success", _SPELL_PREFIX + "Errors"]
         self.names += ["Success", "Errors"]
 
-    def rows(self, answer, spell_id, episode_ids, with_spell_id):
-        spell = answer if isinstance(answer, dict) else {}
-        episodes = spell.get("Episodes")
-        episodes = episodes if isinstance(episodes, list) else []
-        spell_errors = _errors(spell)
-        mode = self.mode
-        out = []
-        for i, episode_id in enumerate(episode_ids):
-            episode = episodes[i] if i < len(episodes) and isinstance(episodes[i], dict) else {}
-            row = [spell_id] if with_spell_id else []
-            row.append(episode_id)
-            row += [_item(episode, field) for field in mode.output_episode_fields]
-            errors = _errors(episode)
-            success = _success(episode)
-            if mode.hide_spell_output:
-                # The spell only wraps the row: its outcome is the row's.
-                success = success and _success(spell)
-                errors = spell_errors + errors
-            else:
-                row += [_item(spell, field) for field in mode.output_spell_fields]
-                row += [_success(spell), _ERROR_SEPARATOR.join(spell_errors)]
-            row += [success, _ERROR_SEPARATOR.join(errors)]
-            out.append(row)
-        return out
-
 
 def _warn_unread(layout, columns, mode):
     """Warns once about columns that give fields the mode does not read, so that a misspelt
@@ -285,31 +131,225 @@ class UnreadColumnsWarning(UserWarning):
     """A frame has columns that the mode does not read."""
 
 
-def group_frame(grouper, frame, mode, spell_column=SPELL_COLUMN, threads=None):
-    """Groups the episodes of `frame` in `mode` with `grouper`."""
-    import pandas
+# A frame is grouped in chunks of about this many rows (cut where a spell starts): the
+# plug-in groups one chunk while this thread writes the next one's columns and reads the
+# last one's output, and the memory beyond the frames stays that of a few chunks.
+_CHUNK_ROWS = 1 << 15
+_SUCCESS = "Success"
 
+
+def _warn_numeric(names):
+    if names:
+        held = f"the column {names[0]} holds" if len(names) == 1 else \
+            f"the columns {', '.join(names)} hold"
+        warnings.warn(
+            f"{held} numbers, so leading zeros may be gone "
+            f'("01" read as 1, which the plug-in finds invalid); read the file with '
+            f"k7091.read_csv(path), or pandas.read_csv(path, dtype=str, "
+            f"keep_default_na=False)", NumericColumnsWarning, stacklevel=4)
+
+
+def _spell_keys(frame, layout, spell_column):
+    """The texts of the spell keys, from the spell column or an index level of that name;
+    None when there is neither. Whether the key is in a numbered column."""
+    if layout.spell is not None:
+        return column_texts(frame.iloc[:, layout.spell], spell_column)
+    if spell_column in [name for name in frame.index.names if name is not None]:
+        level = frame.index.get_level_values(spell_column)
+        return column_texts(pandas.Series(level, copy=False), spell_column)
+    return None, False
+
+
+def spell_starts(keys, labels, spell_column):
+    """The first row of each spell, and the row count after the last: adjacent rows with
+    the same key form a spell, a row with a blank key is a spell of its own. The rows of
+    one spell that are not adjacent are refused, naming the spell and the rows."""
+    count = len(keys)
+    if count == 0:
+        return numpy.zeros(1, dtype=numpy.int64)
+    values = numpy.array(keys, dtype=object)
+    blank = values == ""
+    starting = numpy.ones(count, dtype=bool)
+    starting[1:] = (values[1:] != values[:-1]) | blank[1:]
+    starts = numpy.flatnonzero(starting)
+    runs = pandas.Series(values[starts])
+    again = runs.duplicated() & (runs != "")
+    if again.any():
+        key = runs[again].iloc[0]
+        rows = numpy.flatnonzero(values == key)
+        shown = ", ".join(repr(labels[row]) for row in rows[:4])
+        raise ValueError(
+            f'the rows of the spell "{key}" are not together (rows {shown}'
+            f'{", ..." if len(rows) > 4 else ""}): sort the frame by its spell first, keeping '
+            f'the episodes in order, for example frame.sort_values("{spell_column}", '
+            f'kind="stable")')
+    return numpy.append(starts, count)
+
+
+class _TablePlan:
+    """The plan of the table export for a frame's layout, and which columns it sends."""
+
+    def __init__(self, layout, columns, mode, trace):
+        self.positions = []  # the frame's columns sent, after the spell key in place 0
+        lines = ["G\t" + _quoted(mode.name), "I\t0"]
+        for name, position in layout.singles:
+            lines.append(f"S\t{_quoted(name)}\t{self._column(position)}")
+        for name, (kind, where) in layout.lists.items():
+            if kind == "whole":
+                lines.append(f"W\t{_quoted(name)}\t{self._column(where)}")
+            else:
+                numbers_ = ",".join(str(self._column(position)) for _, position in where)
+                lines.append(f"N\t{_quoted(name)}\t{numbers_}")
+                # Its errors name the columns the user wrote, as the host's CSV output does.
+                written = [str(columns[position]) for _, position in where]
+                if not any(set(text) & set("\t\n") for text in written + [name]):
+                    lines.append("\t".join(["U", name] + written))
+        lines += [f"E\t{field}" for field in mode.output_episode_fields]
+        if mode.hide_spell_output:
+            lines.append("H")
+        else:
+            lines += [f"P\t{field}" for field in mode.output_spell_fields]
+        if trace:
+            lines.append("T")
+        self.text = "\n".join(lines).encode()
+
+    def _column(self, position):
+        self.positions.append(position)
+        return len(self.positions)
+
+
+def _chunks(starts, rows_wanted=_CHUNK_ROWS):
+    """(first spell, end spell) of each chunk of about `rows_wanted` rows."""
+    spells = len(starts) - 1
+    first = 0
+    while first < spells:
+        end = int(numpy.searchsorted(starts, starts[first] + rows_wanted, side="left"))
+        end = min(max(end, first + 1), spells)
+        yield first, end
+        first = end
+
+
+def _joined(texts):
+    """The cells as the table export takes them, each ended by a NUL (the export refuses a
+    column with more cells than rows, which a NUL in a cell would give); TypeError when a
+    cell is not a str (or `texts` is None). Leaves "" at the end of `texts`."""
+    if texts is None:
+        raise TypeError("not a column of texts")
+    texts.append("")
+    try:
+        return "\0".join(texts).encode()
+    except TypeError:
+        texts.pop()
+        raise
+
+
+def group_frame(grouper, frame, mode, spell_column=SPELL_COLUMN, threads=None, trace=False):
+    """Groups the episodes of `frame` in `mode` with `grouper`."""
+    from ._batch import BlockPipeline
+    from ._table import Chunk, group_chunk
+
+    export = grouper._plugin.table
+    if export is None:
+        raise GrouperError("this plug-in has no table export (CS_ProcessTable): group_frame "
+                           "needs the plug-in built with this package")
     schema = grouper.modes()
     mode_schema = schema.find_mode(mode)
     columns = list(frame.columns)
     layout = FrameLayout(columns, schema.list_fields, spell_column)
     _warn_unread(layout, columns, mode_schema)
-    results = ResultColumns(mode_schema, spell_column)
-    with_spell_id = layout.spell is not None
-    names = ([spell_column] if with_spell_id else []) + results.names
+    plan = _TablePlan(layout, columns, mode_schema, trace)
+    names = [str(columns[position]) for position in plan.positions]
+    keys, keys_numeric = _spell_keys(frame, layout, spell_column)
+    rows = len(frame)
+    id_at = plan.positions.index(layout.id) if layout.id is not None else None
+    numeric = [spell_column] if keys_numeric else []
+    if keys is None:
+        starts = numpy.arange(rows + 1)
+    else:
+        starts = spell_starts(keys, frame.index, spell_column)
 
-    rows = frame.to_numpy(dtype=object)
-    spell_rows = spells(layout, rows)
-    answers = grouper.group_many(requests_of(layout, mode_schema.name, rows, spell_rows),
-                                 threads=threads)
-    table = []
-    for numbers_, answer in zip(spell_rows, answers):
-        first = rows[numbers_[0]]
-        spell_id = layout.spell_of(first)
-        episode_ids = [layout.id_of(rows[number]) for number in numbers_]
-        table += results.rows(answer, spell_id, episode_ids, with_spell_id)
-    result = pandas.DataFrame(table, columns=names, index=frame.index, dtype=object)
-    for name in names:
-        if name.endswith("Success"):
-            result[name] = result[name].astype(bool)
+    results = ResultColumns(mode_schema, spell_column)
+    outputs_names = results.names[1:] + (_trace_names(mode_schema) if trace else [])
+    bool_names = [name for name in outputs_names if name.endswith(_SUCCESS)]
+    text_names = [name for name in outputs_names if not name.endswith(_SUCCESS)]
+    # The text columns fill one block of objects in place, column by column (its order is
+    # that of the frame's own storage, which takes it without a copy).
+    block = numpy.empty((rows, len(text_names)), dtype=object, order="F")
+    outcomes = {name: numpy.zeros(rows, dtype=bool) for name in bool_names}
+    ids = []
+
+    def take(outputs, first):
+        column = 0
+        for name, (cells, flags) in zip(outputs_names, outputs):
+            end = first + len(flags)
+            if name in outcomes:
+                outcomes[name][first:end] = flags
+                continue
+            block[first:end, column] = cells
+            column += 1
+
+    def chunk_of(first, end):
+        """The chunk of spells first to end: its columns converted and joined."""
+        row_first, row_end = int(starts[first]), int(starts[end])
+        joined, texts = [], []
+        for position, name in zip(plan.positions, names):
+            column = frame.iloc[row_first:row_end, position]
+            cells = column.to_numpy().tolist() if column.dtype == object else None
+            try:
+                # A column of texts only joins at once; any other cell stops the join.
+                joined.append(_joined(cells))
+            except TypeError:
+                cells, is_numeric = column_texts(column, name)
+                if is_numeric and name not in numeric:
+                    numeric.append(name)
+                joined.append(_joined(cells))
+            texts.append(cells)
+        chunk_ids = texts[id_at][:-1] if id_at is not None else [""] * (row_end - row_first)
+        ids.extend(chunk_ids)
+        spell_ids = keys[row_first:row_end] if keys is not None else chunk_ids
+        return Chunk([_joined(list(spell_ids))] + joined, row_end - row_first,
+                     starts[first:end + 1] - row_first, [spell_column] + names)
+
+    threads = max(1, int(threads or 1))
+
+    def call(chunk, _count, entering):
+        entering()
+        return group_chunk(export, plan.text, chunk, threads)
+
+    with BlockPipeline(call) as pipeline:
+        pending = None
+        for first, end in _chunks(starts):
+            job = pipeline.start(chunk_of(first, end), int(starts[first]))
+            if pending is not None:
+                take(pending.result(), pending.count)
+            pending = job
+        if pending is not None:
+            take(pending.result(), pending.count)
+    _warn_numeric(numeric)
+    result = pandas.DataFrame(block, index=frame.index, columns=text_names, copy=False)
+    for name in bool_names:
+        result.insert(outputs_names.index(name), name, outcomes[name])
+    result.insert(0, ID_COLUMN, _absent_as_none(ids))
+    if layout.spell is not None:
+        result.insert(0, spell_column, _absent_as_none(keys))
     return result
+
+
+def _trace_names(mode):
+    return ([] if mode.hide_spell_output else [_SPELL_PREFIX + "Trace"]) + ["Trace"]
+
+
+def _absent_as_none(texts):
+    values = numpy.empty(len(texts), dtype=object)
+    values[:] = texts
+    values[values == ""] = None
+    return values
+
+
+def read_csv(path, **options):
+    """Reads a CSV extract with every column as text, as the host reads it: "01" stays
+    "01", and an empty cell is "" (an absent item). Other options go to pandas.read_csv."""
+    import pandas as pd
+    options.setdefault("dtype", str)
+    options.setdefault("keep_default_na", False)
+    return pd.read_csv(path, **options)

@@ -4,6 +4,7 @@ import ctypes
 import json
 import threading
 import weakref
+from collections.abc import Mapping
 from concurrent.futures import ThreadPoolExecutor
 
 from ._batch import BatchCall as _BatchCall
@@ -14,6 +15,7 @@ from ._batch import decoded_answers as _decoded_answers
 from ._batch import text_answers as _text_answers
 from ._plugin import GrouperError, acquire_plugin, find_data, find_plugin, load_plugin
 from .schema import Schema
+from .values import NON_TEXT_VALUE, plain
 
 # Large enough for the answer to almost every request; a cut answer grows it.
 _FIRST_BUFFER_SIZE = 64 * 1024
@@ -41,19 +43,38 @@ class _Buffers(threading.local):
         return self.pair[1]
 
 
+_BLANKS = b" \t\r\n"
 # One encoder for every request: json.dumps with arguments would build one per call.
 _ENCODER = json.JSONEncoder(ensure_ascii=False, separators=(",", ":"))
 
 
 def _encode(request):
+    """The request's JSON text: a text as it is (ValueError when it is not a JSON object),
+    a mapping with its items as text (values.plain); TypeError for anything else."""
     if isinstance(request, bytes):
-        return request
+        return check_request_text(request)
     if isinstance(request, str):
-        return request.encode()
-    return _ENCODER.encode(request).encode()
+        return check_request_text(request.encode())
+    if not isinstance(request, Mapping):
+        raise TypeError(f"a request is a dict or its JSON text, not {type(request).__name__}")
+    try:
+        text = _ENCODER.encode(request)
+    except TypeError:  # a value JSON cannot write, such as a date or a numpy integer
+        text = None
+    if text is None or NON_TEXT_VALUE.search(text.encode()):
+        text = _ENCODER.encode(plain(request))
+    return text.encode()
 
 
-_BLANKS = b" \t\r\n"
+def check_request_text(text):
+    """`text` when it may be a request (its first byte past blanks opens a JSON object);
+    otherwise ValueError, since the plug-in answers a text that is no request with an empty
+    object."""
+    if not text.lstrip(_BLANKS).startswith(b"{"):
+        raise ValueError(f"the request is not a JSON object: {text[:80]!r}")
+    return text
+
+
 _TRACE_MEMBER = b'"Trace":true'
 
 
@@ -79,7 +100,7 @@ def _encode_request(request, trace):
 
 
 # Writes a block of requests for the batch call, each as _encode or _encode_traced would.
-_WRITE_BLOCK = BlockWriter(_ENCODER, _encode, _encode_traced)
+_WRITE_BLOCK = BlockWriter(_ENCODER, _encode, _encode_traced, NON_TEXT_VALUE)
 
 
 def _decode_all(answers):
@@ -102,8 +123,10 @@ def _decode(answer):
         raise GrouperError(f"the plug-in's answer is not JSON: {answer[:200]!r}") from None
 
 
-def _read_answers(answers, count, decode):
-    """The answers of a block from the batch call, as dicts or as JSON texts."""
+def _read_answers(answers, count, decode, first=0):
+    """The answers of a block from the batch call, as dicts or as JSON texts; `first` is
+    the number of its first request."""
+    _check_block_answers(answers, first)
     if decode:
         return _decoded_answers(answers, count, _decode)
     return _text_answers(answers, count)
@@ -121,6 +144,27 @@ def _answer_text(buffer, count):
     if count == 0:
         raise GrouperError("the plug-in refused the answer buffer")
     return ctypes.string_at(buffer, count - 1)
+
+
+_NO_REQUEST = b"{}"
+
+
+def _checked_answer(answer, number=None):
+    """The answer, unless it is the plug-in's empty object, its answer to a text that holds
+    no request (not JSON, or without its "Group")."""
+    if answer == _NO_REQUEST:
+        where = f"request {number}" if number is not None else "the request"
+        raise ValueError(f"{where} is not a grouping request: the plug-in read no JSON "
+                         f"object with a \"Group\" in it")
+    return answer
+
+
+def _check_block_answers(answers, first):
+    """Raises on the first answer of a batch's block that is the empty object."""
+    if answers.startswith(b"{}\0") or b"\0{}\0" in answers:
+        texts = answers.split(b"\0")
+        for number, text in enumerate(texts):
+            _checked_answer(text, first + number)
 
 
 def _closed(*_):
@@ -155,12 +199,12 @@ class Grouper:
     installed libK_7091.so.
     """
 
-    def __init__(self, data=None, plugin=None):
-        self._arguments = (data, plugin)
+    def __init__(self, data=None, plugin=None, allow_damaged=False):
+        self._arguments = (data, plugin, allow_damaged)
         path = load_plugin(find_plugin(plugin)).path
         self.data = find_data(data, path)
         # Groupers on other data folders in use get private copies of the library.
-        self._plugin = acquire_plugin(path, self.data)
+        self._plugin = acquire_plugin(path, self.data, allow_damaged)
         self._release = weakref.finalize(self, self._plugin.release)
         self._process = self._plugin.raw_process
         self._batch = self._plugin.raw_batch  # None for a plug-in without the batch call
@@ -171,6 +215,12 @@ class Grouper:
     @property
     def plugin_path(self):
         return self._plugin.path
+
+    @property
+    def unavailable_modes(self):
+        """The modes that did not initialise with the data folder, each with the plug-in's
+        reason; their requests get the plug-in's not-initialised answer."""
+        return dict(self._plugin.preparation.unavailable)
 
     def close(self):
         """Lets the process prepare the plug-in with another data folder; this Grouper
@@ -207,7 +257,8 @@ class Grouper:
     def group_json(self, request, trace=False):
         """Groups one request given as JSON text (str or bytes); the answer as JSON text.
         trace=True asks for the grouping trace, as group() does."""
-        return self._call(_encode_request(request, trace)).decode(errors="replace")
+        return _checked_answer(self._call(_encode_request(request, trace))).decode(
+            errors="replace")
 
     def group(self, request, trace=False):
         """Groups one request, a dict such as {"Group": "NRD", "Spell": {"Episodes": [...]}}
@@ -217,7 +268,7 @@ class Grouper:
         left as it is), and the answer then carries a "Trace" list on the spell part and
         on every episode: the steps the mode ran, with what each looked up, the rules it
         evaluated, what it decided and wrote and the errors it added."""
-        return _decode(self._call(_encode_request(request, trace)))
+        return _decode(_checked_answer(self._call(_encode_request(request, trace))))
 
     def group_many(self, requests, threads=None, decode=True, trace=False):
         """Groups many requests (dicts or JSON texts) on `threads` native threads (one by
@@ -252,9 +303,9 @@ class Grouper:
                 grouped = pending.result() if pending is not None else None
                 job = pipeline.start(written, len(block))
                 if pending is not None:
-                    answers += _read_answers(grouped, pending.count, decode)
+                    answers += _read_answers(grouped, pending.count, decode, len(answers))
                 pending = job
-            answers += _read_answers(pending.result(), pending.count, decode)
+            answers += _read_answers(pending.result(), pending.count, decode, len(answers))
         self._batch_room = max(self._batch_room, batch.room)
         return answers
 
@@ -280,6 +331,9 @@ class Grouper:
                     chunks = [encoded[i:i + _CHUNK] for i in range(0, len(encoded), _CHUNK)]
                     for part in pool.map(self._answers, chunks):
                         texts += part
+                for number, text in enumerate(texts):
+                    if text == _NO_REQUEST:
+                        _checked_answer(text, first + number)
                 if decode:
                     answers += _decode_all(texts)
                 else:
@@ -299,8 +353,10 @@ class Grouper:
             self._schema = read_schema(self._plugin)
         return self._schema
 
-    def group_frame(self, frame, mode, spell_column="SpellId", threads=None):
-        """Groups a pandas DataFrame of episodes, one row each, in `mode`; returns one row
-        of results per input row, on the input's index. See k7091.frames."""
+    def group_frame(self, frame, mode, spell_column="SpellId", threads=None, trace=False):
+        """Groups a pandas DataFrame of episodes, one row each, in `mode` on `threads` native
+        threads; returns one row of results per input row, on the input's index (with
+        trace=True, also the trace columns). See k7091.frames."""
         from .frames import group_frame
-        return group_frame(self, frame, mode, spell_column=spell_column, threads=threads)
+        return group_frame(self, frame, mode, spell_column=spell_column, threads=threads,
+                           trace=trace)

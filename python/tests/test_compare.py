@@ -85,6 +85,26 @@ def test_identical_releases_change_nothing(grouper, renal_frame, sample_data):
     assert (every.Field == "").all()
 
 
+def test_a_mode_one_release_does_not_initialise_is_refused_naming_the_release(
+        grouper, renal_frame, source_dir, host_path, tmp_path):
+    plain = tmp_path / "plain"
+    shutil.copytree(source_dir / "data" / "sample", plain)
+    lists = plain / "ValidationLists.csv"
+    lists.write_text("".join(line for line in lists.read_text().splitlines(keepends=True)
+                             if not line.startswith("RenalMod,")))
+    without_renal = tmp_path / "enc"
+    subprocess.run([str(host_path.parent / "grouper-data"), "encipher", str(plain),
+                    str(without_renal)], check=True, capture_output=True)
+    with pytest.warns(k7091.UnavailableModesWarning):
+        newer = k7091.Grouper(data=str(without_renal))
+    with newer:
+        assert "NRD" in newer.unavailable_modes
+        with pytest.raises(ValueError, match="NRD is not initialised by the new release"):
+            k7091.compare_frames(renal_frame, "NRD", old=grouper, new=newer)
+        with pytest.raises(ValueError, match="NRD is not initialised by the old release"):
+            k7091.compare_frames(renal_frame, "nrd", old=newer, new=grouper)
+
+
 def test_two_groupers_on_different_folders_group_side_by_side(grouper, changed_release):
     request = {"Group": "NRD", "Spell": {"Episodes": [{
         "RenalMod": "HD", "RenalSite": "HOSP", "RenalAccess": "AVF", "HCV": "NEG",

@@ -9,23 +9,26 @@ from distributed import Client, LocalCluster
 import k7091
 from k7091 import distributed as grouping
 
+README_EXAMPLE = """
+import sys
+import warnings
+from distributed import Client, LocalCluster
+import dask.dataframe as dd
+import k7091
+from k7091 import distributed as grouping
 
-class TestPlan:
-    # Each partition as (rows, first spell, rows of its leading run, last spell).
-    @pytest.mark.parametrize("boundaries, plans", [
-        ([(3, "A", 1, "C"), (2, "D", 1, "E")], [[(0, 0, 3)], [(1, 0, 2)]]),
-        ([(3, "A", 1, "C"), (2, "C", 1, "E")], [[(0, 0, 3), (1, 0, 1)], [(1, 1, 2)]]),
-        # A spell over three partitions, the middle one wholly of it.
-        ([(2, "A", 1, "B"), (2, "B", 2, "B"), (3, "B", 1, "D")],
-         [[(0, 0, 2), (1, 0, 2), (2, 0, 1)], [], [(2, 1, 3)]]),
-        # Empty partitions in between are stepped over.
-        ([(2, "A", 1, "B"), (0, "", 0, ""), (2, "B", 1, "C")],
-         [[(0, 0, 2), (2, 0, 1)], [], [(2, 1, 2)]]),
-        # Rows without a spell never continue one.
-        ([(2, "A", 1, ""), (2, "", 1, "C")], [[(0, 0, 2)], [(1, 0, 2)]]),
-    ], ids=["aligned", "one-split", "over-three", "empty-between", "blank-spells"])
-    def test_split_spells_move_to_the_partition_where_they_start(self, boundaries, plans):
-        assert grouping.plan_pieces(boundaries) == plans
+csv, data = sys.argv[1], sys.argv[2]
+with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) \\
+        as cluster, Client(cluster) as client:
+    episodes = dd.read_csv(csv, dtype=str, keep_default_na=False, blocksize=600)
+    results = k7091.group_dask(episodes, "APC", data=data)
+    # Nothing has been grouped yet: no worker has prepared the plug-in.
+    print("lazy", sum(client.run(grouping.worker_preparations).values()) == 0)
+    print("partitions", results.npartitions == episodes.npartitions > 1)
+    grouped = results.compute()
+    expected = k7091.Grouper(data=data).group_frame(k7091.read_csv(csv), "APC")
+    print("equal", grouped.reset_index(drop=True).equals(expected.reset_index(drop=True)))
+"""
 
 
 @pytest.fixture(scope="module")
@@ -58,20 +61,65 @@ def renal_frame(examples, copies=20):
     return pandas.DataFrame(rows)
 
 
+def test_the_readme_example_runs_lazily_in_a_process_without_a_grouper(
+        run_python, examples, sample_data, tmp_path):
+    csv = tmp_path / "apc.csv"
+    apc_frame(examples).to_csv(csv, index=False)
+    code = README_EXAMPLE.replace("sys.argv[1], sys.argv[2]", f"{str(csv)!r}, {str(sample_data)!r}")
+    result = run_python(code, env={"GROUPER_DATA": ""})
+    assert result.stdout.split() == ["lazy", "True", "partitions", "True", "equal", "True"], \
+        result.stderr[-3000:]
+
+
 class TestGroupDask:
     def test_split_spells_group_as_on_one_machine(self, client, grouper, examples, plugin_path,
                                                   sample_data):
         frame = apc_frame(examples)
         assert frame["SpellId"].duplicated().any(), "the examples need spells of several rows"
         # Partitions of three rows cut through spells of several episodes.
-        ddf = dd.from_pandas(frame, chunksize=3, sort=False)
-        boundaries = dask.compute(*[dask.delayed(grouping._boundary)(part, "SpellId")
-                                    for part in ddf.to_delayed()])
-        assert any(len(pieces) > 1 for pieces in grouping.plan_pieces(boundaries)), \
+        ddf = dd.from_pandas(frame, chunksize=3, sort=True)
+        assert ddf.known_divisions
+        parts = [part.compute() for part in ddf.to_delayed()]
+        assert any(len(before) and len(after) and before["SpellId"].iloc[-1] ==
+                   after["SpellId"].iloc[0] for before, after in zip(parts, parts[1:])), \
             "some spell must cross a partition boundary"
         result = k7091.group_dask(ddf, "APC", data=str(sample_data), plugin=str(plugin_path))
-        assert result.npartitions > 1
+        # The result keeps the input's partitions and divisions.
+        assert result.npartitions == ddf.npartitions and result.divisions == ddf.divisions
         pandas.testing.assert_frame_equal(result.compute(), grouper.group_frame(frame, "APC"))
+
+    def test_spells_in_the_index_with_known_divisions_group_partition_by_partition(
+            self, client, grouper, examples, plugin_path, sample_data):
+        frame = apc_frame(examples).set_index("SpellId")
+        ddf = dd.from_pandas(frame, npartitions=4, sort=True)
+        result = k7091.group_dask(ddf, "APC", data=str(sample_data), plugin=str(plugin_path))
+        assert result.divisions == ddf.divisions
+        pandas.testing.assert_frame_equal(result.compute(),
+                                          grouper.group_frame(frame.sort_index(), "APC"))
+
+    @pytest.mark.parametrize("cut, message", [
+        ([4, 2, 4], "fills the whole partition"),
+        ([3, 0, 7], "is empty"),
+    ], ids=["spell-over-three-partitions", "empty-partition-between"])
+    def test_spells_that_cannot_be_seen_whole_are_refused_naming_them(
+            self, client, plugin_path, sample_data, cut, message):
+        frame = pandas.DataFrame({"SpellId": ["A"] * 3 + ["B"] * 4 + ["C"] * 3,
+                                  "Id": [str(n) for n in range(10)], "Age": ["60"] * 10})
+        pieces, at = [], 0
+        for rows in cut:
+            pieces.append(frame.iloc[at:at + rows])
+            at += rows
+        ddf = dd.from_delayed([dask.delayed(piece) for piece in pieces], meta=frame.iloc[:0])
+        with pytest.raises(ValueError, match=f'"B" {message}|{message}'):
+            k7091.group_dask(ddf, "APC", data=str(sample_data),
+                             plugin=str(plugin_path)).compute()
+
+    def test_rows_of_a_spell_apart_are_refused(self, client, plugin_path, sample_data):
+        frame = pandas.DataFrame({"SpellId": ["A", "B", "A"], "Id": ["1", "1", "2"]})
+        ddf = dd.from_pandas(frame, npartitions=1, sort=False)
+        with pytest.raises(ValueError, match='the rows of the spell "A" are not together'):
+            k7091.group_dask(ddf, "APC", data=str(sample_data),
+                             plugin=str(plugin_path)).compute()
 
     @pytest.mark.parametrize("mode", ["NRD", "ACC", "EM"])
     def test_single_record_modes_group_as_on_one_machine(self, client, grouper, examples,
@@ -81,7 +129,7 @@ class TestGroupDask:
         result = k7091.group_dask(ddf, mode, data=str(sample_data), plugin=str(plugin_path))
         pandas.testing.assert_frame_equal(result.compute(), grouper.group_frame(frame, mode))
 
-    def test_aligned_partitions_and_frames_without_spells_skip_the_boundary_pass(
+    def test_aligned_partitions_and_frames_without_spells_group_partition_by_partition(
             self, client, grouper, examples, plugin_path, sample_data):
         frame = renal_frame(examples)
         expected = grouper.group_frame(frame, "NRD")
@@ -125,4 +173,5 @@ def apc_like(examples, mode):
                 else:
                     row[field] = value
             rows.append(row)
-    return pandas.DataFrame(rows * 4)
+    copies = [dict(row, SpellId=f"{row['SpellId']}-{copy}") for copy in range(4) for row in rows]
+    return pandas.DataFrame(copies)

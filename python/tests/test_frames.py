@@ -1,5 +1,6 @@
 """Grouping pandas DataFrames of episodes by the host's CSV rules."""
 
+import datetime
 import json
 import subprocess
 import warnings
@@ -7,14 +8,36 @@ import warnings
 import pandas
 import pytest
 
-from k7091.frames import FrameLayout, UnreadColumnsWarning, cell_text, requests_of, spells
+import k7091
+from k7091.columns import column_texts
+from k7091.frames import FrameLayout, UnreadColumnsWarning
 
 LISTS = {"Diagnosis", "Procedure", "Invest", "Treat"}
+EM = {"Age": "17", "AEPatGroup": "40"}
 
 
-def request_of(columns, rows, mode="EM", spell_column="SpellId"):
-    layout = FrameLayout(columns, LISTS, spell_column)
-    return [json.loads(text) for text in requests_of(layout, mode, rows, spells(layout, rows))]
+def answered_as(grouper, frame, requests, mode="EM", spell_column="SpellId"):
+    """Whether group_frame answers the rows of `frame` as group() answers `requests`, one
+    spell each, row for row (the items, Success and the errors' fields, values and
+    indexes, which show how each list was read)."""
+    result = grouper.group_frame(frame, mode, spell_column=spell_column).reset_index(drop=True)
+    rows = []
+    for request in requests:
+        answer = grouper.group({"Group": mode, "Spell": request})
+        for episode in answer["Episodes"]:
+            errors = answer.get("Errors", []) + episode.get("Errors", [])
+            rows.append((episode.get("HRG"), episode["Success"] and answer["Success"],
+                         [(e["Field"], e["Value"], e["Index"]) for e in errors]))
+    ours = [(row.HRG, row.Success, row.Errors) for row in result.itertuples()]
+    assert len(ours) == len(rows)
+    for (hrg, success, errors), (their_hrg, their_success, their_errors) in zip(ours, rows):
+        assert (hrg, success) == (their_hrg, their_success)
+        for field, value, index in their_errors:
+            # An entry of a list from numbered columns is named by its column, without
+            # its index.
+            assert field in errors and (not value or f'"{value}"' in errors) and \
+                (not index or f"index {index}" in errors or f"{field}_" in errors)
+    return True
 
 
 class TestLayout:
@@ -23,16 +46,24 @@ class TestLayout:
         (["Id", "Invest_2", "Invest_1"], ["1", "24", "05"], {"Id": "1", "Invest": ["05", "24"]}),
         (["Id", "Invest_1", "Invest_2", "Invest_3"], ["1", "", "24", ""],
          {"Id": "1", "Invest": ["", "24"]}),
-        (["Id", "Invest_1", "Invest_10", "Invest_9"], ["1", "a", "c", "b"],
-         {"Id": "1", "Invest": ["a", "b", "c"]}),
+        (["Id", "Invest_1", "Invest_10", "Invest_9"], ["1", "01", "13", "24"],
+         {"Id": "1", "Invest": ["01", "24", "13"]}),
         (["Id", "Invest"], ["1", ";;"], {"Id": "1"}),
         (["Id", "Age", "Invest"], ["1", "", None], {"Id": "1"}),
         (["Id", "Other_1"], ["1", "x"], {"Id": "1", "Other_1": "x"}),
-        (["Id", "_1", "Invest_"], ["1", "x", "y"], {"Id": "1", "_1": "x", "Invest_": "y"}),
     ], ids=["semicolons", "numbered", "gaps-kept-trailing-dropped", "numeric-order",
-            "all-empty", "empty-cells-absent", "not-a-list", "odd-underscores"])
-    def test_rows_become_episodes(self, columns, row, episode):
-        assert json.loads(FrameLayout(columns, LISTS).episode(row)) == episode
+            "all-empty", "empty-cells-absent", "not-a-list"])
+    def test_rows_become_episodes(self, grouper, columns, row, episode):
+        frame = pandas.DataFrame([row], columns=columns, dtype=object)
+        if "Age" not in columns:
+            frame = frame.assign(**EM)
+            episode = {**episode, **EM}
+        else:
+            frame = frame.assign(AEPatGroup="40")
+            episode = {**episode, "AEPatGroup": "40"}
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", UnreadColumnsWarning)
+            assert answered_as(grouper, frame, [{"Id": "1", "Episodes": [episode]}])
 
     @pytest.mark.parametrize("columns, message", [
         (["Id", ""], "column 2 of the frame has no name"),
@@ -45,39 +76,39 @@ class TestLayout:
         with pytest.raises(ValueError, match=message):
             FrameLayout(columns, LISTS)
 
-    @pytest.mark.parametrize("value, text", [
-        (None, None), ("", None), ("HD", "HD"), (64, "64"), (64.0, "64"), (2.5, "2.5"),
-        (float("nan"), None), (pandas.NA, None), (pandas.NaT, None), (True, "true"),
-        (pandas.Timestamp("2023-04-01"), "20230401"),
-    ])
-    def test_cells_become_item_texts(self, value, text):
-        assert cell_text(value) == text
+    @pytest.mark.parametrize("values, texts", [
+        ([None, "", "HD"], ["", "", "HD"]), ([64, 7], ["64", "7"]),
+        ([64.0, float("nan")], ["64", ""]), ([pandas.NA, "x"], ["", "x"]),
+        ([pandas.Timestamp("2023-04-01"), pandas.NaT], ["20230401", ""]),
+        ([datetime.date(2023, 4, 1), "x"], ["20230401", "x"]),
+    ], ids=["texts", "integers", "whole-floats", "na", "timestamps", "dates"])
+    def test_cells_become_item_texts(self, values, texts):
+        assert column_texts(pandas.Series(values), "Age")[0] == texts
 
 
 class TestSpells:
-    def test_consecutive_rows_of_one_spell_make_one_request(self):
-        rows = [["A", "1"], ["A", "2"], ["B", "1"], ["A", "3"], ["", "4"], ["", "5"]]
-        requests = request_of(["SpellId", "Id"], rows)
-        assert [(r["Spell"].get("Id"), [e["Id"] for e in r["Spell"]["Episodes"]])
-                for r in requests] == [("A", ["1", "2"]), ("B", ["1"]), ("A", ["3"]),
-                                      (None, ["4"]), (None, ["5"])]
-        assert all(request["Group"] == "EM" for request in requests)
+    def test_adjacent_rows_of_one_spell_make_one_request(self, grouper):
+        frame = pandas.DataFrame({"SpellId": ["A", "A", "B", "", ""],
+                                  "Id": ["1", "2", "1", "4", "5"]}).assign(**EM)
+        assert answered_as(grouper, frame, [
+            {"Id": "A", "Episodes": [{"Id": "1", **EM}, {"Id": "2", **EM}]},
+            {"Id": "B", "Episodes": [{"Id": "1", **EM}]},
+            {"Episodes": [{"Id": "4", **EM}]}, {"Episodes": [{"Id": "5", **EM}]}])
 
-    def test_without_a_spell_column_each_row_is_a_spell_named_by_its_id(self):
-        requests = request_of(["Id", "Age"], [["7", "30"], ["7", "31"]])
-        assert [request["Spell"] for request in requests] == [
-            {"Id": "7", "Episodes": [{"Id": "7", "Age": "30"}]},
-            {"Id": "7", "Episodes": [{"Id": "7", "Age": "31"}]}]
-
-    def test_texts_with_quotes_and_controls_travel_intact(self):
+    def test_texts_with_quotes_and_controls_travel_intact(self, grouper):
         text = 'a "quoted" \\ back\tslash\n\u0001 é'
-        requests = request_of(["SpellId", "Id", "Invest"], [[text, text, text + ";x"]])
-        assert requests[0]["Spell"] == {"Id": text, "Episodes": [
-            {"Id": text, "Invest": [text, "x"]}]}
+        frame = pandas.DataFrame({"SpellId": [text], "Id": [text], "Invest": [text + ";01"]})
+        result = grouper.group_frame(frame.assign(**EM), "EM")
+        assert result["SpellId"].tolist() == [text] and result["Id"].tolist() == [text]
+        assert f'(value "{text}", index 0)' in result["Errors"].iloc[0]
 
-    def test_another_spell_column_can_be_named(self):
-        requests = request_of(["Stay", "Id"], [["S", "1"], ["S", "2"]], spell_column="Stay")
-        assert len(requests) == 1 and requests[0]["Spell"]["Id"] == "S"
+    def test_another_spell_column_can_be_named(self, grouper):
+        frame = pandas.DataFrame({"Stay": ["S", "S"], "Id": ["1", "2"]}).assign(**EM)
+        assert answered_as(grouper, frame, [
+            {"Id": "S", "Episodes": [{"Id": "1", **EM}, {"Id": "2", **EM}]}],
+            spell_column="Stay")
+        result = grouper.group_frame(frame, "EM", spell_column="Stay")
+        assert list(result.columns[:2]) == ["Stay", "Id"]
 
 
 def renal_frame():
@@ -119,10 +150,14 @@ class TestGroupFrame:
         joined = pandas.DataFrame({**common, "Invest": ["01", "", "01; 13"],
                                    "Treat": ["05", None, "01"]})
         first = grouper.group_frame(numbered, "em")
-        assert first.equals(grouper.group_frame(joined, "EM"))
+        second = grouper.group_frame(joined, "EM")
+        assert first.drop(columns="Errors").equals(second.drop(columns="Errors"))
         assert list(first.columns) == ["Id", "HRG", "Success", "Errors"]
         assert first["HRG"].tolist() == ["VB04Z", "UZ01Z", "UZ01Z"]
+        # Numbered columns name their errors by the column, one column of codes by the index.
         assert first["Errors"].tolist()[1:] == [
+            "Invest_1 is blank; Treat_1 is blank", 'Invest_2 is invalid (value "13")']
+        assert second["Errors"].tolist()[1:] == [
             "Invest is blank (index 0); Treat is blank (index 0)",
             'Invest is invalid (value "13", index 1)']
 
@@ -136,7 +171,7 @@ class TestGroupFrame:
             "CCL3D": [5, 4]})
         result = grouper.group_frame(frame, "ACC")
         assert list(result.columns) == ["Id", "HRG", "Calc_CC_Days", "Flag", "Success", "Errors"]
-        assert result.loc[0, ["HRG", "Calc_CC_Days", "Flag"]].tolist() == ["XC11Z", "5", ""]
+        assert result.loc[0, ["HRG", "Calc_CC_Days", "Flag"]].tolist() == ["XC11Z", "5", None]
         assert result.loc[1, "Flag"] == "F"
 
     def test_a_spell_of_several_episodes_shows_its_spell_columns(self, grouper):
@@ -196,17 +231,90 @@ class TestSameAsTheHost:
         subprocess.run([str(host_path), "group", "-q", "--mode", mode, str(tmp_path / "in.csv"),
                         "-o", str(tmp_path / "out.csv")], check=True, timeout=60)
         host = pandas.read_csv(tmp_path / "out.csv", dtype=str, keep_default_na=False)
-        ours = grouper.group_frame(frame, mode)
+        ours = grouper.group_frame(frame, mode).fillna("")
         for column in ours.columns:
             if ours[column].dtype == bool:
                 ours[column] = ours[column].map({True: "true", False: "false"})
         assert list(ours.columns) == list(host.columns)
-        # The host names the errors of CSV input by its columns (Invest_1 is blank), the
-        # frame by the plug-in's fields (Invest is blank (index 0)): only their number is
-        # compared.
-        errors = [column for column in host.columns if column.endswith("Errors")]
-        for column in errors:
-            assert [text.count("; ") for text in ours[column]] == \
-                [text.count("; ") for text in host[column]]
-        assert ours.drop(columns=errors).to_dict("records") == \
-            host.drop(columns=errors).to_dict("records")
+        # Errors name the columns the user wrote, as the host's CSV does (Invest_1 is blank).
+        assert ours.to_dict("records") == host.to_dict("records")
+
+
+class TestPandasTraps:
+    def test_numeric_columns_warn_once_and_read_csv_keeps_leading_zeros(self, grouper,
+                                                                         tmp_path):
+        path = tmp_path / "renal.csv"
+        renal_frame().assign(Id="01").to_csv(path, index=False)
+        with pytest.warns(k7091.NumericColumnsWarning, match="the columns Id, Age hold"):
+            numeric = grouper.group_frame(pandas.read_csv(path), "NRD")
+        assert numeric["Id"].tolist() == ["1"] * 5
+        with warnings.catch_warnings():
+            warnings.simplefilter("error", k7091.NumericColumnsWarning)
+            texts = grouper.group_frame(k7091.read_csv(path), "NRD")
+        assert texts["Id"].tolist() == ["01"] * 5
+
+    @pytest.mark.parametrize("column, value", [("Age", True), ("Age", 2.5)])
+    def test_columns_of_other_types_are_refused_naming_them(self, grouper, column, value):
+        with pytest.raises(TypeError, match=column):
+            grouper.group_frame(renal_frame().assign(**{column: value}), "NRD")
+
+    def test_a_nul_in_a_cell_is_refused_naming_the_column(self, grouper):
+        with pytest.raises(ValueError, match="the column RenalSite holds a NUL"):
+            grouper.group_frame(renal_frame().assign(RenalSite="HO\0SP"), "NRD")
+
+
+class TestSpellKeys:
+    def frame(self):
+        return pandas.DataFrame({
+            "SpellId": ["S1", "S1", "S2"], "Id": ["1", "2", "1"], "Age": ["60", "60", "40"],
+            "SEX": ["1", "1", "2"], "ADMIMETH": ["11", "11", "11"],
+            "Diagnosis_1": ["I10X", "I10X", "K35.8"]})
+
+    def test_a_spell_key_in_the_index_groups_as_the_column_does(self, grouper):
+        frame = self.frame()
+        by_column = grouper.group_frame(frame, "APC")
+        by_index = grouper.group_frame(frame.set_index("SpellId"), "APC")
+        assert list(by_index.index) == ["S1", "S1", "S2"]
+        assert by_index.reset_index(drop=True).equals(
+            by_column.drop(columns="SpellId").reset_index(drop=True))
+
+    def test_rows_of_a_spell_apart_are_refused_naming_it(self, grouper):
+        frame = self.frame().iloc[[0, 2, 1]]
+        with pytest.raises(ValueError, match='the rows of the spell "S1" are not together '
+                                             r"\(rows 0, 1\)"):
+            grouper.group_frame(frame, "APC")
+
+    def test_threads_and_chunks_give_the_same_answers(self, grouper, monkeypatch):
+        from k7091 import frames
+        frame = pandas.concat([self.frame().assign(SpellId=lambda f, n=n: f.SpellId + f"-{n}")
+                               for n in range(50)], ignore_index=True)
+        expected = grouper.group_frame(frame, "APC")
+        monkeypatch.setattr(frames, "_CHUNK_ROWS", 7)
+        assert grouper.group_frame(frame, "APC", threads=4).equals(expected)
+
+    def test_trace_adds_the_trace_columns(self, grouper):
+        result = grouper.group_frame(self.frame(), "APC", trace=True)
+        assert list(result.columns[-2:]) == ["SpellTrace", "Trace"]
+        assert json.loads(result["Trace"].iloc[0])[0]["Step"]
+        assert "Trace" not in grouper.group_frame(self.frame(), "APC").columns
+
+
+class TestTableExport:
+    """The table export refuses what it cannot read, through its C interface."""
+
+    @pytest.mark.parametrize("plan, columns, rows, starts, message", [
+        (b"G\t\"NRD\"\nX\t1", [b"a\0"], 1, [0, 1], "does not understand: X"),
+        (b"G\t\"NRD\"\nS\t\"Age\"\t7", [b"a\0"], 1, [0, 1], "does not understand"),
+        (b"S\t\"Age\"\t0", [b"a\0"], 1, [0, 1], "names no mode"),
+        (b"G\t\"NRD\"\nS\t\"Age\"\t0", [b"a\0b"], 2, [0, 2], "column c0"),
+        (b"G\t\"NRD\"\nS\t\"Age\"\t0", [b"a\0b\0c\0"], 2, [0, 2], "column c0"),
+        (b"G\t\"NRD\"", [b"a\0b\0"], 2, [0, 1], "do not cover its rows"),
+        (b"G\t\"NRD\"", [b"a\0b\0"], 2, [0, 2, 2], "do not cover its rows"),
+    ], ids=["unknown-line", "column-out-of-range", "no-mode", "cell-without-nul",
+            "too-many-cells", "rows-left-over", "empty-spell"])
+    def test_unreadable_tables_are_refused_with_a_reason(self, grouper, plan, columns, rows,
+                                                         starts, message):
+        from k7091._table import Chunk, group_chunk
+        chunk = Chunk(columns, rows, starts, [f"c{n}" for n in range(len(columns))])
+        with pytest.raises((k7091.GrouperError, ValueError), match=message):
+            group_chunk(grouper._plugin.table, plan, chunk, 2)

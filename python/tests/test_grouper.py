@@ -1,6 +1,7 @@
 """Grouping single requests and many requests through the loaded plug-in."""
 
 import ctypes
+import datetime
 import json
 
 import pytest
@@ -67,9 +68,43 @@ class TestGroup:
             {"Id": "é", "RenalMod": "HD", "RenalSite": "HOSP", "Age": "60"}]}})
         assert answer["Id"] == "Zoë" and episode(answer)["Id"] == "é"
 
-    def test_a_request_the_plugin_cannot_read_is_not_a_success(self, grouper):
-        answer = grouper.group(b"{not json")
-        assert isinstance(answer, dict) and answer.get("Success") is not True
+    @pytest.mark.parametrize("request_, error", [
+        (b"{not json", ValueError), ("not json", ValueError), ("", ValueError),
+        ("[1]", ValueError), ("{}", ValueError), ({}, ValueError), (42, TypeError),
+        (["Group"], TypeError), (None, TypeError)])
+    def test_what_is_not_a_request_raises(self, grouper, request_, error):
+        with pytest.raises(error):
+            grouper.group(request_)
+        with pytest.raises(error):
+            grouper.group_json(request_)
+        with pytest.raises(error):
+            grouper.group_many([{"Group": "NRD", "Spell": {"Episodes": [{}]}}, request_])
+
+    @pytest.mark.parametrize("value, sent", [
+        (64, "64"), (64.0, "64"), (None, None), (float("nan"), None), ("064", "064"),
+        (datetime.date(2023, 4, 1), "20230401")])
+    def test_python_values_are_sent_as_their_text(self, grouper, value, sent):
+        def answer(age):
+            episode_ = {"Id": 7, "RenalMod": "HD", "RenalSite": "HOSP", "RenalAccess": "AVF",
+                        "HCV": "NEG", "HBV": "NEG", "HIV": "NEG"}
+            if age is not None:
+                episode_["Age"] = age
+            return grouper.group({"Group": "NRD", "Spell": {"Id": 12, "Episodes": [episode_]}})
+        expected = answer(sent)
+        assert answer(value) == expected
+        assert grouper.group_many([{"Group": "NRD", "Spell": {"Id": 12, "Episodes": [
+            {"Id": 7, "RenalMod": "HD", "RenalSite": "HOSP", "RenalAccess": "AVF", "HCV": "NEG",
+             "HBV": "NEG", "HIV": "NEG", **({} if sent is None else {"Age": value})}]}}]) == \
+            [expected]
+        assert expected["Id"] == "12" and episode(expected)["Id"] == "7"
+
+    @pytest.mark.parametrize("value", [True, 2.5, object(), {1, 2}])
+    def test_values_of_other_types_are_refused_naming_the_field(self, grouper, value):
+        request = {"Group": "NRD", "Spell": {"Episodes": [{"RenalMod": "HD", "Age": value}]}}
+        with pytest.raises(TypeError, match="Age"):
+            grouper.group(request)
+        with pytest.raises(TypeError, match="Age"):
+            grouper.group_many([request] * 3)
 
     @pytest.mark.parametrize("mode", ["apc", "nac", "pcc", "ncc"])
     def test_the_other_modes_answer_in_the_documented_shape(self, grouper, examples, mode):
@@ -184,7 +219,7 @@ class TestGroupManyInBatches:
 
     def test_a_nul_ends_a_request_as_it_does_for_group(self, grouper, examples):
         text = json.dumps(examples("nrd")[0])
-        requests = [text + "\0" + text, (text + "\0garbage").encode(), "", b"", "\0", text]
+        requests = [text + "\0" + text, (text + "\0garbage").encode(), text]
         assert grouper.group_many(requests, decode=False) == \
             [grouper.group_json(request) for request in requests]
         assert grouper.group_many(requests, trace=True) == \

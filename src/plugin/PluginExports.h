@@ -63,6 +63,24 @@ GROUPER_EXPORT uint32_t GROUPER_CALL CS_CodeText(const char* code, char* buffer,
 // batch is grouped on the same reference data, also when a preparation overlaps it.
 GROUPER_EXPORT uint32_t GROUPER_CALL CS_ProcessBatch(const char* requests, uint32_t length,
                                                      int32_t threads, char* buffer, uint32_t size);
+// Extensions for hosts that hold a table of episodes column by column (src/plugin/
+// TableProcess.h says how the columns, spells and plan are given): CS_ProcessTable groups it
+// on `threads` threads of the library's own and returns the result, which the host reads
+// with the other four and frees with CS_FreeTable; null when memory ran out. CS_TableError
+// says why the table could not be grouped ("" when it was); CS_TableColumn points at an
+// output column's distinct cells, each ended by a NUL, its byte per row and its code per
+// row (the number of the row's cell, -1 when absent), valid until the free.
+GROUPER_EXPORT void* GROUPER_CALL CS_ProcessTable(const char* plan, uint32_t planLength,
+                                                  const char* const* columns,
+                                                  const uint32_t* lengths, uint32_t columnCount,
+                                                  uint32_t rows, const int32_t* spellStarts,
+                                                  uint32_t spells, int32_t threads);
+GROUPER_EXPORT const char* GROUPER_CALL CS_TableError(void* table);
+GROUPER_EXPORT uint32_t GROUPER_CALL CS_TableColumns(void* table);
+GROUPER_EXPORT bool GROUPER_CALL CS_TableColumn(void* table, uint32_t column, const char** texts,
+                                                uint64_t* length, const char** present,
+                                                const int32_t** codes);
+GROUPER_EXPORT void GROUPER_CALL CS_FreeTable(void* table);
 // An extension for hosts that replace their reference data while they group: prepares
 // `path` beside the data in use and puts it in use only when the preparation succeeds
 // and, unless `acceptDamaged` is non-zero, its load report calls nothing damaged; true

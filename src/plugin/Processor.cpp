@@ -48,6 +48,11 @@ uint32_t Processor::ProcessBatch(const char* requests, uint32_t length, int32_t 
   return grouper::ProcessBatch(&reading.state(), requests, length, threads, buffer, size);
 }
 
+void Processor::ProcessTable(const TableInput& input, int32_t threads, TableResult& result) const {
+  const StateSwap::Reading reading(states_);
+  grouper::ProcessTable(&reading.state(), input, threads, result);
+}
+
 uint32_t Processor::GetSchema(char* buffer, uint32_t size) {
   const StateSwap::Reading reading(states_);
   return reading.state().GetSchema(buffer, size);

@@ -13,6 +13,7 @@
 #include "plugin/IProcessor.h"
 #include "plugin/PreparedState.h"
 #include "plugin/StateSwap.h"
+#include "plugin/TableProcess.h"
 
 namespace grouper {
 
@@ -36,6 +37,8 @@ class Processor : public IProcessor {
   // Groups a batch (BatchProcess.h), every request of it on the same state.
   uint32_t ProcessBatch(const char* requests, uint32_t length, int32_t threads, char* buffer,
                         uint32_t size) const;
+  // Groups a table with ProcessTable, every spell on the prepared state in use when it began.
+  void ProcessTable(const TableInput& input, int32_t threads, TableResult& result) const;
   // Writes the schema of the registered modes.
   uint32_t GetSchema(char* buffer, uint32_t size) override;
 

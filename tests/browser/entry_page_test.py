@@ -3,7 +3,8 @@
 WebDriver loads the page from a running service over the sample data, enters cases the way
 a coder does (with the mouse and with the keyboard alone), groups them and reads the result
 and the errors off the page; groups whole files and compares the download with what
-`grouper group` writes; and checks the page's layout at a desktop and a phone size.
+`grouper group` writes, and the file's report with what its --summary writes; and checks
+the page's layout at a desktop and a phone size.
 
 Usage: entry_page_test.py GROUPER_EXECUTABLE [-k PATTERN]
 Exits with 77 (a skipped test) when Chromium or its driver is not installed."""
@@ -565,7 +566,10 @@ class EntryPage(unittest.TestCase):
         self.wait(lambda: self.one("#file-done").is_displayed() or self.one("#file-message").is_displayed(),
                   "the file was not grouped", seconds=50)
         self.assertFalse(self.one("#file-message").is_displayed(), self.one("#file-message").text)
-        link = self.one("#file-download")
+        return self.download(self.one("#file-download"))
+
+    def download(self, link):
+        """Clicks the download link; the name and bytes of what it downloads."""
         expected = link.get_attribute("download")
         link.click()
         target = os.path.join(self.downloads, expected)
@@ -573,6 +577,49 @@ class EntryPage(unittest.TestCase):
                   "the download did not arrive", seconds=30)
         with open(target, "rb") as file:
             return expected, file.read()
+
+    def wait_for_report(self):
+        """Waits for the grouped file's report to be drawn, or to say why it was not."""
+        self.wait(lambda: self.browser.execute_script(
+            "return document.getElementById('file-report').dataset.ready === 'true' || "
+            "!!document.getElementById('file-report-message')"), "the file's report was not drawn", seconds=50)
+        self.assertFalse(self.css("#file-report-message"),
+                         self.css("#file-report-message") and self.css("#file-report-message")[0].text)
+
+    def report_bars(self):
+        """Each chart of the file's report: its bars as [label, count], read in one go."""
+        return self.browser.execute_script("""
+            const charts = {};
+            for (const chart of document.querySelectorAll("#file-report [data-chart]")) {
+              charts[chart.dataset.chart] = [...chart.querySelectorAll("[data-row]")].map(
+                  (row) => [row.dataset.label, Number(row.dataset.count)]);
+            }
+            return charts;""")
+
+    def expect_the_report_of_the_command(self, path, *options):
+        """The file's report draws the numbers of the summary `grouper group --summary` writes
+        of the same file, and offers that document for download byte for byte."""
+        from summary_report_test import expected_charts  # imported here: it imports this file
+        self.wait_for_report()
+        summary_path = os.path.join(tempfile.gettempdir(), "entry-page-%d-summary.json" % os.getpid())
+        try:
+            subprocess.run([GROUPER, "group", "-q", *options, path, "-o", os.devnull, "--summary", summary_path],
+                           check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+            with open(summary_path, "rb") as file:
+                expected = file.read()
+        finally:
+            if os.path.exists(summary_path):
+                os.unlink(summary_path)
+        summary = json.loads(expected)
+        drawn = self.report_bars()
+        for chart, bars in expected_charts(summary).items():
+            with self.subTest(chart=chart):
+                self.assertEqual([tuple(bar) for bar in drawn[chart]], bars)
+        self.assertTrue(drawn["hrgs"], "no HRG was drawn")
+        name, document = self.download(self.one("#file-summary-download"))
+        self.assertTrue(name.endswith("-summary.json"), name)
+        self.assertTrue(document == expected, "the summary download differs from grouper group --summary")
+        return summary
 
     def grouped_by_the_command(self, path, *options):
         return subprocess.run([GROUPER, "group", "-q", *options, path], check=False,
@@ -588,8 +635,12 @@ class EntryPage(unittest.TestCase):
         try:
             name, grouped = self.group_file(path)
             self.assertEqual(grouped, self.grouped_by_the_command(path))
+            # The report counts both modes and the line that is no request.
+            summary = self.expect_the_report_of_the_command(path)
         finally:
             os.unlink(path)
+        self.assertEqual([mode["mode"] for mode in summary["modes"]], ["", "EM", "NRD"])  # "": unread
+        self.assertEqual(summary["spells"]["unreadable"], 1)
         self.assertEqual(name, "entry-page-%d-grouped.jsonl" % os.getpid())
         self.assertIn("each request's own mode", self.one("#file-done-text").text)
         self.assertIn(b'"Field":"INPUT"', grouped.splitlines()[-1])
@@ -619,6 +670,23 @@ class EntryPage(unittest.TestCase):
             os.unlink(path)
         self.assertEqual(grouped, expected)
 
+    def test_a_summary_that_cannot_be_counted_is_said_and_the_download_stays(self):
+        self.open_page()
+        # The service stops answering between the grouped file and its summary.
+        self.browser.execute_script("""
+            const fetched = window.fetch;
+            window.fetch = (url, options) => String(url).includes("summary=json")
+                ? Promise.reject(new TypeError("Failed to fetch")) : fetched(url, options);""")
+        path = os.path.join(EXAMPLES, "nrd.csv")
+        _, grouped = self.group_file(path, "NRD")
+        self.wait(lambda: self.css("#file-report-message"), "no message for a summary not counted")
+        message = self.one("#file-report-message").text
+        self.assertTrue(message.startswith("The summary of nrd.csv could not be counted (the grouping service "
+                                           "is not answering); the grouped file is whole."), message)
+        self.assertNotIn("Failed to fetch", message)
+        self.assertFalse(self.css("#file-report [data-chart]"))
+        self.assertEqual(grouped, self.grouped_by_the_command(path, "--mode", "NRD"))
+
     def test_a_file_of_100000_rows_is_grouped_and_downloads_as_the_command_writes_it(self):
         path = os.path.join(tempfile.gettempdir(), "entry-page-%d.csv" % os.getpid())
         rows = apc_rows(100000)
@@ -637,8 +705,14 @@ class EntryPage(unittest.TestCase):
             name, grouped = self.group_file(path)
             seconds = time.monotonic() - started
             expected = self.grouped_by_the_command(path, "--mode", "APC")
+            # The report of the whole file: HRG frequencies, method flags and error reasons.
+            summary = self.expect_the_report_of_the_command(path, "--mode", "APC")
+            report_seconds = time.monotonic() - started - seconds
         finally:
             os.unlink(path)
+        self.assertEqual(summary["episodes"]["total"], 100000)
+        for chart in ("groupingMethodFlags", "errors"):
+            self.assertTrue(summary[chart], chart)
         self.assertEqual(len(grouped), len(expected))
         self.assertTrue(grouped == expected, "the download differs from grouper group's output")
         self.assertEqual(len(grouped.decode().splitlines()), 100001)
@@ -649,7 +723,8 @@ class EntryPage(unittest.TestCase):
         self.assertIn("100,000 records, mode APC, read from the header)", shown[0])
         self.assertTrue(any(text.startswith("Grouping entry-page-") and text.endswith(" of 100,000 records")
                             for text in shown[1:]), shown)
-        print("NOTE: 100,000 rows grouped and downloaded through the page in %.1f s" % seconds)
+        print("NOTE: 100,000 rows grouped and downloaded through the page in %.1f s; its report checked "
+              "and its summary downloaded in %.1f s more" % (seconds, report_seconds))
 
     # ---- layout ----
 
@@ -707,6 +782,8 @@ class EntryPage(unittest.TestCase):
         self.one("#raw").click()  # the raw request and answer open
         path = os.path.join(EXAMPLES, "nrd.csv")
         self.group_file(path, "NRD")
+        self.wait_for_report()  # the file's charts are laid out with the rest
+        self.assertTrue(self.css("#file-report [data-chart] td"))
         try:
             for width, height in [(1280, 800), (390, 844)]:
                 self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {

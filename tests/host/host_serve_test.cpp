@@ -128,6 +128,15 @@ TEST_F(GroupingService, GroupsJsonLinesAndCsvLikeTheGroupCommand) {
   EXPECT_EQ(csvResult->status, 200);
   EXPECT_EQ(csvResult->get_header_value("Content-Type"), "text/csv; charset=utf-8");
   EXPECT_EQ(csvResult->body, groupCsv.out);
+  // Bytes that are not UTF-8 are read as the group command reads them.
+  const std::string latin1 = "Id,RenalMod,RenalSite,Age\n1,H\xe9,HOSP,64\n";
+  const HostRun groupLatin1 =
+      RunHost({"group", "-q", "--mode", "NRD", scratch.Write("latin1.csv", latin1)});
+  ASSERT_EQ(groupLatin1.status, 0) << groupLatin1.err;
+  const auto latin1Result = Post("/group?mode=NRD", latin1, "text/csv");
+  ASSERT_TRUE(latin1Result);
+  EXPECT_EQ(latin1Result->body, groupLatin1.out);
+  EXPECT_NE(latin1Result->body.find("H\xef\xbf\xbd"), std::string::npos) << latin1Result->body;
   // A line that is no request keeps its place with the fault, as in a file.
   const auto faulty = Post("/group", std::string(kNrd01) + "\n{\n", "application/x-ndjson");
   ASSERT_TRUE(faulty);
@@ -294,9 +303,12 @@ TEST_F(GroupingService, ServesTheEntryPageFromTheExecutable) {
     const char* holds;
   };
   const Case cases[] = {
-      {"/", "text/html; charset=utf-8", "<script src=\"/entry-page.js\" defer></script>"},
+      {"/", "text/html; charset=utf-8",
+       "<script src=\"/summary-report.js\" defer></script>\n<script src=\"/entry-page.js\" defer>"},
       {"/entry-page.js", "text/javascript; charset=utf-8", "fetchJson(\"/schema\")"},
       {"/entry-page.css", "text/css; charset=utf-8", ".field-error"},
+      // The renderer of grouper group --report, for a grouped file's summary.
+      {"/summary-report.js", "text/javascript; charset=utf-8", "function renderSummaryReport("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -4,8 +4,11 @@
 // unbundled HRGs. Each chart is a section with data-chart="<name>", each of its bars a row
 // with data-label and data-count, so that a page or a test can read the numbers back.
 // Damage a spreadsheet did to the extract, when the summary found any, is listed first.
-// Uses nothing but the DOM; defines nothing but this function.
-function renderSummaryReport(element, summary) {
+// Each chart's title is a heading of `headingLevel` (2 unless given), for a page that puts
+// the report under headings of its own. Uses nothing but the DOM, styling through its style
+// properties, never style attributes or elements, which a page's policy may refuse;
+// defines nothing but this function.
+function renderSummaryReport(element, summary, headingLevel) {
   "use strict";
   const MAX_BARS = 40;
   const OUTCOMES = [
@@ -29,13 +32,14 @@ function renderSummaryReport(element, summary) {
   function section(name, title, note) {
     const box = make("section", { "data-chart": name, class: "summary-chart" });
     box.style.margin = "1.5rem 0";
-    box.appendChild(make("h2", {}, title)).style.fontSize = "1.1rem";
+    box.appendChild(make("h" + (headingLevel || 2), {}, title)).style.fontSize = "1.1rem";
     if (note) box.appendChild(make("p", {}, note)).style.color = "#555";
     element.appendChild(box);
     return box;
   }
 
-  // One bar a row: the label, a bar as long as the count against the largest, the count.
+  // One bar a row: the label, a bar as long as the count against the largest (the largest
+  // 300px wide, less in a narrow window), the count.
   function bars(box, rows, color) {
     const table = make("table");
     table.style.borderCollapse = "collapse";
@@ -47,7 +51,7 @@ function renderSummaryReport(element, summary) {
       const bar = cell.appendChild(make("div", { class: "summary-bar" }));
       bar.style.background = row.color || color;
       bar.style.height = "0.9rem";
-      bar.style.width = Math.max(1, Math.round((300 * row.count) / largest)) + "px";
+      bar.style.width = "max(1px, calc(min(300px, 25vw) * " + row.count / largest + "))";
       const count = line.appendChild(make("td", { class: "summary-count" }, String(row.count)));
       count.style.textAlign = "right";
       count.style.paddingLeft = "0.6rem";

@@ -2,7 +2,9 @@
 // time: the modes and their fields from GET /schema, the accepted codes of each field from
 // GET /values, the texts of error HRGs from GET /text. A case is a spell with its episodes
 // (or days); grouping sends it to POST /group as one request and shows the answer beside
-// the fields it names and, when "Show why" is ticked, the grouping trace of each part.
+// the fields it names and, when "Show why" is ticked, the grouping trace of each part. A
+// whole file is sent to POST /group as it is, its grouped output offered for download and
+// its summary drawn by the report renderer of grouper group --report (/summary-report.js).
 "use strict";
 
 (() => {
@@ -15,6 +17,7 @@
     errorCount: 0,        // for the ids of error messages
     fileRun: null,        // the AbortController of the file being grouped
     lastRun: null,        // the file grouped last, for its report
+    reportRun: null,      // the AbortController of the summary being counted
   };
 
   const byId = (id) => document.getElementById(id);
@@ -989,33 +992,91 @@
     return new Blob(chunks, { type: response.headers.get("Content-Type") || "" });
   }
 
+  // The file's name without its extension, for the names of what it gives.
+  const baseName = (name) => name.replace(/\.[^.]*$/, "") || "file";
+
   function offerDownload(run) {
     const link = byId("file-download");
     if (link.href.startsWith("blob:")) URL.revokeObjectURL(link.href);
-    const base = run.name.replace(/\.[^.]*$/, "") || "file";
     link.href = URL.createObjectURL(run.output);
-    link.download = `${base}-grouped.${run.format === "csv" ? "csv" : "jsonl"}`;
+    link.download = `${baseName(run.name)}-grouped.${run.format === "csv" ? "csv" : "jsonl"}`;
     link.textContent = `Download ${link.download}`;
     byId("file-done-text").textContent =
       `${countText(run.records)} records grouped (${run.modeNote}), ${sizeText(run.output.size)}.`;
     byId("file-done").hidden = false;
   }
 
-  // THE FILE'S REPORT: draws the summary and charts of a grouped file into #file-report
-  // (HRG frequencies, grouping method flags, error reasons), as grouper group --report
-  // does. `run` holds the file's name, format and mode, its record count and the grouped
-  // output as a Blob. The report renderer is wired in here; until then the report stays
-  // hidden and the download is the whole result.
-  function showFileReport(run) {
+  // POST /group of the file in the format and mode of its plan; with `summary`, for the
+  // summary document of grouping it instead of the grouped file.
+  function postFile(file, plan, signal, summary = false) {
+    const query = new URLSearchParams();
+    if (plan.mode) query.set("mode", plan.mode);
+    if (summary) query.set("summary", "json");
+    const search = query.toString();
+    return reach(`/group${search ? "?" + search : ""}`, { method: "POST", signal, body: file,
+      headers: { "Content-Type": plan.format === "csv" ? "text/csv" : "application/x-ndjson" } });
+  }
+
+  // The summary document of grouping the run's file, as its text.
+  async function fetchSummary(run, signal) {
+    const response = await postFile(run.file, run.plan, signal, true);
+    if (!response.ok) throw await refusal(response);
+    try {
+      return await response.text();
+    } catch (failure) {
+      if (failure.name === "AbortError") throw failure;
+      throw new ServiceError(0, failure.message);
+    }
+  }
+
+  function offerSummary(run, text) {
+    const link = make("a", { id: "file-summary-download", className: "button-link",
+      href: URL.createObjectURL(new Blob([text], { type: "application/json" })),
+      download: `${baseName(run.name)}-summary.json` });
+    link.textContent = `Download ${link.download}`;
+    return make("p", { id: "file-summary-done" }, link,
+      make("span", { className: "hint", textContent: "the summary as grouper group --summary writes it" }));
+  }
+
+  // The summary and charts of a grouped file in #file-report (HRG frequencies, grouping
+  // method flags, error reasons), drawn by the renderer of grouper group --report from the
+  // summary document the service counts for the same file: the file is sent again, with
+  // summary=json. A file grouped after it abandons it.
+  async function showFileReport(run) {
     state.lastRun = run;
-    byId("file-report").hidden = true;
+    const controller = new AbortController();
+    state.reportRun = controller;
+    const box = byId("file-report");
+    const old = byId("file-summary-download");
+    if (old) URL.revokeObjectURL(old.href);
+    box.replaceChildren(make("p", { className: "hint", textContent: `Counting the summary of ${run.name}\u2026` }));
+    box.hidden = false;
+    try {
+      const text = await fetchSummary(run, controller.signal);
+      const charts = make("div", { id: "file-report-charts" });
+      renderSummaryReport(charts, JSON.parse(text), 3);
+      box.replaceChildren(offerSummary(run, text), charts);
+      box.dataset.ready = "true";
+    } catch (failure) {
+      if (failure.name === "AbortError") return;
+      const reason = failure instanceof ServiceError && failure.status === 0
+        ? "the grouping service is not answering" : failure.message.replace(/\.$/, "");
+      box.replaceChildren(make("p", { id: "file-report-message", role: "alert",
+        textContent: `The summary of ${run.name} could not be counted (${reason}); the grouped file is whole. ` +
+          "Group the file again for its summary." }));
+    } finally {
+      if (state.reportRun === controller) state.reportRun = null;
+    }
   }
 
   async function groupFile(file) {
     if (state.fileRun) return;  // one file at a time
+    if (state.reportRun) state.reportRun.abort();
     fileMessage("");
     byId("file-done").hidden = true;
-    byId("file-report").hidden = true;
+    const report = byId("file-report");
+    report.hidden = true;
+    delete report.dataset.ready;
     const bytes = new Uint8Array(await file.arrayBuffer());
     const plan = filePlan(file, bytes);
     if (plan.problem) {
@@ -1029,13 +1090,11 @@
     byId("file-stop").hidden = false;
     showProgress(`Sending ${file.name} (${sizeText(file.size)}, ${countText(total)} records, ${plan.modeNote})`, 0, 0);
     try {
-      const query = plan.mode ? `?mode=${encodeURIComponent(plan.mode)}` : "";
-      const response = await reach(`/group${query}`, { method: "POST", signal: controller.signal,
-        headers: { "Content-Type": csv ? "text/csv" : "application/x-ndjson" }, body: file });
+      const response = await postFile(file, plan, controller.signal);
       if (!response.ok) throw await refusal(response);
       const counter = new RecordCounter(csv);
       const output = await readGrouped(response, counter, total, file.name);
-      const run = { name: file.name, format: plan.format, mode: plan.mode, modeNote: plan.modeNote,
+      const run = { name: file.name, file, plan, format: plan.format, mode: plan.mode, modeNote: plan.modeNote,
         records: counter.finished(), output };
       byId("file-progress").hidden = true;
       offerDownload(run);
