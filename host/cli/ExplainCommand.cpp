@@ -165,9 +165,8 @@ int ExplainCsv(const HostOptions& options, const ExplainOptions& explain, std::i
   InputRecord record;
   std::string store;
   uint64_t lines = 1;  // the header's
-  while (csv->Next(record, store)) {
-    store.clear();
-    const uint64_t end = record.line + std::max<std::size_t>(record.rows.size(), 1);
+  for (; csv->Next(record, store); store.clear()) {
+    const uint64_t end = record.line + std::max<std::size_t>(csv->RowCount(record), 1);
     lines = end - 1;
     GroupingCall call;
     std::string fault = record.fault;

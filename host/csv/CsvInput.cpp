@@ -85,55 +85,103 @@ std::unique_ptr<CsvInput> CsvInput::Open(std::istream& in, const Schema& schema,
   return input;
 }
 
-bool CsvInput::TakeRow(Row& row) {
-  if (ahead_) {
-    row = std::move(*ahead_);
-    ahead_.reset();
+bool CsvInput::TakeRow(Row& row, std::string& store, std::vector<std::size_t>& ends) {
+  if (hasAhead_) {
+    hasAhead_ = false;
+    row = std::move(ahead_.row);
+    const std::size_t base = store.size();
+    store += ahead_.text;
+    for (std::size_t end : ahead_.ends) ends.push_back(base + end);
     return true;
   }
-  row = Row{};
+  row.fault.clear();
+  const std::size_t textFrom = store.size();
+  const std::size_t endsFrom = ends.size();
   std::string problem;
-  const CsvReader::Status status = reader_.Next(row.cells, problem);
+  const CsvReader::Status status = reader_.NextInto(store, ends, problem);
   if (status == CsvReader::Status::kEnd) return false;
   row.line = reader_.line();
   row.endOffset = reader_.bytesRead();
   if (status == CsvReader::Status::kMalformed) {
     row.fault = problem;
-  } else if (row.cells.size() != layout_.columnCount()) {
-    row.fault = "the row has " + std::to_string(row.cells.size()) + " fields but the header has " +
-                std::to_string(layout_.columnCount());
+  } else if (ends.size() - endsFrom != layout_.columnCount()) {
+    row.fault = "the row has " + std::to_string(ends.size() - endsFrom) +
+                " fields but the header has " + std::to_string(layout_.columnCount());
+  }
+  if (!row.fault.empty()) {
+    store.resize(textFrom);
+    ends.resize(endsFrom);
   }
   return true;
 }
 
-bool CsvInput::Next(InputRecord& record, std::string& /*store*/) {
-  Row first;
-  if (!TakeRow(first)) return false;
-  record = InputRecord{};
-  record.line = first.line;
-  record.endOffset = first.endOffset;
-  if (!first.fault.empty()) {
-    record.fault = std::move(first.fault);
+void CsvInput::PutBack(Row& row, std::string& store, std::vector<std::size_t>& ends,
+                       std::size_t textFrom, std::size_t endsFrom) {
+  ahead_.row = std::move(row);
+  ahead_.text.assign(store, textFrom);
+  ahead_.ends.clear();
+  for (std::size_t i = endsFrom; i < ends.size(); ++i) ahead_.ends.push_back(ends[i] - textFrom);
+  store.resize(textFrom);
+  ends.resize(endsFrom);
+  hasAhead_ = true;
+}
+
+std::string_view CsvInput::SpellIdOf(const InputRecord& record, const std::string& store,
+                                     std::size_t endsFrom) const {
+  const std::optional<std::size_t> column = layout_.spellIdColumn();
+  if (!column) return {};
+  const std::size_t cell = endsFrom + *column;
+  const std::size_t begin = cell == 0 ? record.textAt : record.cellEnds[cell - 1];
+  return std::string_view(store).substr(begin, record.cellEnds[cell] - begin);
+}
+
+bool CsvInput::Next(InputRecord& record, std::string& store) {
+  record.store = &store;
+  record.textAt = store.size();
+  record.textLength = 0;
+  record.cellEnds.clear();
+  record.fault.clear();
+  Row row;
+  if (!TakeRow(row, store, record.cellEnds)) return false;
+  record.line = row.line;
+  record.endOffset = row.endOffset;
+  if (!row.fault.empty()) {
+    record.fault = std::move(row.fault);
     return true;
   }
-  const std::string spell(layout_.SpellIdOf(first.cells));
-  record.rows.push_back(std::move(first.cells));
-  if (spell.empty()) return true;  // a row without spell identifier is a spell of its own
-  Row next;
-  while (TakeRow(next)) {
-    if (!next.fault.empty() || layout_.SpellIdOf(next.cells) != spell) {
-      ahead_ = std::move(next);
+  spell_ = SpellIdOf(record, store, 0);
+  // A row without spell identifier is a spell of its own.
+  while (!spell_.empty()) {
+    const std::size_t textFrom = store.size();
+    const std::size_t endsFrom = record.cellEnds.size();
+    if (!TakeRow(row, store, record.cellEnds)) break;
+    if (!row.fault.empty() || SpellIdOf(record, store, endsFrom) != spell_) {
+      PutBack(row, store, record.cellEnds, textFrom, endsFrom);
       break;
     }
-    record.rows.push_back(std::move(next.cells));
-    record.endOffset = next.endOffset;
+    record.endOffset = row.endOffset;
   }
+  record.textLength = store.size() - record.textAt;
   return true;
+}
+
+std::vector<std::string_view> CsvInput::CellsOf(const InputRecord& record) const {
+  std::vector<std::string_view> cells;
+  cells.reserve(record.cellEnds.size());
+  const std::string_view text(*record.store);
+  std::size_t begin = record.textAt;
+  for (std::size_t end : record.cellEnds) {
+    cells.push_back(text.substr(begin, end - begin));
+    begin = end;
+  }
+  return cells;
 }
 
 bool CsvInput::Build(const InputRecord& record, GroupingCall& call, std::string& /*fault*/) const {
-  call.spellId = layout_.hasSpellId() ? layout_.SpellIdOf(record.rows.front())
-                                      : layout_.EpisodeIdOf(record.rows.front());
+  const std::vector<std::string_view> cells = CellsOf(record);
+  const std::size_t columns = layout_.columnCount();
+  const CsvLayout::Cells first(cells.data(), columns);
+  call.spellId = layout_.hasSpellId() ? layout_.SpellIdOf(first) : layout_.EpisodeIdOf(first);
   rapidjson::StringBuffer text;
   CsvLayout::JsonWriter writer(text);
   writer.StartObject();
@@ -147,7 +195,8 @@ bool CsvInput::Build(const InputRecord& record, GroupingCall& call, std::string&
   }
   writer.Key(names::kEpisodes);
   writer.StartArray();
-  for (const CsvLayout::Row& row : record.rows) {
+  for (std::size_t at = 0; at < cells.size(); at += columns) {
+    const CsvLayout::Cells row(cells.data() + at, columns);
     call.episodeIds.emplace_back(layout_.EpisodeIdOf(row));
     layout_.AppendKept(row, call.kept);
     layout_.WriteEpisode(row, writer);

@@ -141,16 +141,18 @@ bool CsvLayout::Keep(const std::vector<std::string>& names, std::string& error) 
   return true;
 }
 
-void CsvLayout::AppendKept(const Row& row, std::vector<std::string>& out) const {
-  for (std::size_t column : kept_) out.push_back(column < row.size() ? row[column] : "");
+void CsvLayout::AppendKept(Cells row, std::vector<std::string>& out) const {
+  for (std::size_t column : kept_) {
+    out.emplace_back(column < row.size() ? row[column] : std::string_view());
+  }
 }
 
-std::string_view CsvLayout::SpellIdOf(const Row& row) const {
-  return spellIdColumn_ ? std::string_view(row[*spellIdColumn_]) : std::string_view();
+std::string_view CsvLayout::SpellIdOf(Cells row) const {
+  return spellIdColumn_ ? row[*spellIdColumn_] : std::string_view();
 }
 
-std::string_view CsvLayout::EpisodeIdOf(const Row& row) const {
-  return idColumn_ ? std::string_view(row[*idColumn_]) : std::string_view();
+std::string_view CsvLayout::EpisodeIdOf(Cells row) const {
+  return idColumn_ ? row[*idColumn_] : std::string_view();
 }
 
 std::string_view CsvLayout::NumberedColumn(std::string_view field, std::string_view index) const {
@@ -165,7 +167,7 @@ std::string_view CsvLayout::NumberedColumn(std::string_view field, std::string_v
   return {};
 }
 
-void CsvLayout::WriteEpisode(const Row& row, JsonWriter& writer) const {
+void CsvLayout::WriteEpisode(Cells row, JsonWriter& writer) const {
   writer.StartObject();
   for (const Single& single : singles_) {
     if (row[single.column].empty()) continue;

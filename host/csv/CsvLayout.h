@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ inline constexpr std::string_view kIdColumn = names::kId;
 class CsvLayout {
  public:
   using Row = std::vector<std::string>;
+  // The cells of one data row, in header order.
+  using Cells = std::span<const std::string_view>;
   using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
   // Maps `header` using the schema's list fields. Returns nothing and sets `error` to one
@@ -39,15 +42,17 @@ class CsvLayout {
   std::size_t columnCount() const { return header_.size(); }
   const Row& header() const { return header_; }
   bool hasSpellId() const { return spellIdColumn_.has_value(); }
+  // The column of the spell identifier, when there is one.
+  std::optional<std::size_t> spellIdColumn() const { return spellIdColumn_; }
 
   // The row's spell identifier; "" without a spell identifier column.
-  std::string_view SpellIdOf(const Row& row) const;
+  std::string_view SpellIdOf(Cells row) const;
   // The row's episode identifier; "" without an "Id" column.
-  std::string_view EpisodeIdOf(const Row& row) const;
+  std::string_view EpisodeIdOf(Cells row) const;
   // Writes the row as an episode object. An empty cell is an absent field; a list
   // loses its empty trailing entries but keeps empty entries between codes, so that
   // positions stay those of the columns.
-  void WriteEpisode(const Row& row, JsonWriter& writer) const;
+  void WriteEpisode(Cells row, JsonWriter& writer) const;
 
   // True when some column gives a field that `mode` reads (the identifiers do not count):
   // false for a first row that is data rather than a header.
@@ -66,7 +71,7 @@ class CsvLayout {
   // set when the header lacks one or names it twice.
   bool Keep(const std::vector<std::string>& names, std::string& error);
   // Appends the row's kept cells to `out`.
-  void AppendKept(const Row& row, std::vector<std::string>& out) const;
+  void AppendKept(Cells row, std::vector<std::string>& out) const;
 
  private:
   struct Single {

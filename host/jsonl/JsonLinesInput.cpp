@@ -153,7 +153,7 @@ bool JsonLinesInput::Next(InputRecord& record, std::string& store) {
     record.textAt = start;
     record.textLength = store.size() - start;
     store += '\0';  // the plug-in reads the line in place, as NUL-terminated text
-    record.rows.clear();
+    record.cellEnds.clear();
     record.fault.clear();
     return true;
   }

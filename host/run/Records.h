@@ -20,11 +20,13 @@ struct InputRecord {
 
   uint64_t line = 0;                   // the input line on which the record starts
   uint64_t endOffset = 0;              // bytes of input consumed up to the end of the record
-  const std::string* store = nullptr;  // JSON Lines: the text store that holds the line
-  std::size_t textAt = 0;              // where in it the line starts
+  const std::string* store = nullptr;  // the text store that holds the record
+  std::size_t textAt = 0;              // where in it the record starts
   std::size_t textLength = 0;          // its length, without the NUL after it
-  std::vector<std::vector<std::string>> rows;  // CSV: the rows of one spell, in header order
-  std::string fault;                           // why the record cannot be read; "" when it can
+  // CSV: where each cell of the spell's rows ends in the store, row after row in header
+  // order; the first starts at textAt.
+  std::vector<std::size_t> cellEnds;
+  std::string fault;  // why the record cannot be read; "" when it can
 };
 
 // One grouping request for the plug-in, with the identifiers that the output echoes.

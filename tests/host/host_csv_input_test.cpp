@@ -46,6 +46,33 @@ std::vector<std::string> Requests(const std::string& csv, const CsvSettings& set
   return requests;
 }
 
+// The same as Requests, read as a run reads: `batch` records into one store before any is
+// built, and the store cleared before the next batch.
+std::vector<std::string> RequestsInBatches(const std::string& csv, std::size_t batch) {
+  std::istringstream in(csv);
+  std::string error;
+  const Schema schema = ListSchema();
+  std::unique_ptr<CsvInput> input = CsvInput::Open(in, schema, *schema.FindMode("APC"), {}, error);
+  std::vector<std::string> requests;
+  if (input == nullptr) return requests;
+  std::vector<InputRecord> records(batch);
+  std::string store;
+  for (;;) {
+    std::size_t count = 0;
+    while (count < batch && input->Next(records[count], store)) ++count;
+    for (std::size_t i = 0; i < count; ++i) {
+      GroupingCall call;
+      std::string fault = records[i].fault;
+      if (fault.empty()) input->Build(records[i], call, fault);
+      requests.push_back(fault.empty()
+                             ? std::string(call.request())
+                             : "fault on line " + std::to_string(records[i].line) + ": " + fault);
+    }
+    if (count < batch) return requests;
+    store.clear();
+  }
+}
+
 struct InputCase {
   const char* name;
   std::string csv;
@@ -82,9 +109,25 @@ TEST(CsvInput, TurnsRowsIntoSpellRequests) {
        {R"({"Group":"APC","Spell":{"Id":"S1","Episodes":[{"Id":"E1","Age":"1"}]}})",
         "fault on line 3: the row has 4 fields but the header has 3",
         R"({"Group":"APC","Spell":{"Id":"S1","Episodes":[{"Id":"E3","Age":"3"}]}})"}},
+      {"a malformed row ends the spell, and the next row of the spell starts one",
+       "SpellId,Id,Age\nS1,E1,1\nS1,E\"2,2\nS1,E3,3\nS2,E4,4\n",
+       {R"({"Group":"APC","Spell":{"Id":"S1","Episodes":[{"Id":"E1","Age":"1"}]}})",
+        "fault on line 3: a quotation mark stands inside a field that does not start with one",
+        R"({"Group":"APC","Spell":{"Id":"S1","Episodes":[{"Id":"E3","Age":"3"}]}})",
+        R"({"Group":"APC","Spell":{"Id":"S2","Episodes":[{"Id":"E4","Age":"4"}]}})"}},
+      {"a quoted spell identifier with a line break, CRLF, blank lines, no last line break",
+       "SpellId,Id,Age\r\n\"S\r\n1\",E1,1\r\n\r\n\"S\r\n1\",E2,2\r\nS2,\"E,3\",3",
+       {R"({"Group":"APC","Spell":{"Id":"S\r\n1","Episodes":[{"Id":"E1","Age":"1"},)"
+        R"({"Id":"E2","Age":"2"}]}})",
+        R"({"Group":"APC","Spell":{"Id":"S2","Episodes":[{"Id":"E,3","Age":"3"}]}})"}},
   };
   for (const InputCase& c : cases) {
     EXPECT_EQ(Requests(c.csv), c.requests) << c.name;
+    // Records read ahead of their building keep their cells, and the row that ends a
+    // spell goes to the next record even when that record is in the next batch.
+    for (std::size_t batch : {1, 2, 3}) {
+      EXPECT_EQ(RequestsInBatches(c.csv, batch), c.requests) << c.name << ", batch " << batch;
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 // The host's CSV reader against the cases of RFC 4180 that real files contain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -11,25 +13,82 @@
 namespace grouper::host {
 namespace {
 
-// Every record read from `text`, as "line:field|field|..." or "line:malformed".
-std::vector<std::string> ReadAll(const std::string& text, char delimiter = ',') {
-  std::istringstream in(text);
-  CsvReader reader(in, delimiter);
+// Hands out the bytes of a text a few at a time, as a pipe does.
+class Trickle : public std::streambuf {
+ public:
+  Trickle(const std::string& text, std::size_t piece) : text_(text), piece_(piece) {}
+
+ private:
+  int_type underflow() override {
+    if (at_ == text_.size()) return traits_type::eof();
+    const std::size_t count = std::min(piece_, text_.size() - at_);
+    char* begin = text_.data() + at_;
+    setg(begin, begin, begin + count);
+    at_ += count;
+    return traits_type::to_int_type(*begin);
+  }
+
+  std::string text_;
+  std::size_t piece_;
+  std::size_t at_ = 0;
+};
+
+// How a test reads the records: from a stream of the whole text or one that trickles,
+// into separate fields (Next) or fields side by side in one text (NextInto).
+struct Reading {
+  std::size_t piece = 0;  // bytes the stream hands out at once; 0 for all of them
+  bool sideBySide = false;
+  bool withBytes = false;  // each record also says how many bytes were read after it
+};
+
+// Every record read from `text`, as "line:field|field|..." or "line:malformed", with
+// "@bytes" when asked.
+std::vector<std::string> ReadAll(const std::string& text, char delimiter = ',',
+                                 Reading reading = {}) {
+  std::istringstream whole(text);
+  Trickle trickle(text, reading.piece);
+  std::istream trickling(&trickle);
+  CsvReader reader(reading.piece == 0 ? static_cast<std::istream&>(whole) : trickling, delimiter);
   std::vector<std::string> records;
   std::vector<std::string> fields;
+  std::string cells;
+  std::vector<std::size_t> ends;
   std::string problem;
   for (;;) {
-    const CsvReader::Status status = reader.Next(fields, problem);
+    const CsvReader::Status status =
+        reading.sideBySide ? reader.NextInto(cells, ends, problem) : reader.Next(fields, problem);
     if (status == CsvReader::Status::kEnd) break;
+    if (reading.sideBySide) {
+      fields.clear();
+      for (std::size_t i = 0, begin = 0; i < ends.size(); begin = ends[i++]) {
+        fields.push_back(cells.substr(begin, ends[i] - begin));
+      }
+      cells.clear();
+      ends.clear();
+    }
     std::string record = std::to_string(reader.line()) + ":";
     if (status == CsvReader::Status::kMalformed) {
       record += "malformed";
     } else {
       for (std::size_t i = 0; i < fields.size(); ++i) record += (i > 0 ? "|" : "") + fields[i];
     }
+    if (reading.withBytes) record += "@" + std::to_string(reader.bytesRead());
     records.push_back(record);
   }
   return records;
+}
+
+// Expects the records of `text` to be `records` however the reader is fed and fills.
+void ExpectRecords(const std::string& text, char delimiter, const std::vector<std::string>& records,
+                   const char* name) {
+  EXPECT_EQ(ReadAll(text, delimiter), records) << name;
+  const std::vector<std::string> withBytes = ReadAll(text, delimiter, {0, false, true});
+  for (std::size_t piece : {0, 1, 2, 3, 7}) {
+    for (bool sideBySide : {false, true}) {
+      EXPECT_EQ(ReadAll(text, delimiter, {piece, sideBySide, true}), withBytes)
+          << name << ", " << piece << " bytes at a time" << (sideBySide ? ", side by side" : "");
+    }
+  }
 }
 
 struct ReaderCase {
@@ -56,9 +115,24 @@ TEST(CsvReader, ReadsRecordsAsRfc4180WritesThem) {
        {"1:a|b"}},
       {"spaces kept", " a , b \n", {"1: a | b "}},
   };
-  for (const ReaderCase& c : cases) {
-    EXPECT_EQ(ReadAll(c.text), c.records) << c.name;
+  for (const ReaderCase& c : cases) ExpectRecords(c.text, ',', c.records, c.name);
+}
+
+TEST(CsvReader, ReadsRowsThatTheEndOfItsBufferCutsAnywhere) {
+  // Rows of every length from 1 to 40 bytes more than the last, past 64 KiB several times,
+  // with quoted line breaks, CRLF and quotes that the end of a buffer can cut.
+  std::string text;
+  std::vector<std::string> records;
+  std::size_t line = 1;
+  for (std::size_t i = 0; text.size() < 300000; ++i) {
+    const std::string plain(i % 40, 'p');
+    text += plain + ",\"q\r\n\"\"" + std::to_string(i) + "\"\r\n";
+    records.push_back(std::to_string(line) + ":" + plain + "|q\r\n\"" + std::to_string(i));
+    line += 2;
   }
+  ExpectRecords(text, ',', records, "long");
+  EXPECT_EQ(ReadAll(text, ',', {0, false, true}).back(),
+            records.back() + "@" + std::to_string(text.size()));
 }
 
 TEST(CsvReader, ReportsAMalformedRecordAndGoesOnAtTheNextLine) {
@@ -66,10 +140,10 @@ TEST(CsvReader, ReportsAMalformedRecordAndGoesOnAtTheNextLine) {
       {"quote inside unquoted field", "ab\"c,d\n1,2\n", {"1:malformed", "2:1|2"}},
       {"text after closing quote", "\"ab\"c,d\n1,2\n", {"1:malformed", "2:1|2"}},
       {"quote never closed", "1,2\n\"open,3\n4,5\n", {"1:1|2", "2:malformed"}},
+      {"a NUL in an unquoted field", std::string("ab,c\0d,e\n1,2\n", 13), {"1:malformed", "2:1|2"}},
+      {"a NUL in a quoted field", std::string("\"a\0\"\n1\n", 7), {"1:malformed", "2:1"}},
   };
-  for (const ReaderCase& c : cases) {
-    EXPECT_EQ(ReadAll(c.text), c.records) << c.name;
-  }
+  for (const ReaderCase& c : cases) ExpectRecords(c.text, ',', c.records, c.name);
 }
 
 TEST(CsvReader, SeparatesFieldsByTheChosenDelimiterOnly) {
@@ -78,9 +152,7 @@ TEST(CsvReader, SeparatesFieldsByTheChosenDelimiterOnly) {
       {"a quoted semicolon", "\"x;y\";z\n", {"1:x;y|z"}},
       {"a closing quote before a comma", "\"x\",y;z\nq\n", {"1:malformed", "2:q"}},
   };
-  for (const ReaderCase& c : cases) {
-    EXPECT_EQ(ReadAll(c.text, ';'), c.records) << c.name;
-  }
+  for (const ReaderCase& c : cases) ExpectRecords(c.text, ';', c.records, c.name);
   EXPECT_EQ(ReadAll("a\tb c\n", '\t'), (std::vector<std::string>{"1:a|b c"}));
 }
 
