@@ -3,20 +3,10 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "serve/HeaderText.h"
+
 namespace grouper::host {
 namespace {
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 constexpr std::string_view kCompressible[] = {"application/json", "application/javascript",
                                               "application/xml", "application/xhtml+xml",

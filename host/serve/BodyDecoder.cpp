@@ -6,18 +6,12 @@
 #include <cctype>
 #include <memory>
 
+#include "serve/HeaderText.h"
+
 namespace grouper::host {
 namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
-
-std::string LowerTrimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 // gzip or zlib ("deflate" as HTTP means it), told apart by their headers.
 DecodeOutcome Inflate(std::string& body, std::size_t limit) {
@@ -69,7 +63,7 @@ DecodeOutcome Unbrotli(std::string& body, std::size_t limit) {
 }  // namespace
 
 DecodeOutcome DecodeBody(std::string_view encoding, std::string& body, std::size_t limit) {
-  const std::string name = LowerTrimmed(encoding);
+  const std::string name = LowerCase(Trimmed(encoding));
   if (name.empty() || name == "identity") return DecodeOutcome::kDecoded;
   if (name == "gzip" || name == "x-gzip" || name == "deflate") return Inflate(body, limit);
   if (name == "br") return Unbrotli(body, limit);

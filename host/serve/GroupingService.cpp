@@ -16,6 +16,7 @@
 #include "plugin/HostOptions.h"
 #include "plugin/HostSetup.h"
 #include "run/BatchRunner.h"
+#include "serve/HeaderText.h"
 
 namespace grouper::host {
 namespace {
@@ -36,18 +37,6 @@ constexpr NamedFormat kBodyFormats[] = {
     {"application/jsonlines", BodyFormat::kJsonLines},
     {"text/csv", BodyFormat::kCsv},
 };
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 // Why `body` is no single grouping request; "" when it is one.
 std::string RequestProblem(const std::string& body) {
