@@ -1,6 +1,7 @@
 """The package installs with Debian's pip and setuptools, offline, and finds a plug-in kept
 beside it."""
 
+import os
 import shutil
 import subprocess
 import sys
@@ -8,6 +9,13 @@ import sys
 import pytest
 
 import k7091
+
+
+def _sanitizer_environment():
+    """What a plug-in built with the sanitizers needs in a process of its own: the runtime
+    preloaded before Python and its options, as the test run was given them."""
+    names = ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+    return {name: os.environ[name] for name in names if name in os.environ}
 
 
 def test_installs_offline_and_finds_the_plugin_beside_the_package(
@@ -70,7 +78,7 @@ def test_the_readmes_install_into_a_venv_works_on_debian(run_python, source_dir,
          "print(k7091.Grouper().group_frame(frame, 'NRD')['HRG'].iloc[0])\n",
          str(source_dir / "examples" / "nrd.csv")],
         env={"PATH": "/usr/bin:/bin", "GROUPER_PLUGIN": str(plugin_path),
-             "GROUPER_DATA": str(sample_data)},
+             "GROUPER_DATA": str(sample_data), **_sanitizer_environment()},
         cwd=tmp_path, capture_output=True, text=True, timeout=120)
     lines = result.stdout.split()
     assert len(lines) == 2, result.stderr
