@@ -43,13 +43,22 @@ def _compared_fields(columns):
     return episode, spell
 
 
-def _spell_starts(result, spell_column):
+def _spell_ids(result, spell_column):
+    """Each row's spell identifier as text, from the spell column or, where the frame keeps
+    the key in its index, the index level of that name; None when there is neither."""
+    if spell_column in result.columns:
+        return [_text(value) for value in result[spell_column]]
+    if spell_column in [name for name in result.index.names if name is not None]:
+        return [_text(value) for value in result.index.get_level_values(spell_column)]
+    return None
+
+
+def _spell_starts(ids, count):
     """For each row, whether it starts a spell: consecutive rows of one spell identifier
     form one spell; a row without one is a spell of its own."""
-    if spell_column not in result.columns:
-        return [True] * len(result)
-    ids = [_text(value) for value in result[spell_column]]
-    return [i == 0 or not ids[i] or ids[i] != ids[i - 1] for i in range(len(ids))]
+    if ids is None:
+        return [True] * count
+    return [i == 0 or not ids[i] or ids[i] != ids[i - 1] for i in range(count)]
 
 
 def compare_frames(frame, mode, old, new, spell_column=SPELL_COLUMN, threads=None,
@@ -72,13 +81,14 @@ def compare_frames(frame, mode, old, new, spell_column=SPELL_COLUMN, threads=Non
     newer = new.group_frame(frame, mode, spell_column=spell_column, threads=threads)
     mode_name = old.modes().find_mode(mode).name
     episode_fields, spell_fields = _compared_fields(older.columns)
-    starts = _spell_starts(older, spell_column)
-    with_spell_id = spell_column in older.columns
+    ids = _spell_ids(older, spell_column)
+    starts = _spell_starts(ids, len(older))
+    with_spell_id = ids is not None
     changes, cells = [], {}
     old_rows = older.to_dict("records")
     new_rows = newer.to_dict("records")
     for i, (before, after) in enumerate(zip(old_rows, new_rows)):
-        spell_id = _text(before.get(spell_column)) if with_spell_id else ""
+        spell_id = ids[i] if with_spell_id else ""
         found = []
         if starts[i]:
             for field in spell_fields:

@@ -85,6 +85,18 @@ def test_identical_releases_change_nothing(grouper, renal_frame, sample_data):
     assert (every.Field == "").all()
 
 
+def test_a_spell_key_in_the_index_counts_each_spell_once(grouper, source_dir):
+    apc = k7091.read_csv(source_dir / "examples" / "apc.csv")
+    spells = (apc.SpellId != apc.SpellId.shift()).sum()
+    by_column = k7091.compare_frames(apc, "APC", old=grouper, new=grouper, unchanged=True)
+    by_index = k7091.compare_frames(apc.set_index("SpellId"), "APC", old=grouper, new=grouper,
+                                    unchanged=True)
+    for changes, matrix in (by_column, by_index):
+        assert matrix.Count.sum() == spells
+        assert changes.SpellId.tolist() == apc.SpellId.tolist()
+    assert by_index[1].values.tolist() == by_column[1].values.tolist()
+
+
 def test_a_mode_one_release_does_not_initialise_is_refused_naming_the_release(
         grouper, renal_frame, source_dir, host_path, tmp_path):
     plain = tmp_path / "plain"
