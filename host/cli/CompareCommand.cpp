@@ -148,8 +148,7 @@ int CompareReleases(const HostOptions& host, const CompareOptions& options) {
   std::ostream& out = IsStandardStream(options.output) ? std::cout : outputFile;
   out << output.Header();
 
-  const unsigned threads =
-      options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = ThreadsOf(options.threads);
   std::unique_ptr<ProgressMeter> progress;
   if (!options.quiet && StandardErrorIsTerminal()) {
     std::error_code unknown;

@@ -15,6 +15,7 @@
 #include "cli/Commands.h"
 #include "cli/InputFiles.h"
 #include "cli/NotInitialisedWatch.h"
+#include "cli/ThreadsOption.h"
 #include "cli/UnavailableModes.h"
 #include "csv/CsvInput.h"
 #include "csv/CsvOutput.h"
@@ -87,7 +88,7 @@ std::unique_ptr<InputFormat> MakeInput(const Formats& formats, const GroupOption
                                        const CsvLayout*& layout) {
   if (formats.input != kCsv) {
     withSpellId = true;
-    const bool summary = !group.quiet || !group.summaryFile.empty() || !group.reportFile.empty();
+    const bool summary = !group.quiet || KeepsSummary(group);
     return std::make_unique<JsonLinesInput>(in, group.mode, formats.output == kCsv, summary);
   }
   const ModeSchema& mode = RequiredMode(schema, group.mode, "CSV input");
@@ -166,7 +167,7 @@ bool EndsWith(std::string_view text, std::string_view end) {
 void WriteSummaryFiles(const GroupOptions& group, const RunSummary& summary,
                        const SummaryLookups& named, std::string_view unit,
                        const std::vector<SpreadsheetDamage>& damage) {
-  if (group.summaryFile.empty() && group.reportFile.empty()) return;
+  if (!KeepsSummary(group)) return;
   const HrgText& text = named.hrgText();
   if (!group.reportFile.empty()) {
     WriteWholeFile(group.reportFile, SummaryReportPage(SummaryJson(summary, text, unit, damage)),
@@ -277,8 +278,7 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   if (!warning.empty()) std::cerr << "grouper: warning: " << warning << "\n";
   if (resumeAfter == 0) out << output->Header();
 
-  const unsigned threads =
-      group.threads > 0 ? group.threads : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = ThreadsOf(group.threads);
   std::unique_ptr<ProgressMeter> progress;
   if (!group.quiet && StandardErrorIsTerminal()) {
     progress = std::make_unique<ProgressMeter>(stderr, SizeOf(group.input));
@@ -327,8 +327,7 @@ int GroupFile(const HostOptions& options, const GroupOptions& given) {
   if (source.bad()) throw HostFailure("reading the input failed before its end");
   const std::string mended = mending.Warning();
   if (!mended.empty()) std::cerr << "grouper: warning: " << mended << "\n";
-  const bool summaryWanted =
-      !group.quiet || !group.summaryFile.empty() || !group.reportFile.empty();
+  const bool summaryWanted = !group.quiet || KeepsSummary(group);
   const SummaryLookups named(*plugin);
   const std::vector<SpreadsheetDamage> damage =
       summaryWanted ? named.Damage(summary) : std::vector<SpreadsheetDamage>();

@@ -82,8 +82,7 @@ int Serve(const HostOptions& options, const ServeOptions& serve) {
   WarnOfUnavailableModes(readiness, std::cerr);
   GroupingService service(*plugin, WithTrailingSeparator(DataFolder(options)), serve.threads,
                           std::move(readiness));
-  const unsigned threads =
-      serve.threads > 0 ? serve.threads : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = ThreadsOf(serve.threads);
   // Before the server starts its threads, so that they inherit the blocked signals.
   const sigset_t signals = BlockServiceSignals();
   ServeLimits limits{serve.maxBodyBytes, serve.timeoutSeconds, threads};
