@@ -101,20 +101,14 @@ class PackedCodeView {
     const std::size_t first = SlotOfMixed(mixed);
     const uint64_t bits = PackedCodeFilter::BitsOf(mixed, shift_);
     if ((filter_[PackedCodeFilter::WordOf(first)] & bits) != bits) return std::nullopt;
-    for (std::size_t at = first;; at = (at + 1) & mask_) {
-      if (slots_[at].key == word) return slots_[at].value;
-      if (slots_[at].key == kEmptyPackedSlot) return std::nullopt;
-    }
+    return Probe(first, word);
   }
 
   // As Find, without the filter: for lookups that mostly find their code (a validation
   // list's), which the filter would let through after a read of its own.
   std::optional<int32_t> FindPresent(uint64_t word) const {
     if (slots_ == nullptr) return std::nullopt;
-    for (std::size_t at = SlotOf(word);; at = (at + 1) & mask_) {
-      if (slots_[at].key == word) return slots_[at].value;
-      if (slots_[at].key == kEmptyPackedSlot) return std::nullopt;
-    }
+    return Probe(SlotOf(word), word);
   }
   // Asks the processor to fetch the slot where a FindPresent of `word` begins.
   void PrefetchPresent(uint64_t word) const {
@@ -136,6 +130,14 @@ class PackedCodeView {
   }
 
  private:
+  // The value of `word` from its slots, probed from `first` on; nullopt at an empty slot.
+  std::optional<int32_t> Probe(std::size_t first, uint64_t word) const {
+    for (std::size_t at = first;; at = (at + 1) & mask_) {
+      if (slots_[at].key == word) return slots_[at].value;
+      if (slots_[at].key == kEmptyPackedSlot) return std::nullopt;
+    }
+  }
+
   friend class PackedCodeTable;
 
   PackedCodeView(const PackedCodeSlot* slots, const uint64_t* filter, uint32_t mask, uint32_t shift)
