@@ -7,6 +7,7 @@
 #include "plugin/LoadReportJson.h"
 #include "plugin/PluginExports.h"
 #include "plugin/Processor.h"
+#include "plugin/TheProcessor.h"
 
 namespace {
 
@@ -18,10 +19,11 @@ constexpr int32_t kVersionMajor = 1;
 constexpr int32_t kVersionMinor = 0;
 constexpr int32_t kInterfaceVersion = 11;
 
-// The one processor, constructed once, thread-safely, on first use and destroyed when the
-// library is unloaded. A construction that throws leaves it unconstructed and answers null
-// (no exception leaves the library); the next call tries again.
-grouper::Processor* TheProcessor() {
+}  // namespace
+
+// The one processor, destroyed when the library is unloaded. A construction that throws
+// leaves it unconstructed and answers null (no exception leaves the library).
+grouper::Processor* grouper::TheProcessor() {
   try {
     static grouper::Processor processor;
     return &processor;
@@ -30,7 +32,7 @@ grouper::Processor* TheProcessor() {
   }
 }
 
-}  // namespace
+using grouper::TheProcessor;
 
 extern "C" {
 

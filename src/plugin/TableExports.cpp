@@ -6,6 +6,7 @@
 #include "plugin/PluginExports.h"
 #include "plugin/Processor.h"
 #include "plugin/TableProcess.h"
+#include "plugin/TheProcessor.h"
 
 extern "C" {
 
@@ -24,7 +25,7 @@ void* GROUPER_CALL CS_ProcessTable(const char* plan, uint32_t planLength,
     input.spells = spells;
     auto* result = new grouper::TableResult();
     try {
-      const auto* processor = static_cast<const grouper::Processor*>(GetPlugin());
+      const grouper::Processor* processor = grouper::TheProcessor();
       if (processor == nullptr) {
         grouper::ProcessTable(nullptr, input, threads, *result);
       } else {
