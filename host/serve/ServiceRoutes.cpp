@@ -1,6 +1,7 @@
 #include "serve/ServiceRoutes.h"
 
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "run/report/SummaryReport.h"
@@ -92,7 +93,7 @@ ServiceReply ServiceRoutes::TooLarge(std::size_t maxBody, std::string_view conte
                                   : ""));
 }
 
-RouteAnswer ServiceRoutes::Answer(const RouteRequest& request) const {
+RouteAnswer ServiceRoutes::Answer(RouteRequest& request) const {
   const std::string& path = request.path;
   if (request.method == "GET" || request.method == "HEAD") {
     if (path == "/") return PageFile(web::EntryPageHtml(), kHtmlType);
@@ -113,7 +114,7 @@ RouteAnswer ServiceRoutes::Answer(const RouteRequest& request) const {
   return Reply(ErrorReply(404, "there is no " + request.method + " " + path + "; " + kRoutes));
 }
 
-RouteAnswer ServiceRoutes::Group(const RouteRequest& request) const {
+RouteAnswer ServiceRoutes::Group(RouteRequest& request) const {
   const std::optional<BodyFormat> format = FormatOfContentType(request.contentType);
   if (!format) {
     return Reply(ErrorReply(415,
@@ -123,7 +124,7 @@ RouteAnswer ServiceRoutes::Group(const RouteRequest& request) const {
   }
   if (request.params.contains("summary")) return Summary(request, *format);
   if (*format == BodyFormat::kRequest) return Reply(service_.GroupRequest(request.body));
-  auto started = service_.StartBatch(*format, Parameter(request, "mode"), request.body);
+  auto started = service_.StartBatch(*format, Parameter(request, "mode"), std::move(request.body));
   if (ServiceReply* refused = std::get_if<ServiceReply>(&started)) {
     return Reply(std::move(*refused));
   }
@@ -133,7 +134,7 @@ RouteAnswer ServiceRoutes::Group(const RouteRequest& request) const {
   return answer;
 }
 
-RouteAnswer ServiceRoutes::Summary(const RouteRequest& request, BodyFormat format) const {
+RouteAnswer ServiceRoutes::Summary(RouteRequest& request, BodyFormat format) const {
   const std::string& kind = request.params.at("summary");
   if (kind != "json") {
     return Reply(ErrorReply(
@@ -145,7 +146,8 @@ RouteAnswer ServiceRoutes::Summary(const RouteRequest& request, BodyFormat forma
                             "summary=json summarises a batch: send JSON Lines "
                             "(application/x-ndjson) or CSV (text/csv)"));
   }
-  return Reply(service_.SummarizeBatch(format, Parameter(request, "mode"), request.body));
+  return Reply(
+      service_.SummarizeBatch(format, Parameter(request, "mode"), std::move(request.body)));
 }
 
 RouteAnswer ServiceRoutes::Reload(const RouteRequest& request) const {

@@ -47,15 +47,16 @@ class ServiceRoutes {
   // better done off the thread that reads requests.
   static bool Groups(const RouteRequest& request) { return request.method == "POST"; }
 
-  RouteAnswer Answer(const RouteRequest& request) const;
+  // The answer to `request`; a batch takes the request's body instead of a copy of it.
+  RouteAnswer Answer(RouteRequest& request) const;
 
   // The refusal of a request that HTTP refused before any route saw it.
   static ServiceReply TooLarge(std::size_t maxBody, std::string_view contentType);
 
  private:
-  RouteAnswer Group(const RouteRequest& request) const;
+  RouteAnswer Group(RouteRequest& request) const;
   // POST /group?summary=json: the summary document of grouping the batch.
-  RouteAnswer Summary(const RouteRequest& request, BodyFormat format) const;
+  RouteAnswer Summary(RouteRequest& request, BodyFormat format) const;
   RouteAnswer Reload(const RouteRequest& request) const;
 
   GroupingService& service_;
