@@ -1,5 +1,8 @@
 #include "modes/ModeProcessorBase.h"
 
+#include "records/GroupingError.h"
+#include "records/ItemNames.h"
+
 namespace grouper {
 namespace {
 
@@ -24,6 +27,15 @@ bool ModeProcessorBase::Initialise(const ReferenceData& data, PrepareStatus& sta
   FillFieldLists();
   initialised_ = true;
   return true;
+}
+
+bool ModeProcessorBase::Process(GroupingRequest& request) const {
+  request.spell.set_grouped(false);
+  if (!initialised_) {
+    request.spell.AddError(GroupingError(fields::kPlugin, notInitialised_));
+    return false;
+  }
+  return GroupRequest(request);
 }
 
 void ModeProcessorBase::FillFieldLists() {

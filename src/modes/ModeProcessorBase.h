@@ -1,6 +1,7 @@
-// The parts that every mode processor shares: its fixed answers, its schema attributes and
-// its four field-name lists, which it empties at the start of every Initialise and fills
-// at the end of a successful one, so that no mode can forget either.
+// The parts that every mode processor shares: its fixed answers, its schema attributes, its
+// four field-name lists, which it empties at the start of every Initialise and fills at the
+// end of a successful one, and the refusal to group before a successful Initialise, so that
+// no mode can forget any of them.
 #ifndef GROUPER_MODES_MODEPROCESSORBASE_H_
 #define GROUPER_MODES_MODEPROCESSORBASE_H_
 
@@ -38,14 +39,20 @@ struct ModeDefinition {
 
 class ModeProcessorBase : public IModeProcessor {
  public:
-  // REQUIRES: `definition`'s spans refer to static storage.
-  explicit ModeProcessorBase(const ModeDefinition& definition) : definition_(definition) {}
+  // `notInitialised` is the "PLUGIN" error's text while the mode is not initialised.
+  // REQUIRES: `definition`'s spans and `notInitialised` refer to static storage.
+  ModeProcessorBase(const ModeDefinition& definition, std::string_view notInitialised)
+      : definition_(definition), notInitialised_(notInitialised) {}
   ModeProcessorBase(const ModeProcessorBase&) = delete;
   ModeProcessorBase& operator=(const ModeProcessorBase&) = delete;
 
   // Empties the field lists, runs the mode's own InitialiseMode and, when that succeeds,
   // fills the lists; a second preparation never lists a field twice.
   bool Initialise(const ReferenceData& data, PrepareStatus& status) final;
+  // Starts the request ungrouped and hands it to the mode's GroupRequest. False, with a
+  // "PLUGIN" error on the spell, only when the mode has not been initialised: without its
+  // checks and tables it would call unchecked records grouped.
+  bool Process(GroupingRequest& request) const final;
 
   const char* GetName() const override { return definition_.identity.name; }
   const char* GetDescription() const override { return definition_.identity.description; }
@@ -66,13 +73,17 @@ class ModeProcessorBase : public IModeProcessor {
   // The mode's own preparation: drops what an earlier one kept, then looks up everything
   // the mode needs. True when all was found; each missing piece is reported to `status`.
   virtual bool InitialiseMode(const ReferenceData& data, PrepareStatus& status) = 0;
+  // The mode's own grouping of a request, called only once the mode is initialised, with
+  // the spell's grouped flag false; true unless the mode failed internally.
+  virtual bool GroupRequest(GroupingRequest& request) const = 0;
 
  private:
   void FillFieldLists();
   void ClearFieldLists();
 
-  const ModeDefinition definition_;  // its spans refer to the mode's static tables
-  bool initialised_ = false;         // the last Initialise succeeded
+  const ModeDefinition definition_;   // its spans refer to the mode's static tables
+  std::string_view notInitialised_;  // refers to a literal
+  bool initialised_ = false;          // the last Initialise succeeded
   FieldNames inputSpell_;
   FieldNames inputEpisode_;
   FieldNames outputSpell_;

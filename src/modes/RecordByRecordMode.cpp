@@ -1,16 +1,8 @@
 #include "modes/RecordByRecordMode.h"
 
-#include "records/GroupingError.h"
-#include "records/ItemNames.h"
-
 namespace grouper {
 
-bool RecordByRecordMode::Process(GroupingRequest& request) const {
-  request.spell.set_grouped(false);
-  if (!initialised()) {
-    request.spell.AddError(GroupingError(fields::kPlugin, notInitialised_));
-    return false;
-  }
+bool RecordByRecordMode::GroupRequest(GroupingRequest& request) const {
   if (request.episodes.empty()) {
     request.spell.set_grouped(emptyRequest_ == EmptyRequest::kGrouped);
     return true;

@@ -1,6 +1,5 @@
-// The skeleton of a mode whose records are grouped one by one, each on its own data: a mode
-// that is not ready groups nothing and says so; otherwise every record is grouped and the
-// request is grouped when each of its records is. What a request without records answers
+// The skeleton of a mode whose records are grouped one by one, each on its own data: every
+// record is grouped and the request is grouped when each of its records is. What a request without records answers
 // is each mode's own choice, named where the mode is constructed.
 #ifndef GROUPER_MODES_RECORDBYRECORDMODE_H_
 #define GROUPER_MODES_RECORDBYRECORDMODE_H_
@@ -25,22 +24,17 @@ class RecordByRecordMode : public ModeProcessorBase {
   // REQUIRES: `notInitialised` refers to static storage.
   RecordByRecordMode(const ModeDefinition& definition, std::string_view notInitialised,
                      EmptyRequest emptyRequest)
-      : ModeProcessorBase(definition),
-        notInitialised_(notInitialised),
-        emptyRequest_(emptyRequest) {}
-
-  // Groups every record of the request and marks it grouped when all of them were.
-  // False, with a "PLUGIN" error on the spell, only when the mode has not been initialised:
-  // without its checks and tables it would call unchecked records grouped.
-  bool Process(GroupingRequest& request) const final;
+      : ModeProcessorBase(definition, notInitialised), emptyRequest_(emptyRequest) {}
 
  protected:
+  // Groups every record of the request and marks it grouped when all of them were.
+  bool GroupRequest(GroupingRequest& request) const final;
+
   // Checks and groups one record; true when it ended grouped.
   virtual bool GroupRecord(DataRecord& record) const = 0;
 
  private:
-  std::string_view notInitialised_;  // refers to a literal
-  EmptyRequest emptyRequest_;        // fixed by the mode
+  EmptyRequest emptyRequest_;  // fixed by the mode
 };
 
 }  // namespace grouper

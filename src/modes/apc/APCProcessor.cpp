@@ -61,7 +61,7 @@ void KeepCodedProcedures(DataRecord& episode) {
 
 }  // namespace
 
-APCProcessor::APCProcessor() : ModeProcessorBase(apc_fields::kDefinition) {}
+APCProcessor::APCProcessor() : ModeProcessorBase(apc_fields::kDefinition, kNotInitialised) {}
 
 bool APCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   // Nothing of an earlier Initialise survives: its tables may be gone with the last load.
@@ -85,12 +85,7 @@ bool APCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& stat
   return found;
 }
 
-bool APCProcessor::Process(GroupingRequest& request) const {
-  request.spell.set_grouped(false);
-  if (!initialised() || episodeValidator_ == nullptr) {
-    request.spell.AddError(GroupingError(fields::kPlugin, kNotInitialised));
-    return false;
-  }
+bool APCProcessor::GroupRequest(GroupingRequest& request) const {
   bool allEpisodesGrouped = true;
   for (DataRecord& episode : request.episodes) {
     if (!GroupEpisode(episode)) allEpisodesGrouped = false;

@@ -30,11 +30,10 @@ class APCProcessor : public ModeProcessorBase {
  public:
   APCProcessor();
 
-  // Groups every episode, then the spell. False, with a "PLUGIN" error on the spell, only
-  // when the mode has not been initialised.
-  bool Process(GroupingRequest& request) const override;
-
  protected:
+  // Groups every episode, then the spell.
+  bool GroupRequest(GroupingRequest& request) const override;
+
   // Creates the two validators with their rules and prepares every step, in the order
   // the steps run; every piece is looked up, so that each missing one is named. What an
   // earlier Initialise kept is dropped first.

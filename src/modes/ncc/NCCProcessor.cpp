@@ -84,7 +84,7 @@ void CompleteActivityCodes(DataRecord& day) {
 
 }  // namespace
 
-NCCProcessor::NCCProcessor() : ModeProcessorBase(ncc_fields::kDefinition) {}
+NCCProcessor::NCCProcessor() : ModeProcessorBase(ncc_fields::kDefinition, kNotInitialised) {}
 
 bool NCCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   validator_ = std::make_unique<EpisodeValidator>(data.validationLists());
@@ -95,12 +95,7 @@ bool NCCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& stat
   return found;
 }
 
-bool NCCProcessor::Process(GroupingRequest& request) const {
-  if (!initialised()) {
-    request.spell.set_grouped(false);
-    request.spell.AddError(GroupingError(fields::kPlugin, kNotInitialised));
-    return false;
-  }
+bool NCCProcessor::GroupRequest(GroupingRequest& request) const {
   for (DataRecord& day : request.episodes) GroupDay(day);
   // Each day is grouped on its own data; its errors show on the day, not on the request,
   // so a request without days succeeds.

@@ -18,12 +18,11 @@ class NCCProcessor : public ModeProcessorBase {
  public:
   NCCProcessor();
 
-  // Checks and groups every day of the request. "Success" says whether the request's own
-  // record has errors; each day's errors show on that day. False, with a "PLUGIN" error on
-  // the spell, only when the mode has not been initialised.
-  bool Process(GroupingRequest& request) const override;
-
  protected:
+  // Checks and groups every day of the request. "Success" says whether the request's own
+  // record has errors; each day's errors show on that day.
+  bool GroupRequest(GroupingRequest& request) const override;
+
   // Registers the six input checks, prepares the rule evaluator and the HRG step. What an
   // earlier Initialise kept is dropped first.
   bool InitialiseMode(const ReferenceData& data, PrepareStatus& status) override;

@@ -60,7 +60,7 @@ void CorrectDischargeMethod(DataRecord& day) {
 
 }  // namespace
 
-PCCProcessor::PCCProcessor() : ModeProcessorBase(pcc_fields::kDefinition) {}
+PCCProcessor::PCCProcessor() : ModeProcessorBase(pcc_fields::kDefinition, kNotInitialised) {}
 
 bool PCCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& status) {
   validator_ = std::make_unique<EpisodeValidator>(data.validationLists());
@@ -71,12 +71,7 @@ bool PCCProcessor::InitialiseMode(const ReferenceData& data, PrepareStatus& stat
   return found;
 }
 
-bool PCCProcessor::Process(GroupingRequest& request) const {
-  if (!initialised()) {
-    request.spell.set_grouped(false);
-    request.spell.AddError(GroupingError(fields::kPlugin, kNotInitialised));
-    return false;
-  }
+bool PCCProcessor::GroupRequest(GroupingRequest& request) const {
   // The days are taken in the order the request gives them, never sorted by date; they
   // share the request's counts, so the mode is not grouped record by record. A request
   // without days has none that failed: it succeeds.

@@ -19,11 +19,10 @@ class PCCProcessor : public ModeProcessorBase {
  public:
   PCCProcessor();
 
-  // Checks and groups every day of the request in request order. False, with a "PLUGIN"
-  // error on the spell, only when the mode has not been initialised.
-  bool Process(GroupingRequest& request) const override;
-
  protected:
+  // Checks and groups every day of the request in request order.
+  bool GroupRequest(GroupingRequest& request) const override;
+
   // Registers the five input checks, prepares the rule evaluator and the HRG step. What an
   // earlier Initialise kept is dropped first.
   bool InitialiseMode(const ReferenceData& data, PrepareStatus& status) override;
