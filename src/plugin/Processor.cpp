@@ -17,23 +17,33 @@ void Processor::Publish(const PreparedState& state) {
   outcome_.store(lastOutcome_.get());
 }
 
-bool Processor::Prepare(const char* path) {
+bool Processor::Prepare(const char* path) { return PrepareState(path, Replacing::kAlways); }
+
+bool Processor::Reload(const char* path, bool acceptDamaged) {
+  return PrepareState(path, acceptDamaged ? Replacing::kWhenLoaded : Replacing::kWhenSound);
+}
+
+bool Processor::Replaces(const PreparedState& next, Replacing replacing) {
+  switch (replacing) {
+    case Replacing::kAlways:
+      return true;
+    case Replacing::kWhenLoaded:
+      return next.succeeded();
+    case Replacing::kWhenSound:
+      return next.succeeded() && !next.damaged();
+  }
+  return false;
+}
+
+bool Processor::PrepareState(const char* path, Replacing replacing) {
   const std::lock_guard<std::mutex> lock(preparing_);
   std::unique_ptr<const PreparedState> next = PreparedState::Prepare(path);
   const bool succeeded = next->succeeded();
   Publish(*next);
+  if (!Replaces(*next, replacing)) return false;
   // The state replaced ends here, once no call reads it.
   states_.Replace(std::move(next));
   return succeeded;
-}
-
-bool Processor::Reload(const char* path, bool acceptDamaged) {
-  const std::lock_guard<std::mutex> lock(preparing_);
-  std::unique_ptr<const PreparedState> next = PreparedState::Prepare(path);
-  Publish(*next);
-  if (!next->succeeded() || (next->damaged() && !acceptDamaged)) return false;
-  states_.Replace(std::move(next));
-  return true;
 }
 
 uint32_t Processor::Process(int32_t /*reserved*/, const char* request, char* buffer,

@@ -61,6 +61,18 @@ class Processor : public IProcessor {
     std::string report;
   };
 
+  // Which prepared states take the place of the one in use.
+  enum class Replacing {
+    kAlways,      // every one, even a failed one
+    kWhenLoaded,  // one that succeeded, defects and all
+    kWhenSound,   // one that succeeded and whose load found no defect
+  };
+
+  // Whether `next` takes the place of the state in use.
+  static bool Replaces(const PreparedState& next, Replacing replacing);
+  // Prepares a state from `path`, publishes its outcome and puts it in use when `replacing`
+  // says so; true when it succeeded and is in use. Preparations run one at a time.
+  bool PrepareState(const char* path, Replacing replacing);
   // Records what `state` found as the last preparation's outcome.
   void Publish(const PreparedState& state);
 
