@@ -4,7 +4,7 @@
 
 #include "answer/AnswerNames.h"
 #include "answer/JsonEventReader.h"
-#include "run/RunSummary.h"
+#include "protocol/ReadableError.h"
 
 namespace grouper::host {
 
@@ -276,21 +276,10 @@ const AnswerPart& Answer::episode(std::size_t index) const {
 
 std::string ReadableError(const AnswerError& error, std::string_view column) {
   std::string text;
-  AppendErrorKind(text, column.empty() ? error.field : column, error.message);
-  const bool withIndex = column.empty() && !error.index.empty();
-  if (!error.value.empty()) {
-    text += " (value \"";
-    text += error.value;
-    text += '"';
-    if (withIndex) {
-      text += ", index ";
-      text += error.index;
-    }
-    text += ')';
-  } else if (withIndex) {
-    text += " (index ";
-    text += error.index;
-    text += ')';
+  if (column.empty()) {
+    AppendReadableError(text, {error.field, error.message, error.value, error.index});
+  } else {
+    AppendReadableError(text, {column, error.message, error.value, {}});
   }
   return text;
 }

@@ -1,7 +1,5 @@
 #include "plugin/BatchProcess.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "plugin/GuardedProcess.h"
+#include "plugin/HelperThreads.h"
 #include "protocol/FixedBufferStream.h"
 #include "protocol/WholeAnswer.h"
 
@@ -180,37 +179,6 @@ class BatchRun {
   std::size_t writtenChunks_ = 0;     // chunks written into output_ so far
   bool tooLong_ = false;              // an answer did not fit into any buffer
   std::atomic<bool> failed_{false};   // a thread could not group its chunk
-};
-
-void* WorkOn(void* run) {
-  static_cast<BatchRun*>(run)->Work();
-  return nullptr;
-}
-
-// The threads that help the caller's own with a batch. They are started through the POSIX
-// thread interface, which the Linux and the MinGW builds both have, rather than as
-// std::thread: MinGW's std::thread would make the DLL export the type information of its
-// thread state beside the plug-in's own names.
-class HelperThreads {
- public:
-  // Starts `count` threads working on `run`, or as many as the system gives.
-  HelperThreads(BatchRun& run, int32_t count) {
-    threads_.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int32_t started = 0; started < count; ++started) {
-      pthread_t thread;
-      if (pthread_create(&thread, nullptr, WorkOn, &run) != 0) break;
-      threads_.push_back(thread);
-    }
-  }
-  HelperThreads(const HelperThreads&) = delete;
-  HelperThreads& operator=(const HelperThreads&) = delete;
-  // Waits for every thread to end.
-  ~HelperThreads() {
-    for (pthread_t thread : threads_) pthread_join(thread, nullptr);
-  }
-
- private:
-  std::vector<pthread_t> threads_;  // the threads started
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "protocol/ReadableError.h"
+
 namespace grouper {
 namespace {
 
@@ -29,33 +31,13 @@ void AppendErrors(const TablePlan& plan, const JsonValue& part, std::string& out
   for (const JsonValue& error : errors->GetArray()) {
     if (!error.IsObject()) continue;
     if (!out.empty()) out += kErrorSeparator;
-    std::string_view field = TextOf(Member(error, "Field"));
-    const std::string_view message = TextOf(Member(error, "Message"));
-    const std::string_view value = TextOf(Member(error, "Value"));
-    std::string_view index = TextOf(Member(error, "Index"));
-    if (const std::string* column = plan.UserColumn(field, index)) {
-      field = *column;
-      index = {};
+    ErrorParts parts{TextOf(Member(error, "Field")), TextOf(Member(error, "Message")),
+                     TextOf(Member(error, "Value")), TextOf(Member(error, "Index"))};
+    if (const std::string* column = plan.UserColumn(parts.field, parts.index)) {
+      parts.field = *column;
+      parts.index = {};
     }
-    out += field;
-    if (!field.empty() && !message.empty()) {
-      out += (message[0] >= 'a' && message[0] <= 'z') ? " " : ": ";
-    }
-    out += message;
-    if (!value.empty()) {
-      out += " (value \"";
-      out += value;
-      out += '"';
-      if (!index.empty()) {
-        out += ", index ";
-        out += index;
-      }
-      out += ')';
-    } else if (!index.empty()) {
-      out += " (index ";
-      out += index;
-      out += ')';
-    }
+    AppendReadableError(out, parts);
   }
 }
 

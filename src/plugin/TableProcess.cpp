@@ -1,6 +1,5 @@
 #include "plugin/TableProcess.h"
 
-#include <pthread.h>
 #include <rapidjson/document.h>
 #include <sched.h>
 
@@ -12,8 +11,10 @@
 #include <vector>
 
 #include "plugin/GuardedProcess.h"
+#include "plugin/HelperThreads.h"
 #include "plugin/TableCells.h"
 #include "plugin/TablePlan.h"
+#include "protocol/JsonWriter.h"
 #include "protocol/WholeAnswer.h"
 
 namespace grouper {
@@ -38,48 +39,6 @@ bool IndexColumn(const char* column, uint32_t length, uint32_t rows,
   }
   starts[rows] = at;
   return at == length;
-}
-
-// Appends `text` as a JSON string, escaped as Python's json module escapes it.
-void AppendQuoted(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && c != '"' && c != '\\') {
-      out.push_back(c);
-      continue;
-    }
-    out.push_back('\\');
-    switch (c) {
-      case '"':
-        out.push_back('"');
-        break;
-      case '\\':
-        out.push_back('\\');
-        break;
-      case '\n':
-        out.push_back('n');
-        break;
-      case '\r':
-        out.push_back('r');
-        break;
-      case '\t':
-        out.push_back('t');
-        break;
-      case '\b':
-        out.push_back('b');
-        break;
-      case '\f':
-        out.push_back('f');
-        break;
-      default:
-        out += "u00";
-        out.push_back(kHex[byte >> 4]);
-        out.push_back(kHex[byte & 0xF]);
-    }
-  }
-  out.push_back('"');
 }
 
 std::string_view TrimmedBlanks(std::string_view code) {
@@ -199,7 +158,7 @@ class TableRun {
         if (text.empty()) continue;
         if (!first) request.push_back(',');
         request += item.quotedName;
-        AppendQuoted(request, text);
+        AppendQuotedText(request, text);
         first = false;
         continue;
       }
@@ -217,7 +176,7 @@ class TableRun {
       request.push_back('[');
       for (std::size_t i = 0; i < codes.size(); ++i) {
         if (i > 0) request.push_back(',');
-        AppendQuoted(request, codes[i]);
+        AppendQuotedText(request, codes[i]);
       }
       request.push_back(']');
       first = false;
@@ -233,7 +192,7 @@ class TableRun {
       const std::string_view id = Cell(static_cast<uint32_t>(plan_.idColumn), first);
       if (!id.empty()) {
         request += "\"Id\":";
-        AppendQuoted(request, id);
+        AppendQuotedText(request, id);
         request.push_back(',');
       }
     }
@@ -279,11 +238,6 @@ class TableRun {
   std::atomic<bool> failed_{false};     // a thread ran out of memory
 };
 
-void* WorkOn(void* run) {
-  static_cast<TableRun*>(run)->Work();
-  return nullptr;
-}
-
 // Whether the spells' starts ascend from row 0 to the last row.
 bool SpellsCoverRows(const TableInput& input) {
   if (input.spellStarts == nullptr || input.spellStarts[0] != 0) return false;
@@ -307,16 +261,11 @@ void ProcessTable(const PreparedState* state, const TableInput& input, int32_t t
   TableRun run(state, input, plan);
   const uint32_t wanted = std::clamp(threads, 1, kMostThreads);
   const uint32_t count = std::max<uint32_t>(1, std::min(wanted, (input.spells + 1) / 2));
-  // The helpers are started through the POSIX thread interface for the reason the batch
-  // export gives (MinGW's std::thread).
-  std::vector<pthread_t> helpers;
-  for (uint32_t started = 1; started < count; ++started) {
-    pthread_t thread;
-    if (pthread_create(&thread, nullptr, WorkOn, &run) != 0) break;
-    helpers.push_back(thread);
+  {
+    // The threads that do start, and this one, group the table.
+    HelperThreads helpers(run, static_cast<int32_t>(count) - 1);
+    run.Work();
   }
-  run.Work();
-  for (pthread_t thread : helpers) pthread_join(thread, nullptr);
   run.Finish(result);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <string>
 
 namespace grouper {
 namespace {
@@ -72,6 +73,23 @@ char* WriteQuotedInPlace(char* to, std::string_view text) {
   return to;
 }
 
+// Hands `write` the text without its quotation marks, a run between escapes at a time and
+// each escape on its own.
+template <typename Write>
+void WriteEscapedRuns(std::string_view text, Write write) {
+  std::size_t unwritten = 0;  // the start of the run not yet written
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const char escape = kEscapes[c];
+    if (escape == 0) continue;
+    write(text.data() + unwritten, i - unwritten);
+    char escaped[kLongestEscape];
+    write(escaped, static_cast<std::size_t>(WriteEscapeAt(escaped, c, escape) - escaped));
+    unwritten = i + 1;
+  }
+  write(text.data() + unwritten, text.size() - unwritten);
+}
+
 }  // namespace
 
 void WriteQuotedText(FixedBufferStream& out, std::string_view text) {
@@ -87,18 +105,15 @@ void WriteQuotedText(FixedBufferStream& out, std::string_view text) {
     return;
   }
   out.Put('"');
-  std::size_t unwritten = 0;  // the start of the run not yet written
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const char escape = kEscapes[c];
-    if (escape == 0) continue;
-    out.Write(text.data() + unwritten, i - unwritten);
-    char escaped[kLongestEscape];
-    out.Write(escaped, static_cast<std::size_t>(WriteEscapeAt(escaped, c, escape) - escaped));
-    unwritten = i + 1;
-  }
-  out.Write(text.data() + unwritten, text.size() - unwritten);
+  WriteEscapedRuns(text, [&](const char* bytes, std::size_t count) { out.Write(bytes, count); });
   out.Put('"');
 }
 
+void AppendQuotedText(std::string& out, std::string_view text) {
+  out.push_back('"');
+  WriteEscapedRuns(text, [&](const char* bytes, std::size_t count) { out.append(bytes, count); });
+  out.push_back('"');
+}
+
 }  // namespace grouper
+

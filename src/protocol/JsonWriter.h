@@ -4,6 +4,7 @@
 
 #include <rapidjson/writer.h>
 
+#include <string>
 #include <string_view>
 
 #include "protocol/FixedBufferStream.h"
@@ -14,6 +15,8 @@ namespace grouper {
 // Writes `text` between quotation marks with the stock writer's escapes ('"', '\\' and
 // the control characters), copying the runs between escapes whole.
 void WriteQuotedText(FixedBufferStream& out, std::string_view text);
+// Appends `text` to `out` between quotation marks with the same escapes.
+void AppendQuotedText(std::string& out, std::string_view text);
 
 // RapidJSON's writer with a faster path for texts, which make up most of an answer: the
 // same bytes as its own character-by-character String. Its nesting stack lives in a pool;
