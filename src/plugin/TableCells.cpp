@@ -55,10 +55,11 @@ void TableCells::Text(std::size_t column, std::string_view text, bool present) {
 }
 
 // The part's item `field`: a text, or a list joined with ";"; absent otherwise.
-void TableCells::Item(std::size_t column, const JsonValue& part, const std::string& field) {
+void TableCells::Item(std::size_t column, const JsonValue& part, const std::string& field,
+                      std::string& joined) {
   const JsonValue* value = Member(part, field.c_str());
   if (value != nullptr && value->IsArray()) {
-    std::string joined;
+    joined.clear();
     bool first = true;
     for (const JsonValue& entry : value->GetArray()) {
       if (!entry.IsString()) continue;
@@ -85,10 +86,12 @@ void TableCells::Trace(std::size_t column, const JsonValue& part) {
   Text(column, std::string_view(text.GetString(), text.GetSize()), true);
 }
 
-void TableCells::WriteRows(const TablePlan& plan, const JsonValue& spell, uint32_t rows) {
+void TableCells::WriteRows(const TablePlan& plan, const JsonValue& spell, uint32_t rows,
+                           CellScratch& scratch) {
   static const JsonValue kNone(rapidjson::kObjectType);
   const JsonValue* episodes = Member(spell, "Episodes");
-  std::string spellErrors;
+  std::string& spellErrors = scratch.spellErrors;
+  spellErrors.clear();
   AppendErrors(plan, spell, spellErrors);
   const bool spellSucceeded = Succeeded(spell);
   for (uint32_t i = 0; i < rows; ++i) {
@@ -97,14 +100,17 @@ void TableCells::WriteRows(const TablePlan& plan, const JsonValue& spell, uint32
                                    ? (*episodes)[i]
                                    : kNone;
     std::size_t column = 0;
-    for (const std::string& field : plan.episodeFields) Item(column++, episode, field);
+    for (const std::string& field : plan.episodeFields) {
+      Item(column++, episode, field, scratch.joined);
+    }
     bool succeeded = Succeeded(episode);
-    std::string errors;
+    std::string& errors = scratch.errors;
+    errors.clear();
     if (plan.hideSpell) {
       succeeded = succeeded && spellSucceeded;
       errors = spellErrors;
     } else {
-      for (const std::string& field : plan.spellFields) Item(column++, spell, field);
+      for (const std::string& field : plan.spellFields) Item(column++, spell, field, scratch.joined);
       Text(column++, {}, spellSucceeded);
       Text(column++, spellErrors, true);
     }

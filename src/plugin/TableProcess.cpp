@@ -47,6 +47,25 @@ std::string_view TrimmedBlanks(std::string_view code) {
   return code.substr(first, code.find_last_not_of(" \t") - first + 1);
 }
 
+// Appends the codes of a cell that separates them with ";", each without its blanks.
+void AppendSplitCodes(std::string_view cell, std::vector<std::string_view>& codes) {
+  for (std::size_t from = 0;;) {
+    const std::size_t at = cell.find(';', from);
+    codes.push_back(TrimmedBlanks(cell.substr(from, at == std::string_view::npos ? at : at - from)));
+    if (at == std::string_view::npos) return;
+    from = at + 1;
+  }
+}
+
+// What a thread reuses from spell to spell and row to row, so that the rows it groups
+// allocate only as their texts outgrow what earlier ones left.
+struct ThreadScratch {
+  std::vector<char> answer = std::vector<char>(kFirstAnswerRoom);
+  std::string request;
+  std::vector<std::string_view> codes;  // the codes of one list of one row
+  CellScratch cells;
+};
+
 // The state the threads of one table share.
 class TableRun {
  public:
@@ -75,11 +94,10 @@ class TableRun {
       // The other threads finish indexing the last columns.
       while (indexed_.load() < input_.columnCount) sched_yield();
       if (badColumn_.load() >= 0 || failed_.load()) return;
-      std::vector<char> buffer(kFirstAnswerRoom);
-      std::string request;
+      ThreadScratch scratch;
       for (std::size_t slice; (slice = nextSlice_.fetch_add(1)) < slices_.size();) {
         try {
-          slices_[slice] = GroupSlice(slice, buffer, request);
+          slices_[slice] = GroupSlice(slice, scratch);
         } catch (...) {
           failed_.store(true);
         }
@@ -147,10 +165,10 @@ class TableRun {
                             starts[row + 1] - starts[row] - 1);
   }
 
-  void AppendEpisode(uint32_t row, std::string& request) const {
+  void AppendEpisode(uint32_t row, std::string& request,
+                     std::vector<std::string_view>& codes) const {
     request.push_back('{');
     bool first = true;
-    std::vector<std::string_view> codes;
     for (const PlanItem& item : plan_.items) {
       codes.clear();
       if (item.kind == PlanItemKind::kSingle) {
@@ -163,9 +181,7 @@ class TableRun {
         continue;
       }
       if (item.kind == PlanItemKind::kWhole) {
-        for (std::string_view code : SplitText(Cell(item.columns[0], row), ';')) {
-          codes.push_back(TrimmedBlanks(code));
-        }
+        AppendSplitCodes(Cell(item.columns[0], row), codes);
       } else {
         for (uint32_t column : item.columns) codes.push_back(Cell(column, row));
       }
@@ -184,7 +200,8 @@ class TableRun {
     request.push_back('}');
   }
 
-  void BuildRequest(uint32_t first, uint32_t end, std::string& request) const {
+  void BuildRequest(uint32_t first, uint32_t end, std::string& request,
+                    std::vector<std::string_view>& codes) const {
     request.assign(plan_.trace ? "{\"Trace\":true,\"Group\":" : "{\"Group\":");
     request += plan_.group;
     request += ",\"Spell\":{";
@@ -199,12 +216,12 @@ class TableRun {
     request += "\"Episodes\":[";
     for (uint32_t row = first; row < end; ++row) {
       if (row > first) request.push_back(',');
-      AppendEpisode(row, request);
+      AppendEpisode(row, request, codes);
     }
     request += "]}}";
   }
 
-  TableCells GroupSlice(std::size_t slice, std::vector<char>& buffer, std::string& request) const {
+  TableCells GroupSlice(std::size_t slice, ThreadScratch& scratch) const {
     TableCells out(plan_.OutputColumns());
     const uint32_t firstSpell = static_cast<uint32_t>(slice) * kSliceSpells;
     const uint32_t endSpell = std::min(input_.spells, firstSpell + kSliceSpells);
@@ -212,13 +229,13 @@ class TableRun {
     for (uint32_t spell = firstSpell; spell < endSpell; ++spell) {
       const auto first = static_cast<uint32_t>(input_.spellStarts[spell]);
       const auto end = static_cast<uint32_t>(input_.spellStarts[spell + 1]);
-      BuildRequest(first, end, request);
-      const std::string_view text = WholeAnswer(buffer, [&](char* into, uint32_t size) {
-        return GuardedProcess(state_, request.c_str(), into, size);
+      BuildRequest(first, end, scratch.request, scratch.codes);
+      const std::string_view text = WholeAnswer(scratch.answer, [&](char* into, uint32_t size) {
+        return GuardedProcess(state_, scratch.request.c_str(), into, size);
       });
       answer.Parse(text.data(), text.size());
       if (answer.HasParseError()) answer.SetObject();
-      out.WriteRows(plan_, answer, end - first);
+      out.WriteRows(plan_, answer, end - first, scratch.cells);
     }
     return out;
   }
