@@ -105,7 +105,9 @@ inline std::size_t EpisodesOf(const Batch& batch) {
 // Grouping the batch and its floor in turns on one thread, so that the ratio compares like
 // with like on a busy machine: the fastest batch of each is the one least disturbed by
 // other work. Sets the counter `ratio` (grouping over the floor), spells_per_s,
-// floor_spells_per_s and ns_per_episode.
+// floor_spells_per_s, ns_per_episode and floor_ns_per_episode: the last two show whether
+// a ratio moves with spell length because grouping an episode costs more or because the
+// floor's does.
 inline void GroupInTurnsWithFloor(benchmark::State& state, const host::Plugin& plugin,
                                   const Batch& batch, const char* ratio) {
   using Clock = std::chrono::steady_clock;
@@ -126,7 +128,9 @@ inline void GroupInTurnsWithFloor(benchmark::State& state, const host::Plugin& p
   state.counters[ratio] = groupBest / floorBest;
   state.counters["spells_per_s"] = spells / groupBest;
   state.counters["floor_spells_per_s"] = spells / floorBest;
-  state.counters["ns_per_episode"] = groupBest * 1e9 / static_cast<double>(EpisodesOf(batch));
+  const auto episodes = static_cast<double>(EpisodesOf(batch));
+  state.counters["ns_per_episode"] = groupBest * 1e9 / episodes;
+  state.counters["floor_ns_per_episode"] = floorBest * 1e9 / episodes;
 }
 
 }  // namespace grouper

@@ -5,7 +5,10 @@
 // name says "Skewed" (a few codes often, most rarely, as in real activity). Read:
 //   BM_ApcOverFloor/E   apc_over_floor: grouping time over the floor's, measured in turns
 //                       in one run on one thread (the fastest batch of each);
-//                       spells_per_s and ns_per_episode: the grouping itself.
+//                       spells_per_s and ns_per_episode: the grouping itself;
+//                       floor_ns_per_episode: the floor's, which falls with spell length
+//                       (a long spell's document says less per episode) where grouping's
+//                       stays.
 //   BM_ApcSkewedOverFloor/E  the same for requests of skewed codes.
 //   BM_ApcRepeatedOverFloor/E  the same for a batch of one request over and over: every
 //                       cache and branch predictor has seen it before, so what is left of
