@@ -1,4 +1,4 @@
-// The slot region takes every packed table's slots into one block: the lists answer as
+// The slot region seals every packed table into one block: the lists answer as
 // before, in a block on the heap and in one mapped for large pages; a copy of a list, a
 // list sealed again and a table changed after the move keep slots of their own, so that
 // they outlive the block.
@@ -79,14 +79,14 @@ TEST(SlotRegion, ListsAnswerAsBeforeFromTheHeapAndFromLargePages) {
     SCOPED_TRACE(c.name);
     Lists lists;
     SlotRegion region;
-    region.Gather(lists.lists, lists.validationLists, c.hugeFrom);
+    region.Seal(lists.lists, lists.validationLists, c.hugeFrom);
     EXPECT_EQ(region.bytes(), lists.SlotCount() * sizeof(PackedCodeSlot));
 #if defined(__linux__)
     EXPECT_EQ(region.huge(), c.mapped);
 #endif
     ExpectAllAnswers(lists);
-    // Gathering again replaces the block: the tables take their slots from the old one.
-    region.Gather(lists.lists, lists.validationLists, c.hugeFrom);
+    // Sealing again replaces the block: the tables take their slots from the old one.
+    region.Seal(lists.lists, lists.validationLists, c.hugeFrom);
     ExpectAllAnswers(lists);
   }
 }
@@ -94,7 +94,7 @@ TEST(SlotRegion, ListsAnswerAsBeforeFromTheHeapAndFromLargePages) {
 TEST(SlotRegion, ACopyAndAListSealedAgainOutliveTheBlock) {
   Lists lists;
   SlotRegion region;
-  region.Gather(lists.lists, lists.validationLists, 0);
+  region.Seal(lists.lists, lists.validationLists, 0);
   const CodeList copy = lists.lists.at("L5000");
   const ValidationList acceptedCopy = lists.validationLists.at("V100");
   CodeList& resealed = lists.lists.at("L100");
