@@ -63,7 +63,7 @@ bool ReferenceData::LoadFiles(std::string_view folder) {
   const std::optional<bool> allRead = ReadFiles(folder);
   slotRegion_.Seal(lists_, validationLists_);
   if (!allRead) return false;
-  ruleArena_.Gather(triggers_, combinations_);
+  ruleArena_.Gather(rules_, triggers_, combinations_);
   return *allRead;
 }
 
