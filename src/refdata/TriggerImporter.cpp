@@ -46,20 +46,48 @@ const Rule* FindRule(const TextMap<Rule>& rules, std::string_view name) {
   return found == rules.end() ? nullptr : &found->second;
 }
 
-void AddCandidate(TriggerEntry& entry, const Rule* triggerRule, TriggerCandidate candidate) {
-  if (!entry.empty() && entry.back().triggerRule == triggerRule) {
-    entry.back().candidates.push_back(std::move(candidate));
-    return;
+// The candidates of the group that the rows are adding to, kept apart until the rows move
+// on and then moved into the group in room for exactly their number: a group's vector grown
+// by doubling would leave a part of it unused for as long as the tables are loaded.
+class PendingCandidates {
+ public:
+  PendingCandidates() = default;
+  PendingCandidates(const PendingCandidates&) = delete;
+  PendingCandidates& operator=(const PendingCandidates&) = delete;
+
+  // Adds `candidate` to the last group of `entry` when that group has `triggerRule`, else
+  // to a new group after it. REQUIRES: `entry` does not move before the next Flush.
+  void Add(TriggerEntry& entry, const Rule* triggerRule, TriggerCandidate candidate) {
+    if (entry.empty() || entry.back().triggerRule != triggerRule) {
+      Flush();  // the group may move when the entry grows
+      entry.emplace_back().triggerRule = triggerRule;
+    }
+    if (group_ != &entry.back()) {
+      Flush();
+      group_ = &entry.back();
+    }
+    candidates_.push_back(std::move(candidate));
   }
-  TriggerGroup& group = entry.emplace_back();
-  group.triggerRule = triggerRule;
-  group.candidates.push_back(std::move(candidate));
-}
 
-}  // namespace
+  // Moves the kept candidates after those their group already holds.
+  void Flush() {
+    if (group_ == nullptr) return;
+    std::vector<TriggerCandidate>& into = group_->candidates;
+    into.reserve(into.size() + candidates_.size());
+    for (TriggerCandidate& candidate : candidates_) into.push_back(std::move(candidate));
+    candidates_.clear();
+    group_ = nullptr;
+  }
 
-ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
-                             TextMap<TextMap<TriggerTable>>& triggers) {
+ private:
+  TriggerGroup* group_ = nullptr;            // the group they go to, in its entry
+  std::vector<TriggerCandidate> candidates_;  // in file order
+};
+
+// ImportTriggers, with the candidates of the last group left in `pending`.
+ImportOutcome ReadTriggerRows(TableRows& rows, const TextMap<Rule>& rules,
+                              TextMap<TextMap<TriggerTable>>& triggers,
+                              PendingCandidates& pending) {
   // Rows of one table, of one entry and of one trigger rule usually follow each other:
   // what the last row found is kept. The nodes of the outer maps never move; an entry of
   // the open-addressed table may move when a value is added, which is exactly when `entry`
@@ -95,15 +123,27 @@ ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
       entry = nullptr;
     }
     if (entry == nullptr || rows[kValue] != value) {
+      pending.Flush();
       auto found = table->try_emplace(std::string(rows[kValue])).first;
       entry = &found->second;
       value = found->first;
     }
-    AddCandidate(*entry, triggerRule,
-                 TriggerCandidate{
-                     std::string(rows[kHrg]), std::string(rows[kErrorCode]), candidateRule, {}});
+    pending.Add(*entry, triggerRule,
+                TriggerCandidate{
+                    std::string(rows[kHrg]), std::string(rows[kErrorCode]), candidateRule, {}});
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+// The candidates read before a load error stay in the table, as those of a whole file do.
+ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
+                             TextMap<TextMap<TriggerTable>>& triggers) {
+  PendingCandidates pending;
+  const ImportOutcome outcome = ReadTriggerRows(rows, rules, triggers, pending);
+  pending.Flush();
+  return outcome;
 }
 
 ImportOutcome ImportCombinations(TableRows& rows, const TextMap<Rule>& rules,
