@@ -158,18 +158,18 @@ double MedianOf(const std::vector<ChildRun>& runs, Field field) {
 
 void PrintSide(const char* name, const std::vector<ChildRun>& runs, double plainBytes) {
   const double rssKb = MedianOf(runs, [](const ChildRun& run) { return run.maxRssKb; });
-  std::printf("%-8s median %.1f ms, peak RSS %.1f MB = %.2fx the plain CSV, %.0f minor and %.0f "
-              "major page faults\n",
-              name, 1e3 * MedianOf(runs, [](const ChildRun& run) { return run.seconds; }),
-              rssKb / 1024, rssKb * 1024 / plainBytes,
-              MedianOf(runs, [](const ChildRun& run) { return run.minorFaults; }),
-              MedianOf(runs, [](const ChildRun& run) { return run.majorFaults; }));
+  std::printf(
+      "%-8s median %.1f ms, peak RSS %.1f MB = %.2fx the plain CSV, %.0f minor and %.0f "
+      "major page faults\n",
+      name, 1e3 * MedianOf(runs, [](const ChildRun& run) { return run.seconds; }), rssKb / 1024,
+      rssKb * 1024 / plainBytes,
+      MedianOf(runs, [](const ChildRun& run) { return run.minorFaults; }),
+      MedianOf(runs, [](const ChildRun& run) { return run.majorFaults; }));
 }
 
 int Measure(int turns) {
   const std::filesystem::path root =
-      std::filesystem::temp_directory_path() /
-      ("grouper-load-process-" + std::to_string(getpid()));
+      std::filesystem::temp_directory_path() / ("grouper-load-process-" + std::to_string(getpid()));
   std::filesystem::create_directories(root);
   const std::string folder = root.string() + "/";
   const ChildRun written = RunSelf({"--write", folder});
@@ -191,10 +191,11 @@ int Measure(int turns) {
     if (!failed) {
       rusage self{};
       getrusage(RUSAGE_SELF, &self);
-      std::printf("plain CSV %.1f MB; the floor counted %s lines and delimiters; this process's "
-                  "own peak RSS %.1f MB\n",
-                  plainBytes / 1e6, floorCounts.substr(0, floorCounts.find('\n')).c_str(),
-                  static_cast<double>(self.ru_maxrss) / 1024);
+      std::printf(
+          "plain CSV %.1f MB; the floor counted %s lines and delimiters; this process's "
+          "own peak RSS %.1f MB\n",
+          plainBytes / 1e6, floorCounts.substr(0, floorCounts.find('\n')).c_str(),
+          static_cast<double>(self.ru_maxrss) / 1024);
       PrintSide("floor", floors, plainBytes);
       PrintSide("prepare", prepares, plainBytes);
       const auto seconds = [](const ChildRun& run) { return run.seconds; };

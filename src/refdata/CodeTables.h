@@ -64,7 +64,8 @@ class CodeList : public TextFlatMap<int32_t> {
   // The same with the slots of the compact form in `room` (SlotRegion), which then must
   // outlive the list's lookups or its next Seal. REQUIRES: room.size() is SealSlotCount().
   void SealInto(std::span<PackedCodeSlot> room) {
-    sealed_.SealInto(*this, [](const auto& entry) { return entry.second; }, room);
+    sealed_.SealInto(
+        *this, [](const auto& entry) { return entry.second; }, room);
   }
   // The slots a Seal of the codes held now makes.
   std::size_t SealSlotCount() const { return PackedCodeTable::SlotsFor(size()); }
@@ -102,7 +103,8 @@ class ValidationList : public TextFlatSet {
     sealed_.Seal(*this, [](const std::string&) { return 0; });
   }
   void SealInto(std::span<PackedCodeSlot> room) {
-    sealed_.SealInto(*this, [](const std::string&) { return 0; }, room);
+    sealed_.SealInto(
+        *this, [](const std::string&) { return 0; }, room);
   }
   std::size_t SealSlotCount() const { return PackedCodeTable::SlotsFor(size()); }
   std::size_t PackedSlotCount() const { return sealed_.slotCount(); }

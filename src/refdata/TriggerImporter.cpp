@@ -80,7 +80,7 @@ class PendingCandidates {
   }
 
  private:
-  TriggerGroup* group_ = nullptr;            // the group they go to, in its entry
+  TriggerGroup* group_ = nullptr;             // the group they go to, in its entry
   std::vector<TriggerCandidate> candidates_;  // in file order
 };
 
