@@ -4,7 +4,9 @@
 // ratio of the medians of their wall times is printed, with each one's peak resident memory
 // and page faults, and the peak memory over the size of the plain CSV files.
 //
-// Usage: load_process_benchmark [TURNS]   (default 11)
+// Usage: load_process_benchmark [TURNS [OTHER_PLUGIN]]   (default 11 turns)
+// With OTHER_PLUGIN (another build of the plug-in, say of the main line), its preparation
+// takes a third place in every turn, and its figures and ratio are printed beside.
 // The program runs itself for each turn (--prepare, --floor), and once before them to write
 // the data (--write), so that the process that forks stays small and its memory is not
 // counted in the children's peak.
@@ -167,7 +169,7 @@ void PrintSide(const char* name, const std::vector<ChildRun>& runs, double plain
       MedianOf(runs, [](const ChildRun& run) { return run.majorFaults; }));
 }
 
-int Measure(int turns) {
+int Measure(int turns, const std::string& otherPlugin) {
   const std::filesystem::path root =
       std::filesystem::temp_directory_path() / ("grouper-load-process-" + std::to_string(getpid()));
   std::filesystem::create_directories(root);
@@ -177,6 +179,7 @@ int Measure(int turns) {
   if (written.succeeded) {
     const double plainBytes = std::strtod(written.output.c_str(), nullptr);
     std::vector<ChildRun> prepares;
+    std::vector<ChildRun> others;
     std::vector<ChildRun> floors;
     std::string floorCounts;
     bool failed = false;
@@ -184,9 +187,15 @@ int Measure(int turns) {
       floors.push_back(RunSelf({"--floor", folder}));
       prepares.push_back(RunSelf({"--prepare", GROUPER_BENCH_PLUGIN, folder}));
       failed = !floors.back().succeeded || !prepares.back().succeeded;
+      if (!otherPlugin.empty()) {
+        others.push_back(RunSelf({"--prepare", otherPlugin, folder}));
+        failed = failed || !others.back().succeeded;
+      }
       floorCounts = floors.back().output;
-      std::printf("turn %d: floor %.1f ms, prepare %.1f ms\n", turn + 1,
-                  1e3 * floors.back().seconds, 1e3 * prepares.back().seconds);
+      std::printf("turn %d: floor %.1f ms, prepare %.1f ms", turn + 1, 1e3 * floors.back().seconds,
+                  1e3 * prepares.back().seconds);
+      if (!others.empty()) std::printf(", other plug-in %.1f ms", 1e3 * others.back().seconds);
+      std::printf("\n");
     }
     if (!failed) {
       rusage self{};
@@ -201,6 +210,11 @@ int Measure(int turns) {
       const auto seconds = [](const ChildRun& run) { return run.seconds; };
       std::printf("prepare over floor (medians of %d turns): %.2f\n", turns,
                   MedianOf(prepares, seconds) / MedianOf(floors, seconds));
+      if (!others.empty()) {
+        PrintSide("other", others, plainBytes);
+        std::printf("other plug-in's prepare over floor: %.2f\n",
+                    MedianOf(others, seconds) / MedianOf(floors, seconds));
+      }
       result = 0;
     } else {
       std::fprintf(stderr, "load_process_benchmark: a run failed\n");
@@ -222,5 +236,5 @@ int main(int argc, char** argv) {
     return grouper::Prepare(arguments[1], arguments[2]);
   }
   const int turns = arguments.empty() ? 11 : std::atoi(arguments[0].c_str());
-  return grouper::Measure(std::max(turns, 1));
+  return grouper::Measure(std::max(turns, 1), arguments.size() > 1 ? arguments[1] : "");
 }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "refdata/PendingRun.h"
+
 namespace grouper {
 namespace {
 
@@ -46,48 +48,21 @@ const Rule* FindRule(const TextMap<Rule>& rules, std::string_view name) {
   return found == rules.end() ? nullptr : &found->second;
 }
 
-// The candidates of the group that the rows are adding to, kept apart until the rows move
-// on and then moved into the group in room for exactly their number: a group's vector grown
-// by doubling would leave a part of it unused for as long as the tables are loaded.
-class PendingCandidates {
- public:
-  PendingCandidates() = default;
-  PendingCandidates(const PendingCandidates&) = delete;
-  PendingCandidates& operator=(const PendingCandidates&) = delete;
-
-  // Adds `candidate` to the last group of `entry` when that group has `triggerRule`, else
-  // to a new group after it. REQUIRES: `entry` does not move before the next Flush.
-  void Add(TriggerEntry& entry, const Rule* triggerRule, TriggerCandidate candidate) {
-    if (entry.empty() || entry.back().triggerRule != triggerRule) {
-      Flush();  // the group may move when the entry grows
-      entry.emplace_back().triggerRule = triggerRule;
-    }
-    if (group_ != &entry.back()) {
-      Flush();
-      group_ = &entry.back();
-    }
-    candidates_.push_back(std::move(candidate));
+// Adds `candidate` to the last group of `entry` when that group has `triggerRule`, else to
+// a new group after it.
+void AddCandidate(TriggerEntry& entry, const Rule* triggerRule, TriggerCandidate candidate,
+                  PendingRun<TriggerCandidate>& pending) {
+  if (entry.empty() || entry.back().triggerRule != triggerRule) {
+    pending.Flush();  // the groups may move when the entry grows
+    entry.emplace_back().triggerRule = triggerRule;
   }
-
-  // Moves the kept candidates after those their group already holds.
-  void Flush() {
-    if (group_ == nullptr) return;
-    std::vector<TriggerCandidate>& into = group_->candidates;
-    into.reserve(into.size() + candidates_.size());
-    for (TriggerCandidate& candidate : candidates_) into.push_back(std::move(candidate));
-    candidates_.clear();
-    group_ = nullptr;
-  }
-
- private:
-  TriggerGroup* group_ = nullptr;             // the group they go to, in its entry
-  std::vector<TriggerCandidate> candidates_;  // in file order
-};
+  pending.Add(entry.back().candidates, std::move(candidate));
+}
 
 // ImportTriggers, with the candidates of the last group left in `pending`.
 ImportOutcome ReadTriggerRows(TableRows& rows, const TextMap<Rule>& rules,
                               TextMap<TextMap<TriggerTable>>& triggers,
-                              PendingCandidates& pending) {
+                              PendingRun<TriggerCandidate>& pending) {
   // Rows of one table, of one entry and of one trigger rule usually follow each other:
   // what the last row found is kept. The nodes of the outer maps never move; an entry of
   // the open-addressed table may move when a value is added, which is exactly when `entry`
@@ -128,9 +103,10 @@ ImportOutcome ReadTriggerRows(TableRows& rows, const TextMap<Rule>& rules,
       entry = &found->second;
       value = found->first;
     }
-    pending.Add(*entry, triggerRule,
-                TriggerCandidate{
-                    std::string(rows[kHrg]), std::string(rows[kErrorCode]), candidateRule, {}});
+    AddCandidate(
+        *entry, triggerRule,
+        TriggerCandidate{std::string(rows[kHrg]), std::string(rows[kErrorCode]), candidateRule, {}},
+        pending);
   }
   return std::nullopt;
 }
@@ -140,7 +116,7 @@ ImportOutcome ReadTriggerRows(TableRows& rows, const TextMap<Rule>& rules,
 // The candidates read before a load error stay in the table, as those of a whole file do.
 ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
                              TextMap<TextMap<TriggerTable>>& triggers) {
-  PendingCandidates pending;
+  PendingRun<TriggerCandidate> pending;  // moved into their group before the entry may move
   const ImportOutcome outcome = ReadTriggerRows(rows, rules, triggers, pending);
   pending.Flush();
   return outcome;
