@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "refdata/SlotRegion.h"
@@ -109,25 +110,38 @@ TEST(SlotRegion, ACopyAndAListSealedAgainOutliveTheBlock) {
   EXPECT_EQ(resealed.Value(CodeOf(99)), 99);
 }
 
+// Whether the slots were moved into the room or the table was made in it, a change takes
+// them back.
 TEST(SlotRegion, ATableChangedAfterTheMoveTakesItsSlotsBack) {
-  PackedCodeTable table(4);
-  table.Add(*PackCode("A"), 1);
-  table.Add(*PackCode("B"), 2);
-  std::vector<PackedCodeSlot> room(table.slotCount());
-  table.MoveSlotsInto(room);
-  EXPECT_EQ(table.Find(*PackCode("B")), 2);
-  table.Add(*PackCode("C"), 3);
-  // The room is no longer read.
-  room.assign(room.size(), PackedCodeSlot{0, 0});
-  EXPECT_EQ(table.Find(*PackCode("A")), 1);
-  EXPECT_EQ(table.Find(*PackCode("B")), 2);
-  EXPECT_EQ(table.Find(*PackCode("C")), 3);
-  EXPECT_EQ(table.Find(*PackCode("D")), std::nullopt);
-  // A moved table's slots go with it.
-  PackedCodeTable moved(std::move(table));
-  EXPECT_EQ(moved.Find(*PackCode("C")), 3);
-  EXPECT_TRUE(table.view().empty());  // NOLINT(bugprone-use-after-move): left empty by design
-  EXPECT_EQ(table.Find(*PackCode("C")), std::nullopt);
+  for (const bool madeInRoom : {false, true}) {
+    SCOPED_TRACE(madeInRoom ? "made in the room" : "moved into the room");
+    std::vector<PackedCodeSlot> room(PackedCodeTable::SlotsFor(4));
+    PackedCodeTable table = madeInRoom ? PackedCodeTable(4, room) : PackedCodeTable(4);
+    for (const auto& [code, value] : {std::pair{"A", 1}, std::pair{"B", 2}}) {
+      if (madeInRoom) {
+        table.AddToRoom(*PackCode(code), value);
+      } else {
+        table.Add(*PackCode(code), value);
+      }
+    }
+    if (!madeInRoom) {
+      ASSERT_EQ(table.slotCount(), room.size());
+      table.MoveSlotsInto(room);
+    }
+    EXPECT_EQ(table.Find(*PackCode("B")), 2);
+    table.Add(*PackCode("C"), 3);
+    // The room is no longer read.
+    room.assign(room.size(), PackedCodeSlot{0, 0});
+    EXPECT_EQ(table.Find(*PackCode("A")), 1);
+    EXPECT_EQ(table.Find(*PackCode("B")), 2);
+    EXPECT_EQ(table.Find(*PackCode("C")), 3);
+    EXPECT_EQ(table.Find(*PackCode("D")), std::nullopt);
+    // A moved table's slots go with it.
+    PackedCodeTable moved(std::move(table));
+    EXPECT_EQ(moved.Find(*PackCode("C")), 3);
+    EXPECT_TRUE(table.view().empty());  // NOLINT(bugprone-use-after-move): left empty by design
+    EXPECT_EQ(table.Find(*PackCode("C")), std::nullopt);
+  }
 }
 
 TEST(SlotRegion, ATableForNoCodesStaysEmpty) {
