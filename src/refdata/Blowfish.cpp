@@ -104,11 +104,11 @@ void Blowfish::DecryptBlock(uint32_t& left, uint32_t& right) const {
 }
 
 // Deciphering a file is most of a load's cipher work, and the blocks of electronic-codebook
-// mode do not depend on each other: four are taken through the rounds together, so that
+// mode do not depend on each other: eight are taken through the rounds together, so that
 // the S-box reads of one block wait beside those of the others instead of one after
 // another. Each block is deciphered exactly as DecryptBlock does it.
 void Blowfish::DecipherBlocks(uint8_t* data, std::size_t blocks) const {
-  constexpr std::size_t kLanes = 4;
+  constexpr std::size_t kLanes = 8;
   std::size_t done = 0;
   for (; done + kLanes <= blocks; done += kLanes) {
     uint8_t* batch = data + done * kBlockSize;

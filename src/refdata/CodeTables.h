@@ -61,11 +61,17 @@ class CodeList : public TextFlatMap<int32_t> {
   void Seal() {
     sealed_.Seal(*this, [](const auto& entry) { return entry.second; });
   }
+  // The same with the slots of the compact form in `room` (SlotRegion), which then must
+  // outlive the list's lookups or its next Seal. REQUIRES: room.size() is SealSlotCount().
+  void SealInto(std::span<PackedCodeSlot> room) {
+    sealed_.SealInto(
+        *this, [](const auto& entry) { return entry.second; }, room);
+  }
+  // The slots a Seal of the codes held now makes.
+  std::size_t SealSlotCount() const { return PackedCodeTable::SlotsFor(size()); }
 
-  // The slots of the compact form, and their move into `room` (SlotRegion), which then
-  // must outlive the list's lookups or its next Seal. REQUIRES: room.size() is the count.
+  // The slots of the compact form.
   std::size_t PackedSlotCount() const { return sealed_.slotCount(); }
-  void MovePackedSlotsInto(std::span<PackedCodeSlot> room) { sealed_.MoveSlotsInto(room); }
 
  private:
   std::optional<int32_t> ValueByText(std::string_view code) const;
@@ -96,8 +102,12 @@ class ValidationList : public TextFlatSet {
   void Seal() {
     sealed_.Seal(*this, [](const std::string&) { return 0; });
   }
+  void SealInto(std::span<PackedCodeSlot> room) {
+    sealed_.SealInto(
+        *this, [](const std::string&) { return 0; }, room);
+  }
+  std::size_t SealSlotCount() const { return PackedCodeTable::SlotsFor(size()); }
   std::size_t PackedSlotCount() const { return sealed_.slotCount(); }
-  void MovePackedSlotsInto(std::span<PackedCodeSlot> room) { sealed_.MoveSlotsInto(room); }
 
  private:
   static bool Held(std::optional<int32_t> value) { return value.has_value(); }

@@ -132,9 +132,9 @@ bool EncryptedCsvReader::Open(const std::string& path, std::string_view key, Csv
   }
   if (format_.skipHeader != 0) {
     const uint8_t* begin = buffer_.get();
-    const uint8_t* lineFeed = std::find(begin, begin + valid_, kLineFeed);
-    position_ =
-        lineFeed == begin + valid_ ? valid_ : static_cast<std::size_t>(lineFeed - begin) + 1;
+    const uint8_t* end = begin + std::min(valid_, kHeaderBytes);
+    const uint8_t* lineFeed = std::find(begin, end, kLineFeed);
+    position_ = static_cast<std::size_t>((lineFeed == end ? end : lineFeed + 1) - begin);
     headerNonText_ = TakeNonTextBefore(position_);
   }
   return true;

@@ -24,7 +24,10 @@ namespace grouper {
 
 class EncryptedCsvReader {
  public:
-  static constexpr std::size_t kChunkSize = 4096;
+  // Bytes read and deciphered at a time.
+  static constexpr std::size_t kChunkSize = std::size_t{64} << 10;
+  // The most bytes a header line may have: a longer one ends after that many.
+  static constexpr std::size_t kHeaderBytes = 4096;
   // The longest row, in bytes without its line feed: far beyond any row of real data, and
   // small enough that no file can make a row exhaust memory.
   static constexpr std::size_t kMaxRowBytes = std::size_t{1} << 20;
@@ -44,8 +47,8 @@ class EncryptedCsvReader {
   EncryptedCsvReader& operator=(const EncryptedCsvReader&) = delete;
 
   // Sets the cipher up with `key`, opens `path` for raw bytes and, when the format asks
-  // for it, passes over the header line (everything up to the first line feed of the
-  // first chunk, or the whole chunk when it holds none). False, with Failure() saying
+  // for it, passes over the header line (everything up to the first line feed among the
+  // first kHeaderBytes bytes, or all of those when they hold none). False, with Failure() saying
   // why, when `path` is not a regular file (it is then never opened), is not a whole
   // number of cipher blocks long, cannot be opened, or reading it fails at once. Closes
   // any file opened before. When `rawDigest` is given, every byte read from the file is

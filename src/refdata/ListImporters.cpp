@@ -19,7 +19,6 @@ void ImportValidationLists(TableRows& rows, TextMap<ValidationList>& validationL
   while (rows.Next()) {
     lists.Find(rows[0]).insert(std::string(rows[1]));
   }
-  for (auto& [name, list] : validationLists) list.Seal();
 }
 
 void ImportLists(TableRows& rows, TextMap<CodeList>& lists) {
@@ -30,7 +29,6 @@ void ImportLists(TableRows& rows, TextMap<CodeList>& lists) {
     // A later row for the same code replaces the value.
     list.insert_or_assign(std::string(rows[1]), value);
   }
-  for (auto& [name, list] : lists) list.Seal();
 }
 
 void ImportCodeTexts(TableRows& rows, TextMap<std::string>& codeTexts) {

@@ -1,25 +1,39 @@
 #include "refdata/PackedCodeTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace grouper {
 
-PackedCodeTable::PackedCodeTable(std::size_t count) {
-  if (count == 0) return;
+std::size_t PackedCodeTable::SlotsFor(std::size_t count) {
+  if (count == 0) return 0;
   std::size_t slots = 2;
-  unsigned bits = 1;
-  while (slots < count * 2) {
-    slots *= 2;
-    ++bits;
-  }
+  while (slots < count * 2) slots *= 2;
+  return slots;
+}
+
+PackedCodeTable::PackedCodeTable(std::size_t count) {
+  const std::size_t slots = SlotsFor(count);
+  if (slots == 0) return;
   own_.assign(slots, PackedCodeSlot{kEmptyPackedSlot, 0});
-  filter_.assign(PackedCodeFilter::WordsFor(slots), 0);
   UseOwnSlots();
+  SetUp(count, slots);
+}
+
+PackedCodeTable::PackedCodeTable(std::size_t count, std::span<PackedCodeSlot> room) {
+  if (room.empty()) return;
+  std::fill(room.begin(), room.end(), PackedCodeSlot{kEmptyPackedSlot, 0});
+  slots_ = room.data();
+  SetUp(count, room.size());
+}
+
+void PackedCodeTable::SetUp(std::size_t count, std::size_t slots) {
+  filter_.assign(PackedCodeFilter::WordsFor(slots), 0);
   slotCount_ = slots;
   words_.reserve(count);
   mask_ = static_cast<uint32_t>(slots - 1);
-  shift_ = 64 - bits;
+  shift_ = static_cast<uint32_t>(64 - std::countr_zero(slots));
 }
 
 PackedCodeTable::PackedCodeTable(const PackedCodeTable& other)

@@ -159,6 +159,14 @@ class PackedCodeTable {
  public:
   // An empty table for `count` codes at most.
   explicit PackedCodeTable(std::size_t count = 0);
+  // The same in `room`, which the table looks codes up in without owning it, as after
+  // MoveSlotsInto; filled by AddToRoom. REQUIRES: room.size() == SlotsFor(count), and
+  // `room` outlives the table's lookups, or the table changes (Add) or is assigned first.
+  PackedCodeTable(std::size_t count, std::span<PackedCodeSlot> room);
+
+  // The number of slots of a table for `count` codes: the least power of two that keeps
+  // it at most half full, or none for no codes.
+  static std::size_t SlotsFor(std::size_t count);
 
   // A copy holds its own slots, wherever the original's are.
   PackedCodeTable(const PackedCodeTable& other);
@@ -170,6 +178,11 @@ class PackedCodeTable {
   // Adds `word` with `value`; a word added before keeps its first value. A table for no
   // codes stays empty.
   void Add(uint64_t word, int32_t value);
+
+  // As Add, into the room the table was made in, for filling it before its first lookup.
+  void AddToRoom(uint64_t word, int32_t value) {
+    if (slotCount_ != 0) AddToSlots(word, value);
+  }
 
   // Every word added, in the order added.
   const std::vector<uint64_t>& words() const { return words_; }
@@ -199,6 +212,8 @@ class PackedCodeTable {
  private:
   // Add, into the slots the table looks codes up in.
   void AddToSlots(uint64_t word, int32_t value);
+  // Sets the fields of a table of `slots` slots for `count` codes, whose slots_ are set.
+  void SetUp(std::size_t count, std::size_t slots);
   // Points slots_ at own_.
   void UseOwnSlots() { slots_ = own_.empty() ? nullptr : own_.data(); }
 

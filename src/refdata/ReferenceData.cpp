@@ -51,12 +51,23 @@ void ReferenceData::ClearTables() {
   slotRegion_.Clear();
 }
 
+// The code tables are sealed however the reading ended, so that what was read of them is
+// looked up as after a whole load; the rules' copies are made only when no load error
+// stopped it.
 bool ReferenceData::LoadFiles(std::string_view folder) {
   ClearTables();
   if (folder.find('\0') != std::string_view::npos) {
     lastFailure_ = "The reference data folder name holds a NUL byte";
     return false;
   }
+  const std::optional<bool> allRead = ReadFiles(folder);
+  slotRegion_.Seal(lists_, validationLists_);
+  if (!allRead) return false;
+  ruleArena_.Gather(rules_, triggers_, combinations_);
+  return *allRead;
+}
+
+std::optional<bool> ReferenceData::ReadFiles(std::string_view folder) {
   bool allRead = true;
   std::optional<DataManifest> manifest;
   ReadManifest(folder, manifest);
@@ -82,21 +93,18 @@ bool ReferenceData::LoadFiles(std::string_view folder) {
     report.tableEmpty = TableEmpty(fileIndex);
     if (outcome) {
       AddFailure(LoadErrorText(*outcome, path, rows.RowNumber()));
-      return false;
+      return std::nullopt;
     }
     if (report.end == ReadEnd::kRowTooLong) {
       AddFailure(path + " row " + std::to_string(report.endRow) + " is longer than " +
                  std::to_string(EncryptedCsvReader::kMaxRowBytes) + " bytes");
-      return false;
+      return std::nullopt;
     }
     if (report.end == ReadEnd::kReadFailed) {
       AddFailure("Cannot read " + path);
       allRead = false;
     }
   }
-  // The slots move before the rule arena copies their lookup fields.
-  slotRegion_.Gather(lists_, validationLists_);
-  ruleArena_.Gather(triggers_, combinations_);
   return allRead;
 }
 

@@ -63,6 +63,9 @@ class ReferenceData {
  private:
   void ClearTables();
   bool LoadFiles(std::string_view folder);
+  // Reads the six files into the tables: whether all could be read, or nullopt when a load
+  // error or a row too long stopped the reading.
+  std::optional<bool> ReadFiles(std::string_view folder);
   // Opens `path` for `file`, its raw bytes going to `digest` when one is given; when that
   // fails, records why in its report and the failures.
   bool OpenFile(EncryptedCsvReader& reader, const std::string& path, ReferenceFileIndex file,

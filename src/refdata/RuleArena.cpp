@@ -18,59 +18,51 @@ void VisitGroups(TextMap<TextMap<TriggerTable>>& triggers, VisitGroup visitGroup
   }
 }
 
-// Calls `visit` with every rule reference of the tables, as (const Rule*, RuleConditions&):
-// each group's trigger rule, then its candidates' rules, entry by entry; then the
-// combinations' rules.
-template <typename Visit>
-void VisitRuleReferences(TextMap<TextMap<TriggerTable>>& triggers, CombinationTable& combinations,
-                         Visit visit) {
-  VisitGroups(triggers, [&](TriggerGroup& group) {
-    visit(group.triggerRule, group.gathered.trigger);
-    for (TriggerCandidate& candidate : group.candidates) {
-      visit(candidate.rule, candidate.conditions);
-    }
-  });
-  for (auto& [code, candidates] : combinations) {
-    for (TriggerCandidate& candidate : candidates) visit(candidate.rule, candidate.conditions);
-  }
-}
-
 }  // namespace
 
-void RuleArena::Gather(TextMap<TextMap<TriggerTable>>& triggers, CombinationTable& combinations) {
+void RuleArena::Gather(const TextMap<Rule>& rules, TextMap<TextMap<TriggerTable>>& triggers,
+                       CombinationTable& combinations) {
   conditions_.clear();
   candidateRules_.clear();
-  // Where each rule's copy begins; the copies are made first and pointed at afterwards,
-  // since the array moves while it grows.
-  boost::unordered_flat_map<const Rule*, std::size_t> placed;
-  VisitRuleReferences(triggers, combinations, [&](const Rule* rule, RuleConditions&) {
-    if (rule == nullptr || !placed.try_emplace(rule, conditions_.size()).second) return;
-    for (const RuleCondition& condition : *rule) {
-      const PackedCodeView packed =
-          condition.list != nullptr ? condition.list->PackedView() : PackedCodeView();
-      conditions_.push_back(LoadedCondition{condition, packed});
-    }
-  });
-  conditions_.shrink_to_fit();
-  VisitRuleReferences(triggers, combinations, [&](const Rule* rule, RuleConditions& conditions) {
-    if (rule == nullptr) {
-      conditions = {};
-      return;
-    }
-    conditions = RuleConditions(conditions_.data() + placed.find(rule)->second, rule->size());
-  });
-  // Each group's candidates' copies side by side, in room made first so that none moves.
+  // Room for the copies of every rule and for every group's candidates is made first, so
+  // that nothing moves while the copies are made and pointed at in one walk of the tables.
+  std::size_t conditions = 0;
+  for (const auto& [name, rule] : rules) conditions += rule.size();
   std::size_t candidates = 0;
   VisitGroups(triggers, [&](const TriggerGroup& group) { candidates += group.candidates.size(); });
+  conditions_.reserve(conditions);
   candidateRules_.reserve(candidates);
+  boost::unordered_flat_map<const Rule*, RuleConditions> copies;
+  copies.reserve(rules.size());
+  const auto copyOf = [&](const Rule* rule) {
+    if (rule == nullptr) return RuleConditions();
+    const auto [found, added] = copies.try_emplace(rule);
+    if (added) {
+      const std::size_t first = conditions_.size();
+      for (const RuleCondition& condition : *rule) {
+        const PackedCodeView packed =
+            condition.list != nullptr ? condition.list->PackedView() : PackedCodeView();
+        conditions_.push_back(LoadedCondition{condition, packed});
+      }
+      found->second = RuleConditions(conditions_.data() + first, rule->size());
+    }
+    return found->second;
+  };
+  // Each group's trigger rule, then its candidates' rules, entry by entry; then the
+  // combinations' rules.
   VisitGroups(triggers, [&](TriggerGroup& group) {
+    group.gathered.trigger = copyOf(group.triggerRule);
     const std::size_t first = candidateRules_.size();
-    for (const TriggerCandidate& candidate : group.candidates) {
+    for (TriggerCandidate& candidate : group.candidates) {
+      candidate.conditions = copyOf(candidate.rule);
       candidateRules_.push_back(candidate.conditions);
     }
     group.gathered.candidates =
         std::span<const RuleConditions>(candidateRules_.data() + first, group.candidates.size());
   });
+  for (auto& [code, combined] : combinations) {
+    for (TriggerCandidate& candidate : combined) candidate.conditions = copyOf(candidate.rule);
+  }
 }
 
 }  // namespace grouper

@@ -16,9 +16,10 @@ class RuleArena {
   // once, in the order the entries first name them, and points every group's and
   // candidate's conditions at its rule's copy (and each group's gathered candidates at its
   // candidates' copies). Replaces what was gathered before.
-  // REQUIRES: the rules stay unchanged while the arena is used; the arena outlives the
-  // tables' use of their conditions.
-  void Gather(TextMap<TextMap<TriggerTable>>& triggers, CombinationTable& combinations);
+  // REQUIRES: every rule the tables name is one of `rules`, which stay unchanged while the
+  // arena is used; the arena outlives the tables' use of their conditions.
+  void Gather(const TextMap<Rule>& rules, TextMap<TextMap<TriggerTable>>& triggers,
+              CombinationTable& combinations);
 
   // Forgets every copy. The tables pointing into the arena must be emptied first.
   void Clear() {

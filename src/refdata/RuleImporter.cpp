@@ -6,6 +6,7 @@
 #include "refdata/ConditionTypes.h"
 #include "refdata/DataNumber.h"
 #include "refdata/NamedEntryCache.h"
+#include "refdata/PendingRun.h"
 
 namespace grouper {
 namespace {
@@ -53,9 +54,9 @@ std::string_view AdjustedItem(std::string_view item, std::string_view listName,
   return item;
 }
 
-}  // namespace
-
-ImportOutcome ImportRules(TableRows& rows, const TextMap<CodeList>& lists, TextMap<Rule>& rules) {
+// ImportRules, with the conditions of the last rule left in `pending`.
+ImportOutcome ReadRuleRows(TableRows& rows, const TextMap<CodeList>& lists, TextMap<Rule>& rules,
+                           PendingRun<RuleCondition>& pending) {
   CarriedValues carried;
   NamedEntryCache<Rule> named(rules);
   while (rows.Next()) {
@@ -78,12 +79,21 @@ ImportOutcome ImportRules(TableRows& rows, const TextMap<CodeList>& lists, TextM
     }
     condition.item = AdjustedItem(rows[kItem], listName, rows[kTo]);
 
-    Rule& rule = named.Find(rows[kRuleName]);
-    rule.push_back(std::move(condition));
-    const RuleCondition& stored = rule.back();
+    pending.Add(named.Find(rows[kRuleName]), std::move(condition));
+    const RuleCondition& stored = pending.back();
     carried = CarriedValues{stored.from, stored.to, stored.list};
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+// The conditions read before a load error stay in their rules, as those of a whole file do.
+ImportOutcome ImportRules(TableRows& rows, const TextMap<CodeList>& lists, TextMap<Rule>& rules) {
+  PendingRun<RuleCondition> pending;  // the rule map's entries never move
+  const ImportOutcome outcome = ReadRuleRows(rows, lists, rules, pending);
+  pending.Flush();
+  return outcome;
 }
 
 }  // namespace grouper

@@ -25,15 +25,15 @@ class SealedCodes {
   template <typename Table, typename ValueOf>
   void Seal(const Table& table, ValueOf valueOf) {
     packed_ = PackedCodeTable(table.size());
-    allPacked_ = true;
-    for (const auto& element : table) {
-      if (const std::optional<uint64_t> word = PackCode(CodeOf(element))) {
-        packed_.Add(*word, valueOf(element));
-      } else {
-        allPacked_ = false;
-      }
-    }
-    sealedSize_ = table.size();
+    Fill(table, valueOf, [this](uint64_t word, int32_t value) { packed_.Add(word, value); });
+  }
+  // The same with the packed table's slots in `room` (SlotRegion), which then must outlive
+  // the lookups or the next Seal. REQUIRES: room.size() == PackedCodeTable::SlotsFor of the
+  // table's size.
+  template <typename Table, typename ValueOf>
+  void SealInto(const Table& table, ValueOf valueOf, std::span<PackedCodeSlot> room) {
+    packed_ = PackedCodeTable(table.size(), room);
+    Fill(table, valueOf, [this](uint64_t word, int32_t value) { packed_.AddToRoom(word, value); });
   }
 
   // Looks `code` (a std::string_view, or a std::string, which packs faster) up in a
@@ -76,11 +76,24 @@ class SealedCodes {
     return current(size) && allPacked_ ? packed_.view() : PackedCodeView();
   }
 
-  // The packed table's slots, and their move into `room` (SlotRegion).
+  // The packed table's slots.
   std::size_t slotCount() const { return packed_.slotCount(); }
-  void MoveSlotsInto(std::span<PackedCodeSlot> room) { packed_.MoveSlotsInto(room); }
 
  private:
+  // Adds every code of `table` that packs through `add`, and notes whether all did.
+  template <typename Table, typename ValueOf, typename Add>
+  void Fill(const Table& table, ValueOf valueOf, Add add) {
+    allPacked_ = true;
+    for (const auto& element : table) {
+      if (const std::optional<uint64_t> word = PackCode(CodeOf(element))) {
+        add(*word, valueOf(element));
+      } else {
+        allPacked_ = false;
+      }
+    }
+    sealedSize_ = table.size();
+  }
+
   template <typename Code, typename Found, typename ByText, typename Find>
   auto LookupWith(const Code& code, std::size_t size, Found found, ByText byText, Find find) const {
     if (current(size)) {

@@ -19,15 +19,15 @@ void VisitTables(TextMap<CodeList>& lists, TextMap<ValidationList>& validationLi
 
 }  // namespace
 
-void SlotRegion::Gather(TextMap<CodeList>& lists, TextMap<ValidationList>& validationLists,
-                        std::size_t hugeFrom) {
+void SlotRegion::Seal(TextMap<CodeList>& lists, TextMap<ValidationList>& validationLists,
+                      std::size_t hugeFrom) {
   std::size_t total = 0;
-  VisitTables(lists, validationLists, [&](const auto& list) { total += list.PackedSlotCount(); });
+  VisitTables(lists, validationLists, [&](const auto& list) { total += list.SealSlotCount(); });
   Block next(total, total * sizeof(PackedCodeSlot) >= hugeFrom);
   std::size_t used = 0;
   VisitTables(lists, validationLists, [&](auto& list) {
-    const std::size_t count = list.PackedSlotCount();
-    list.MovePackedSlotsInto(std::span<PackedCodeSlot>(next.slots() + used, count));
+    const std::size_t count = list.SealSlotCount();
+    list.SealInto(std::span<PackedCodeSlot>(next.slots() + used, count));
     used += count;
   });
   // The tables have left the earlier block, which goes now.

@@ -1,6 +1,7 @@
 // One block of memory that holds the slots of every packed code table of a load, on large
 // pages where the system offers them: grouping probes slots spread over megabytes, and on
-// ordinary pages nearly every probe would also wait for its address to be translated.
+// ordinary pages nearly every probe would also wait for its address to be translated. The
+// tables are sealed straight into it, so that their slots are never built twice.
 #ifndef GROUPER_REFDATA_SLOTREGION_H_
 #define GROUPER_REFDATA_SLOTREGION_H_
 
@@ -16,11 +17,11 @@ namespace grouper {
 
 class SlotRegion {
  public:
-  // Moves the slots of every list's and validation list's packed table into one new block,
-  // which replaces the region's earlier one once the tables have left it. Large pages are
-  // asked for from `hugeFrom` bytes on.
-  void Gather(TextMap<CodeList>& lists, TextMap<ValidationList>& validationLists,
-              std::size_t hugeFrom = kHugePageBytes);
+  // Seals every list and validation list (CodeList::Seal) with the slots of its packed
+  // table in one new block, which replaces the region's earlier one once the tables have
+  // left it. Large pages are asked for from `hugeFrom` bytes on.
+  void Seal(TextMap<CodeList>& lists, TextMap<ValidationList>& validationLists,
+            std::size_t hugeFrom = kHugePageBytes);
 
   // Frees the block. REQUIRES: no table points into it any more.
   void Clear() { block_ = Block(); }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "refdata/PendingRun.h"
+
 namespace grouper {
 namespace {
 
@@ -46,20 +48,21 @@ const Rule* FindRule(const TextMap<Rule>& rules, std::string_view name) {
   return found == rules.end() ? nullptr : &found->second;
 }
 
-void AddCandidate(TriggerEntry& entry, const Rule* triggerRule, TriggerCandidate candidate) {
-  if (!entry.empty() && entry.back().triggerRule == triggerRule) {
-    entry.back().candidates.push_back(std::move(candidate));
-    return;
+// Adds `candidate` to the last group of `entry` when that group has `triggerRule`, else to
+// a new group after it.
+void AddCandidate(TriggerEntry& entry, const Rule* triggerRule, TriggerCandidate candidate,
+                  PendingRun<TriggerCandidate>& pending) {
+  if (entry.empty() || entry.back().triggerRule != triggerRule) {
+    pending.Flush();  // the groups may move when the entry grows
+    entry.emplace_back().triggerRule = triggerRule;
   }
-  TriggerGroup& group = entry.emplace_back();
-  group.triggerRule = triggerRule;
-  group.candidates.push_back(std::move(candidate));
+  pending.Add(entry.back().candidates, std::move(candidate));
 }
 
-}  // namespace
-
-ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
-                             TextMap<TextMap<TriggerTable>>& triggers) {
+// ImportTriggers, with the candidates of the last group left in `pending`.
+ImportOutcome ReadTriggerRows(TableRows& rows, const TextMap<Rule>& rules,
+                              TextMap<TextMap<TriggerTable>>& triggers,
+                              PendingRun<TriggerCandidate>& pending) {
   // Rows of one table, of one entry and of one trigger rule usually follow each other:
   // what the last row found is kept. The nodes of the outer maps never move; an entry of
   // the open-addressed table may move when a value is added, which is exactly when `entry`
@@ -95,15 +98,28 @@ ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
       entry = nullptr;
     }
     if (entry == nullptr || rows[kValue] != value) {
+      pending.Flush();
       auto found = table->try_emplace(std::string(rows[kValue])).first;
       entry = &found->second;
       value = found->first;
     }
-    AddCandidate(*entry, triggerRule,
-                 TriggerCandidate{
-                     std::string(rows[kHrg]), std::string(rows[kErrorCode]), candidateRule, {}});
+    AddCandidate(
+        *entry, triggerRule,
+        TriggerCandidate{std::string(rows[kHrg]), std::string(rows[kErrorCode]), candidateRule, {}},
+        pending);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+// The candidates read before a load error stay in the table, as those of a whole file do.
+ImportOutcome ImportTriggers(TableRows& rows, const TextMap<Rule>& rules,
+                             TextMap<TextMap<TriggerTable>>& triggers) {
+  PendingRun<TriggerCandidate> pending;  // moved into their group before the entry may move
+  const ImportOutcome outcome = ReadTriggerRows(rows, rules, triggers, pending);
+  pending.Flush();
+  return outcome;
 }
 
 ImportOutcome ImportCombinations(TableRows& rows, const TextMap<Rule>& rules,

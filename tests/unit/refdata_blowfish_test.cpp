@@ -143,7 +143,7 @@ TEST(BlowfishTest, AgreesWithOpenSslForDataKeysAndRandomBlocks) {
 TEST(BlowfishTest, DecipheringARunEqualsDecipheringEachBlockAlone) {
   std::mt19937 random(17);
   const Blowfish cipher("S_2023examples");
-  for (std::size_t blocks : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 13u, 64u}) {
+  for (std::size_t blocks : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 13u, 15u, 16u, 17u, 64u}) {
     SCOPED_TRACE(blocks);
     std::vector<uint8_t> run(blocks * Blowfish::kBlockSize);
     for (uint8_t& byte : run) byte = static_cast<uint8_t>(random());

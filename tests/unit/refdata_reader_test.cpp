@@ -128,9 +128,9 @@ TEST(EncryptedCsvReaderTest, ReadsARowThatTheChunkEndCutsAnywhere) {
   }
 }
 
-TEST(EncryptedCsvReaderTest, PassesOverTheWholeFirstChunkWhenItHoldsNoLineFeed) {
+TEST(EncryptedCsvReaderTest, PassesOverTheLongestHeaderWhenItHoldsNoLineFeed) {
   // The rest of an over-long header then reads as an ordinary row.
-  const std::string header(EncryptedCsvReader::kChunkSize + 10, 'h');
+  const std::string header(EncryptedCsvReader::kHeaderBytes + 10, 'h');
   EXPECT_EQ(ReadText(header + "\nA,1\n", kCsvWithHeader),
             (Rows{{std::string(10, 'h')}, {"A", "1"}}));
 }
@@ -189,7 +189,8 @@ TEST(EncryptedCsvReaderTest, RefusesAPartialBlockAndZeroFillsOneThatAppearsLater
   }
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.back(), (std::vector<std::string>{"last", "abc" + tail}));
-  EXPECT_EQ(rows.size(), 65u);
+  // A row for every 64 bytes of the chunk, and the last.
+  EXPECT_EQ(rows.size(), EncryptedCsvReader::kChunkSize / 64 + 1);
 }
 
 TEST(EncryptedCsvReaderTest, OpenFailsForAMissingFileAndForAFolder) {

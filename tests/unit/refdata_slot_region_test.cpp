@@ -1,4 +1,4 @@
-// The slot region takes every packed table's slots into one block: the lists answer as
+// The slot region seals every packed table into one block: the lists answer as
 // before, in a block on the heap and in one mapped for large pages; a copy of a list, a
 // list sealed again and a table changed after the move keep slots of their own, so that
 // they outlive the block.
@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "refdata/SlotRegion.h"
@@ -79,14 +80,14 @@ TEST(SlotRegion, ListsAnswerAsBeforeFromTheHeapAndFromLargePages) {
     SCOPED_TRACE(c.name);
     Lists lists;
     SlotRegion region;
-    region.Gather(lists.lists, lists.validationLists, c.hugeFrom);
+    region.Seal(lists.lists, lists.validationLists, c.hugeFrom);
     EXPECT_EQ(region.bytes(), lists.SlotCount() * sizeof(PackedCodeSlot));
 #if defined(__linux__)
     EXPECT_EQ(region.huge(), c.mapped);
 #endif
     ExpectAllAnswers(lists);
-    // Gathering again replaces the block: the tables take their slots from the old one.
-    region.Gather(lists.lists, lists.validationLists, c.hugeFrom);
+    // Sealing again replaces the block: the tables take their slots from the old one.
+    region.Seal(lists.lists, lists.validationLists, c.hugeFrom);
     ExpectAllAnswers(lists);
   }
 }
@@ -94,7 +95,7 @@ TEST(SlotRegion, ListsAnswerAsBeforeFromTheHeapAndFromLargePages) {
 TEST(SlotRegion, ACopyAndAListSealedAgainOutliveTheBlock) {
   Lists lists;
   SlotRegion region;
-  region.Gather(lists.lists, lists.validationLists, 0);
+  region.Seal(lists.lists, lists.validationLists, 0);
   const CodeList copy = lists.lists.at("L5000");
   const ValidationList acceptedCopy = lists.validationLists.at("V100");
   CodeList& resealed = lists.lists.at("L100");
@@ -109,25 +110,38 @@ TEST(SlotRegion, ACopyAndAListSealedAgainOutliveTheBlock) {
   EXPECT_EQ(resealed.Value(CodeOf(99)), 99);
 }
 
+// Whether the slots were moved into the room or the table was made in it, a change takes
+// them back.
 TEST(SlotRegion, ATableChangedAfterTheMoveTakesItsSlotsBack) {
-  PackedCodeTable table(4);
-  table.Add(*PackCode("A"), 1);
-  table.Add(*PackCode("B"), 2);
-  std::vector<PackedCodeSlot> room(table.slotCount());
-  table.MoveSlotsInto(room);
-  EXPECT_EQ(table.Find(*PackCode("B")), 2);
-  table.Add(*PackCode("C"), 3);
-  // The room is no longer read.
-  room.assign(room.size(), PackedCodeSlot{0, 0});
-  EXPECT_EQ(table.Find(*PackCode("A")), 1);
-  EXPECT_EQ(table.Find(*PackCode("B")), 2);
-  EXPECT_EQ(table.Find(*PackCode("C")), 3);
-  EXPECT_EQ(table.Find(*PackCode("D")), std::nullopt);
-  // A moved table's slots go with it.
-  PackedCodeTable moved(std::move(table));
-  EXPECT_EQ(moved.Find(*PackCode("C")), 3);
-  EXPECT_TRUE(table.view().empty());  // NOLINT(bugprone-use-after-move): left empty by design
-  EXPECT_EQ(table.Find(*PackCode("C")), std::nullopt);
+  for (const bool madeInRoom : {false, true}) {
+    SCOPED_TRACE(madeInRoom ? "made in the room" : "moved into the room");
+    std::vector<PackedCodeSlot> room(PackedCodeTable::SlotsFor(4));
+    PackedCodeTable table = madeInRoom ? PackedCodeTable(4, room) : PackedCodeTable(4);
+    for (const auto& [code, value] : {std::pair{"A", 1}, std::pair{"B", 2}}) {
+      if (madeInRoom) {
+        table.AddToRoom(*PackCode(code), value);
+      } else {
+        table.Add(*PackCode(code), value);
+      }
+    }
+    if (!madeInRoom) {
+      ASSERT_EQ(table.slotCount(), room.size());
+      table.MoveSlotsInto(room);
+    }
+    EXPECT_EQ(table.Find(*PackCode("B")), 2);
+    table.Add(*PackCode("C"), 3);
+    // The room is no longer read.
+    room.assign(room.size(), PackedCodeSlot{0, 0});
+    EXPECT_EQ(table.Find(*PackCode("A")), 1);
+    EXPECT_EQ(table.Find(*PackCode("B")), 2);
+    EXPECT_EQ(table.Find(*PackCode("C")), 3);
+    EXPECT_EQ(table.Find(*PackCode("D")), std::nullopt);
+    // A moved table's slots go with it.
+    PackedCodeTable moved(std::move(table));
+    EXPECT_EQ(moved.Find(*PackCode("C")), 3);
+    EXPECT_TRUE(table.view().empty());  // NOLINT(bugprone-use-after-move): left empty by design
+    EXPECT_EQ(table.Find(*PackCode("C")), std::nullopt);
+  }
 }
 
 TEST(SlotRegion, ATableForNoCodesStaysEmpty) {
