@@ -123,7 +123,11 @@ RouteAnswer ServiceRoutes::Group(RouteRequest& request) const {
                                 request.contentType + "\""));
   }
   if (request.params.contains("summary")) return Summary(request, *format);
-  if (*format == BodyFormat::kRequest) return Reply(service_.GroupRequest(request.body));
+  if (*format == BodyFormat::kRequest) {
+    std::vector<char> own;
+    std::vector<char>& buffer = request.answerBuffer != nullptr ? *request.answerBuffer : own;
+    return Reply(service_.GroupRequest(request.body, buffer));
+  }
   auto started = service_.StartBatch(*format, Parameter(request, "mode"), std::move(request.body));
   if (ServiceReply* refused = std::get_if<ServiceReply>(&started)) {
     return Reply(std::move(*refused));
