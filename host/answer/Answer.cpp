@@ -108,8 +108,7 @@ class Answer::Reader {
           part.hrgList += value;
         }
         if (frame.unbundled) {
-          if (part.unbundledCount == part.unbundled.size()) part.unbundled.emplace_back();
-          part.unbundled[part.unbundledCount++] = value;
+          part.unbundled.push_back(value);
         }
         if (frame.item != nullptr) {
           if (frame.entries > 0) frame.item->text += ';';
@@ -227,7 +226,7 @@ void AnswerPart::Reset(const std::vector<std::string>* wantedNames) {
   hrgList.clear();
   hrgIsList = false;
   groupingMethodFlag = {};
-  unbundledCount = 0;
+  unbundled.clear();  // views: the vector keeps its room
   trace = {};
   id = {};
   traced = false;

@@ -39,12 +39,11 @@ struct AnswerPart {
   bool hrgIsList = false;
   std::string_view trace;  // the first "Trace" as it stands; "" when none
   // Kept only by a reading that keeps traces:
-  std::string_view id;             // the first "Id"
-  bool traced = false;             // a "Trace" member was met, whatever its value
-  std::vector<TraceStep> steps;    // the first "Trace", structured
-  std::vector<Kept> items;         // the wanted items, in answer order
-  std::size_t unbundledCount = 0;  // of `unbundled`, those read in this answer
-  std::size_t itemCount = 0;       // of `items`, those read in this answer
+  std::string_view id;           // the first "Id"
+  bool traced = false;           // a "Trace" member was met, whatever its value
+  std::vector<TraceStep> steps;  // the first "Trace", structured
+  std::vector<Kept> items;       // the wanted items, in answer order
+  std::size_t itemCount = 0;     // of `items`, those read in this answer
   const std::vector<std::string>* wanted = nullptr;
 
   bool hasErrors() const { return !errors.empty(); }

@@ -38,8 +38,8 @@ std::pair<std::string_view, uint64_t> Unbundled(std::string_view entry) {
 }
 
 void CountUnbundledOf(const AnswerPart& part, std::string_view mode, RunSummary& summary) {
-  for (std::size_t i = 0; i < part.unbundledCount; ++i) {
-    const auto [hrg, times] = Unbundled(part.unbundled[i]);
+  for (const std::string_view entry : part.unbundled) {
+    const auto [hrg, times] = Unbundled(entry);
     if (!hrg.empty()) summary.CountUnbundledHrg(mode, hrg, times);
   }
 }
@@ -99,7 +99,7 @@ void CountAnswer(const Answer& answer, std::string_view mode, std::size_t reques
   CountSpellElseEpisodes(
       answer, [](const AnswerPart& part) -> std::string_view { return part.groupingMethodFlag; },
       [&](std::string_view flag) { summary.CountGroupingMethodFlag(mode, flag); });
-  if (answer.spell().unbundledCount > 0) {
+  if (!answer.spell().unbundled.empty()) {
     CountUnbundledOf(answer.spell(), mode, summary);
   } else {
     for (std::size_t i = 0; i < answer.episodeCount(); ++i) {

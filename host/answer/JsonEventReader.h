@@ -24,17 +24,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "answer/HexDigit.h"
+
 namespace grouper::host {
 namespace json_events {
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-inline int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The four hex digits at `p` as a number; false when there are not four.
 inline bool ReadHex4(const char* p, const char* end, uint32_t& value) {

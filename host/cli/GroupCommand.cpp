@@ -169,17 +169,22 @@ void WriteSummaryFiles(const GroupOptions& group, const RunSummary& summary,
                        const std::vector<SpreadsheetDamage>& damage) {
   if (!KeepsSummary(group)) return;
   const HrgText& text = named.hrgText();
-  if (!group.reportFile.empty()) {
-    WriteWholeFile(group.reportFile, SummaryReportPage(SummaryJson(summary, text, unit, damage)),
-                   "report");
-  }
-  if (group.summaryFile.empty()) return;
   std::string name = group.summaryFile;
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  WriteWholeFile(group.summaryFile,
-                 EndsWith(name, ".json") ? named.JsonFile(summary, unit, damage)
-                                         : SummaryCsv(summary, text, damage),
-                 "summary");
+  const bool jsonSummary = !group.summaryFile.empty() && EndsWith(name, ".json");
+  // The summary document is built once for the page and the JSON summary file alike.
+  std::string json;
+  if (jsonSummary || !group.reportFile.empty()) json = SummaryJson(summary, text, unit, damage);
+  if (!group.reportFile.empty()) {
+    WriteWholeFile(group.reportFile, SummaryReportPage(json), "report");
+  }
+  if (group.summaryFile.empty()) return;
+  if (!jsonSummary) {
+    WriteWholeFile(group.summaryFile, SummaryCsv(summary, text, damage), "summary");
+    return;
+  }
+  json.push_back('\n');  // the file's line end, as SummaryLookups::JsonFile ends it
+  WriteWholeFile(group.summaryFile, json, "summary");
 }
 
 // The input records whose output the partial output of a stopped run holds; cuts off what

@@ -8,6 +8,7 @@
 #include "CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/CompareCommand.h"
+#include "cli/FormatOption.h"
 #include "cli/ThreadsOption.h"
 #ifdef GROUPER_HAVE_SERVE
 #include "cli/ServeCommand.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using grouper::host::AddFormatOption;
 using grouper::host::AddThreadsOption;
 using grouper::host::GroupOptions;
 using grouper::host::HostOptions;
@@ -104,11 +106,7 @@ int main(int argc, char** argv) {
                    "\"Group\"")
       ->option_text("MODE");
   AddThreadsOption(*groupCommand, group.threads);
-  groupCommand
-      ->add_option("--format", group.inputFormat,
-                   "Input format (default: from the file name, else from its first byte)")
-      ->option_text("jsonl|csv")
-      ->check(CLI::IsMember({"jsonl", "csv"}));
+  AddFormatOption(*groupCommand, group.inputFormat);
   groupCommand
       ->add_option("--output-format", group.outputFormat,
                    "Output format (default: from the output file name, else the input's)")
@@ -177,11 +175,7 @@ int main(int argc, char** argv) {
                    "Grouping mode: needed for CSV; for JSON Lines it replaces the request's "
                    "\"Group\"")
       ->option_text("MODE");
-  explainCommand
-      ->add_option("--format", explain.inputFormat,
-                   "Input format (default: from the file name, else from its first byte)")
-      ->option_text("jsonl|csv")
-      ->check(CLI::IsMember({"jsonl", "csv"}));
+  AddFormatOption(*explainCommand, explain.inputFormat);
   AddDelimiterOption(*explainCommand, explain.delimiter, "input");
 
   grouper::host::CompareOptions compare;

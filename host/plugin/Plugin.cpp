@@ -122,6 +122,7 @@ std::unique_ptr<Plugin> Plugin::Load(const std::filesystem::path& path, std::str
   }
   Bind(lib, "CS_LastPrepareError", plugin->lastPrepareError_);
   Bind(lib, "CS_LastPrepareReport", plugin->lastPrepareReport_);
+  Bind(lib, "CS_Reload", plugin->reload_);
   return plugin;
 }
 
@@ -131,6 +132,16 @@ bool Plugin::Prepare(const std::filesystem::path& folder, std::string& reason) c
   const char* said = lastPrepareError_ != nullptr ? lastPrepareError_() : nullptr;
   reason = said != nullptr && *said != '\0' ? said : "the plug-in gives no reason";
   return false;
+}
+
+Plugin::ReloadOutcome Plugin::Reload(const std::filesystem::path& folder, bool acceptDamaged,
+                                     std::string& reason) const {
+  if (reload_ == nullptr) return ReloadOutcome::kUnsupported;
+  const std::string path = WithTrailingSeparator(folder);
+  if (reload_(path.c_str(), acceptDamaged ? 1 : 0)) return ReloadOutcome::kReloaded;
+  const char* said = lastPrepareError_ != nullptr ? lastPrepareError_() : nullptr;
+  reason = said != nullptr ? said : "";
+  return ReloadOutcome::kRefused;
 }
 
 std::string Plugin::PrepareReport() const {

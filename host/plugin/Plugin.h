@@ -47,6 +47,20 @@ class Plugin {
   // went wrong. REQUIRES: no other call of this plug-in overlaps it.
   bool Prepare(const std::filesystem::path& folder, std::string& reason) const;
 
+  // What Reload did with a folder.
+  enum class ReloadOutcome {
+    kUnsupported,  // the plug-in cannot replace its data while it groups (no CS_Reload)
+    kReloaded,     // the folder's data is in use
+    kRefused,      // the data in use stays
+  };
+
+  // Prepares the reference data of `folder` (with its trailing separator added as Prepare
+  // adds it) beside the data in use and puts it in use only when it prepared and, unless
+  // `acceptDamaged`, is not damaged. On kRefused sets `reason` to what the plug-in says
+  // went wrong, "" when it says nothing. Calls of other exports may overlap it.
+  ReloadOutcome Reload(const std::filesystem::path& folder, bool acceptDamaged,
+                       std::string& reason) const;
+
   // The plug-in's JSON report of what the last Prepare found in each data file; "" when
   // the plug-in has no such export.
   std::string PrepareReport() const;
@@ -69,6 +83,7 @@ class Plugin {
   using PrepareFn = decltype(&CS_Prepare);
   using SchemaFn = decltype(&CS_GetSchema);
   using ProcessFn = decltype(&CS_Process);
+  using ReloadFn = decltype(&CS_Reload);
 
   // The text an export returns; "" for none.
   static std::string Text(TextFn export_) {
@@ -93,6 +108,7 @@ class Plugin {
   ProcessFn process_ = nullptr;
   TextFn lastPrepareError_ = nullptr;   // optional: older builds of the plug-in lack it
   TextFn lastPrepareReport_ = nullptr;  // optional likewise
+  ReloadFn reload_ = nullptr;           // optional likewise
 };
 
 // `folder` as the plug-in wants it: ending with a path separator.

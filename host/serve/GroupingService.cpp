@@ -77,8 +77,6 @@ class DiscardedOutput : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
-using ReloadFn = bool(GROUPER_CALL*)(const char*, int32_t);
-
 // The current time as an ISO 8601 text in UTC.
 std::string UtcNow() {
   const std::time_t now = std::time(nullptr);
@@ -108,19 +106,14 @@ BatchJob::BatchJob(const Plugin& plugin, std::shared_ptr<const SchemaRelease> re
       mending_(*in_.rdbuf()),
       mended_(&mending_) {}
 
-bool BatchJob::Open(BodyFormat format, const std::string& mode, BatchAnswer answer,
+bool BatchJob::Open(BodyFormat format, const ModeSchema* mode, BatchAnswer answer,
                     std::string& error) {
   const bool summary = answer == BatchAnswer::kSummary;
-  const Schema& schema = release_->schema;
   if (format == BodyFormat::kCsv) {
-    const ModeSchema* found = schema.FindMode(mode);
-    if (found == nullptr) {
-      error = "the plug-in has no mode \"" + mode + "\"";
-      return false;
-    }
-    std::unique_ptr<CsvInput> csv = CsvInput::Open(mended_, schema, *found, CsvSettings{}, error);
+    std::unique_ptr<CsvInput> csv =
+        CsvInput::Open(mended_, release_->schema, *mode, CsvSettings{}, error);
     if (csv == nullptr) return false;
-    auto output = std::make_unique<CsvOutput>(*found, csv->layout().hasSpellId());
+    auto output = std::make_unique<CsvOutput>(*mode, csv->layout().hasSpellId());
     if (summary) output->CountWholeSummary();
     output->NameColumnsOf(csv->layout());  // as grouper group does; input_ outlives output_
     output_ = std::move(output);
@@ -128,7 +121,8 @@ bool BatchJob::Open(BodyFormat format, const std::string& mode, BatchAnswer answ
     contentType_ = kCsvType;
     return true;
   }
-  input_ = std::make_unique<JsonLinesInput>(mended_, mode, false, summary);
+  input_ = std::make_unique<JsonLinesInput>(mended_, mode != nullptr ? mode->name : std::string(),
+                                            false, summary);
   output_ = std::make_unique<JsonLinesOutput>(
       summary, summary ? SummaryDetail::kWhole : SummaryDetail::kShort);
   contentType_ = kJsonLinesType;
@@ -159,12 +153,12 @@ std::shared_ptr<const SchemaRelease> GroupingService::Release() const {
 
 ServiceReply GroupingService::Reload() {
   const std::lock_guard<std::mutex> one(reloading_);
-  const auto reload = reinterpret_cast<ReloadFn>(plugin_.FindExport("CS_Reload"));
-  if (reload == nullptr) {
+  std::string reason;
+  const Plugin::ReloadOutcome reloaded = plugin_.Reload(dataFolder_, false, reason);
+  if (reloaded == Plugin::ReloadOutcome::kUnsupported) {
     return ErrorReply(501, "the plug-in cannot replace its reference data while it groups");
   }
-  const bool loaded = reload(dataFolder_.c_str(), 0);
-  std::string reason;
+  const bool loaded = reloaded == Plugin::ReloadOutcome::kReloaded;
   if (loaded) {
     try {
       std::shared_ptr<const SchemaRelease> release = ReadRelease(plugin_, {});
@@ -173,11 +167,8 @@ ServiceReply GroupingService::Reload() {
     } catch (const HostFailure& failure) {
       reason = failure.what();
     }
-  } else {
-    const auto error =
-        reinterpret_cast<const char*(GROUPER_CALL*)()>(plugin_.FindExport("CS_LastPrepareError"));
-    reason = error != nullptr && error() != nullptr ? error() : "";
-    if (reason.empty()) reason = "the data is damaged (grouper check names the defects)";
+  } else if (reason.empty()) {
+    reason = "the data is damaged (grouper check names the defects)";
   }
   const std::string outcome = "{\"Loaded\":" + std::string(loaded ? "true" : "false") +
                               ",\"At\":" + JsonString(UtcNow()) +
@@ -196,10 +187,10 @@ ServiceReply GroupingService::Reload() {
   return reply;
 }
 
-ServiceReply GroupingService::GroupRequest(const std::string& body) const {
+ServiceReply GroupingService::GroupRequest(const std::string& body,
+                                           std::vector<char>& buffer) const {
   const std::string problem = RequestProblem(body);
   if (!problem.empty()) return ErrorReply(400, problem);
-  std::vector<char> buffer;
   const std::string_view answer = plugin_.Process(body.c_str(), buffer);
   if (answer.empty()) return ErrorReply(500, "the plug-in gave no complete answer");
   ServiceReply reply;
@@ -209,23 +200,22 @@ ServiceReply GroupingService::GroupRequest(const std::string& body) const {
 
 std::variant<ServiceReply, std::shared_ptr<BatchJob>> GroupingService::StartBatch(
     BodyFormat format, const std::string& mode, std::string body, BatchAnswer answer) const {
-  std::string known;
   std::shared_ptr<const SchemaRelease> release = Release();
   const Schema& schema = release->schema;
+  const ModeSchema* found = nullptr;
   if (!mode.empty()) {
-    const ModeSchema* found = schema.FindMode(mode);
+    found = schema.FindMode(mode);
     if (found == nullptr) {
       return ErrorReply(
           400, "the plug-in has no mode \"" + mode + "\"; its modes are " + schema.ModeNames());
     }
-    known = found->name;
   } else if (format == BodyFormat::kCsv) {
     return ErrorReply(400, "CSV needs the query parameter mode to name the grouping mode (one of " +
                                schema.ModeNames() + ")");
   }
   auto job = std::make_shared<BatchJob>(plugin_, std::move(release), std::move(body), threads_);
   std::string error;
-  if (!job->Open(format, known, answer, error)) return ErrorReply(400, error);
+  if (!job->Open(format, found, answer, error)) return ErrorReply(400, error);
   return job;
 }
 

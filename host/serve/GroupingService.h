@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "answer/SummaryLookups.h"
 #include "plugin/ModeReadiness.h"
@@ -54,10 +55,11 @@ class BatchJob {
   BatchJob(const BatchJob&) = delete;
   BatchJob& operator=(const BatchJob&) = delete;
 
-  // Sets the formats, counting what the summary of a kept run counts when `answer` is the
-  // summary; false, with `error` set, when the input cannot be read (a CSV header that is
-  // not usable).
-  bool Open(BodyFormat format, const std::string& mode, BatchAnswer answer, std::string& error);
+  // Sets the formats for the records of `mode` (null: JSON Lines that name their own),
+  // counting what the summary of a kept run counts when `answer` is the summary; false, with
+  // `error` set, when the input cannot be read (a CSV header that is not usable).
+  // REQUIRES: `mode` is a mode of the job's release, and not null for CSV.
+  bool Open(BodyFormat format, const ModeSchema* mode, BatchAnswer answer, std::string& error);
 
   // The content type of the output, and what its records are ("rows", "lines").
   const char* contentType() const { return contentType_; }
@@ -95,9 +97,10 @@ class GroupingService {
   // The data folder, with its trailing separator.
   const std::string& DataFolder() const { return dataFolder_; }
 
-  // POST /group with one request document: the plug-in's answer, unchanged; a 400 naming
-  // the problem when the body is no request.
-  ServiceReply GroupRequest(const std::string& body) const;
+  // POST /group with one request document: the plug-in's answer, unchanged, grouped into
+  // `buffer` (scratch space, grown as needed); a 400 naming the problem when the body is no
+  // request.
+  ServiceReply GroupRequest(const std::string& body, std::vector<char>& buffer) const;
   // POST /group with JSON Lines or CSV: the job that groups them, or the 4xx reply that
   // refuses them (an unknown mode, CSV without a mode, a CSV header that is not usable).
   std::variant<ServiceReply, std::shared_ptr<BatchJob>> StartBatch(

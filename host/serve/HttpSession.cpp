@@ -23,6 +23,7 @@
 
 #include "serve/AnswerGzip.h"
 #include "serve/BodyDecoder.h"
+#include "serve/RefusalResponse.h"
 
 namespace grouper::host {
 namespace {
@@ -42,8 +43,9 @@ constexpr std::size_t kMostLingerBytes = 64 << 20;
 std::chrono::seconds Seconds(unsigned count) { return std::chrono::seconds(count); }
 
 // `data` framed as one HTTP chunk ("" for none), followed by the last chunk when `last`.
-std::string Chunked(const std::string& data, bool last) {
+std::string Chunked(std::string_view data, bool last) {
   std::string framed;
+  framed.reserve(data.size() + 32);
   if (!data.empty()) {
     char size[24];
     std::snprintf(size, sizeof(size), "%zx\r\n", data.size());
@@ -63,7 +65,7 @@ class ChunkSender : public std::streambuf {
               std::unique_ptr<GzipStream> gzip)
       : stream_(stream), owner_(std::move(owner)), timeout_(timeout), gzip_(std::move(gzip)) {
     buffer_.resize(kChunkBytes);
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    ResetBuffer();
   }
   // Sends what is held and the last chunk; false when any write failed.
   bool Finish() {
@@ -88,11 +90,16 @@ class ChunkSender : public std::streambuf {
 
  private:
   void Send(bool last) {
-    std::string data(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-    if (failed_ || (data.empty() && !last)) return;
-    if (gzip_) data = gzip_->Compress(data, last);
+    std::string_view data(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    if (failed_ || (data.empty() && !last)) return ResetBuffer();
+    std::string compressed;
+    if (gzip_) {
+      compressed = gzip_->Compress(data, last);
+      data = compressed;
+    }
+    // The chunk is the one copy of the bytes that the write reads.
     auto chunk = std::make_shared<std::string>(Chunked(data, last));
+    ResetBuffer();
     if (chunk->empty()) return;
     auto written = std::make_shared<std::promise<bool>>();
     std::future<bool> done = written->get_future();
@@ -111,6 +118,8 @@ class ChunkSender : public std::streambuf {
       failed_ = true;
     }
   }
+
+  void ResetBuffer() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
 
   beast::tcp_stream& stream_;
   const std::shared_ptr<void> owner_;
@@ -245,10 +254,8 @@ void HttpSession::OnHeader(beast::error_code error) {
                                       std::to_string(context_.limits.maxHeaderFields) +
                                       " header fields"));
   }
+  // (The parser refused a Content-Length over the limit above, as a body_limit error.)
   const boost::optional<std::uint64_t> length = parser_->content_length();
-  if (length && *length > maxBody) {
-    return Refuse(ServiceRoutes::TooLarge(maxBody, std::string_view(type.data(), type.size())));
-  }
   // What the body may take: its length, or the limit when it is chunked, once for its bytes
   // and once for what grouping makes of them; an encoded body may take the limit again
   // when it is inflated.
@@ -300,6 +307,7 @@ void HttpSession::OnBody(beast::error_code error) {
   request.contentType = std::string(type);
   request.body = std::move(parser_->get().body());
   request.fromLoopback = fromLoopback_;
+  request.answerBuffer = &answerBuffer_;
   const auto encoding = header[http::field::content_encoding];
   switch (DecodeBody(std::string_view(encoding.data(), encoding.size()), request.body,
                      context_.limits.maxBodyBytes)) {
@@ -394,15 +402,8 @@ void HttpSession::WriteBatch(std::shared_ptr<BatchJob> job, bool keepAlive) {
 
 void HttpSession::Refuse(ServiceReply reply) {
   if (!parser_) parser_.emplace();
-  RouteAnswer answer;
-  answer.reply = std::move(reply);
   const unsigned version = parser_->is_header_done() ? parser_->get().version() : 11;
-  auto response = std::make_shared<http::response<http::string_body>>(
-      static_cast<http::status>(answer.reply.status), version);
-  response->set(http::field::content_type, answer.reply.contentType);
-  response->keep_alive(false);
-  response->body() = std::move(answer.reply.body);
-  response->prepare_payload();
+  auto response = RefusalResponse(std::move(reply), version);
   stream_.expires_after(Seconds(context_.limits.timeoutSeconds));
   http::async_write(stream_, *response,
                     [self = shared_from_this(), response](beast::error_code error, std::size_t) {
@@ -417,6 +418,8 @@ void HttpSession::OnWritten(beast::error_code error, bool keepAlive) {
     charged_ = 0;
   }
   parser_.reset();
+  // An answer buffer grown for one large answer is not kept for the connection's next.
+  if (answerBuffer_.capacity() >= kTrimAfterBytes) std::vector<char>().swap(answerBuffer_);
   if (charged >= kTrimAfterBytes) malloc_trim(0);
   if (error) return Close();
   if (!keepAlive) return Linger();

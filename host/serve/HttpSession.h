@@ -19,6 +19,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "serve/BodyBudget.h"
 #include "serve/ServeServer.h"
@@ -91,8 +92,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   const SessionContext& context_;
   boost::beast::flat_buffer buffer_;
   std::optional<Parser> parser_;
-  std::size_t charged_ = 0;  // taken from the body budget for the request in hand
-  bool idle_ = false;        // waiting for the first byte of a request
+  std::vector<char> answerBuffer_;  // the plug-in's answers to single requests, one at a time
+  std::size_t charged_ = 0;         // taken from the body budget for the request in hand
+  bool idle_ = false;               // waiting for the first byte of a request
   bool fromLoopback_ = false;
 };
 

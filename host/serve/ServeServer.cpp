@@ -10,7 +10,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
-#include <boost/asio/write.hpp>
+#include <boost/beast/http/write.hpp>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -19,6 +19,7 @@
 
 #include "serve/BodyBudget.h"
 #include "serve/HttpSession.h"
+#include "serve/RefusalResponse.h"
 #include "serve/ServiceRoutes.h"
 
 namespace grouper::host {
@@ -37,11 +38,7 @@ constexpr std::chrono::milliseconds kFullPause(50);
 constexpr std::size_t kLeastBodyBudget = 96u << 20;
 constexpr std::size_t kBodiesInBudget = 4;
 
-constexpr char kBusy[] =
-    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
-    "Connection: close\r\nContent-Length: 88\r\n\r\n"
-    "{\"Error\":\"the service has as many connections open as it takes; try "
-    "again\",\"Status\":503}";
+constexpr char kBusy[] = "the service has as many connections open as it takes; try again";
 
 std::size_t BodyBudgetOf(const ServeLimits& limits) {
   if (limits.bodyBudgetBytes > 0) return limits.bodyBudgetBytes;
@@ -160,12 +157,13 @@ class ServeServer::Impl {
 
   static void RefuseBusy(tcp::socket socket) {
     auto held = std::make_shared<tcp::socket>(std::move(socket));
-    net::async_write(*held, net::buffer(kBusy, sizeof(kBusy) - 1),
-                     [held](boost::system::error_code, std::size_t) {
-                       boost::system::error_code ignored;
-                       held->shutdown(tcp::socket::shutdown_both, ignored);
-                       held->close(ignored);
-                     });
+    auto response = RefusalResponse(ErrorReply(503, kBusy), 11);
+    boost::beast::http::async_write(*held, *response,
+                                    [held, response](boost::system::error_code, std::size_t) {
+                                      boost::system::error_code ignored;
+                                      held->shutdown(tcp::socket::shutdown_both, ignored);
+                                      held->close(ignored);
+                                    });
   }
 
   const ServeLimits limits_;

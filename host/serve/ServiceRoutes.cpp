@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "answer/HexDigit.h"
 #include "run/report/SummaryReport.h"
 #include "serve/web/EntryPage.h"
 
@@ -20,13 +21,6 @@ constexpr char kPagePolicy[] =
 constexpr char kRoutes[] =
     "the service answers GET /, /schema, /health, /values?mode=&field=, /text?code= and "
     "POST /group";
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // `text` with %XX escapes and '+' (a space in a query) decoded.
 std::string Decoded(std::string_view text) {
@@ -123,7 +117,11 @@ RouteAnswer ServiceRoutes::Group(RouteRequest& request) const {
                                 request.contentType + "\""));
   }
   if (request.params.contains("summary")) return Summary(request, *format);
-  if (*format == BodyFormat::kRequest) return Reply(service_.GroupRequest(request.body));
+  if (*format == BodyFormat::kRequest) {
+    std::vector<char> own;
+    std::vector<char>& buffer = request.answerBuffer != nullptr ? *request.answerBuffer : own;
+    return Reply(service_.GroupRequest(request.body, buffer));
+  }
   auto started = service_.StartBatch(*format, Parameter(request, "mode"), std::move(request.body));
   if (ServiceReply* refused = std::get_if<ServiceReply>(&started)) {
     return Reply(std::move(*refused));

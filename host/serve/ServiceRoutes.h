@@ -23,6 +23,9 @@ struct RouteRequest {
   std::string contentType;
   std::string body;
   bool fromLoopback = false;  // the client is on this machine
+  // Where the plug-in writes its answer to a single request: the connection's, kept from
+  // request to request (it answers one at a time); null for a buffer of the request's own.
+  std::vector<char>* answerBuffer = nullptr;
 };
 
 // What a route answers: a reply, with the headers beyond its content type, and for a

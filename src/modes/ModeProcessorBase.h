@@ -81,9 +81,9 @@ class ModeProcessorBase : public IModeProcessor {
   void FillFieldLists();
   void ClearFieldLists();
 
-  const ModeDefinition definition_;   // its spans refer to the mode's static tables
+  const ModeDefinition definition_;  // its spans refer to the mode's static tables
   std::string_view notInitialised_;  // refers to a literal
-  bool initialised_ = false;          // the last Initialise succeeded
+  bool initialised_ = false;         // the last Initialise succeeded
   FieldNames inputSpell_;
   FieldNames inputEpisode_;
   FieldNames outputSpell_;

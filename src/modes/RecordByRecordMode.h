@@ -1,6 +1,6 @@
 // The skeleton of a mode whose records are grouped one by one, each on its own data: every
-// record is grouped and the request is grouped when each of its records is. What a request without records answers
-// is each mode's own choice, named where the mode is constructed.
+// record is grouped and the request is grouped when each of its records is. What a request
+// without records answers is each mode's own choice, named where the mode is constructed.
 #ifndef GROUPER_MODES_RECORDBYRECORDMODE_H_
 #define GROUPER_MODES_RECORDBYRECORDMODE_H_
 

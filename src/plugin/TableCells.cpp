@@ -110,7 +110,9 @@ void TableCells::WriteRows(const TablePlan& plan, const JsonValue& spell, uint32
       succeeded = succeeded && spellSucceeded;
       errors = spellErrors;
     } else {
-      for (const std::string& field : plan.spellFields) Item(column++, spell, field, scratch.joined);
+      for (const std::string& field : plan.spellFields) {
+        Item(column++, spell, field, scratch.joined);
+      }
       Text(column++, {}, spellSucceeded);
       Text(column++, spellErrors, true);
     }

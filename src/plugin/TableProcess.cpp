@@ -51,7 +51,8 @@ std::string_view TrimmedBlanks(std::string_view code) {
 void AppendSplitCodes(std::string_view cell, std::vector<std::string_view>& codes) {
   for (std::size_t from = 0;;) {
     const std::size_t at = cell.find(';', from);
-    codes.push_back(TrimmedBlanks(cell.substr(from, at == std::string_view::npos ? at : at - from)));
+    codes.push_back(
+        TrimmedBlanks(cell.substr(from, at == std::string_view::npos ? at : at - from)));
     if (at == std::string_view::npos) return;
     from = at + 1;
   }

@@ -116,4 +116,3 @@ void AppendQuotedText(std::string& out, std::string_view text) {
 }
 
 }  // namespace grouper
-

@@ -221,6 +221,12 @@ TEST(ServiceConnections, PastTheCapAClientGets503AtOnce) {
   const std::string answer = past.ReadUntilClosed(5, closed);
   EXPECT_TRUE(answer.starts_with("HTTP/1.1 503")) << answer;
   EXPECT_NE(answer.find("\"Status\":503}"), std::string::npos) << answer;
+  // The refusal is the service's JSON error, with the connection closed after it.
+  EXPECT_EQ(answer,
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
+            "Connection: close\r\nContent-Length: 88\r\n\r\n"
+            "{\"Error\":\"the service has as many connections open as it takes; try "
+            "again\",\"Status\":503}");
   // Once one closes, a new client is served.
   idle.pop_back();
   std::string health;

@@ -72,6 +72,31 @@ TEST(SummaryFiles, SpreadsheetDamageIsNamedOncePerFieldAndNothingIsRewritten) {
             std::string::npos);
 }
 
+TEST(SummaryFiles, AJsonSummaryAndAPageAskedTogetherAreEachAsWhenAskedAlone) {
+  ScratchFolder scratch;
+  const auto run = [&](std::vector<std::string> files) {
+    std::vector<std::string> words = {"group",
+                                      "-q",
+                                      "--data",
+                                      SampleData(),
+                                      "--mode",
+                                      "APC",
+                                      ExamplesFolder() + "/apc.csv",
+                                      "-o",
+                                      scratch.Path("out.csv")};
+    words.insert(words.end(), files.begin(), files.end());
+    const HostRun ran = RunHost(words);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+  };
+  run({"--summary", scratch.Path("alone.json")});
+  run({"--report", scratch.Path("alone.html")});
+  run({"--summary", scratch.Path("both.json"), "--report", scratch.Path("both.html")});
+  const std::string json = ReadFile(scratch.Path("alone.json"));
+  ASSERT_TRUE(json.ends_with("}\n")) << json;
+  EXPECT_EQ(ReadFile(scratch.Path("both.json")), json);
+  EXPECT_EQ(ReadFile(scratch.Path("both.html")), ReadFile(scratch.Path("alone.html")));
+}
+
 TEST(SummaryFiles, AnOutputThatIsNoRegularFileIsWrittenInPlace) {
   const HostRun run =
       RunHost({"group", "-q", "--data", SampleData(), ExamplesFolder() + "/nrd.jsonl", "-o",
