@@ -29,10 +29,10 @@ import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-import k7091  # noqa: E402
-
 ROOT = Path(__file__).resolve().parents[2]
+# The package from the sources, with the native extension of the build folder beside it.
+sys.path[:0] = [str(ROOT / "python"), str(ROOT / "build" / "python")]
+import k7091  # noqa: E402
 
 
 def read_requests(modes, records):

@@ -1,0 +1,58 @@
+// Writes a block of request dicts as the batch's byte string: each request's JSON text with
+// every item as text and missing items left out, exactly as the package's Python writer
+// does, or declines the block where only that writer can say what a value becomes.
+#ifndef K7091_NATIVE_REQUEST_BLOCK_WRITER_H_
+#define K7091_NATIVE_REQUEST_BLOCK_WRITER_H_
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <string>
+#include <string_view>
+
+namespace k7091 {
+
+// What the package's Python writer decides for values of types this writer does not know.
+struct ItemRules {
+  PyObject* itemText;  // values.item_text(value, field): the item's text, or `absent`
+  PyObject* absent;    // values.ABSENT: an item left out
+  PyObject* mapping;   // collections.abc.Mapping: a value written as an object
+};
+
+class RequestBlockWriter {
+ public:
+  // REQUIRES: the GIL is held for the writer's whole life; `rules` outlive it.
+  RequestBlockWriter(const ItemRules& rules, bool trace) : rules_(rules), trace_(trace) {}
+  RequestBlockWriter(const RequestBlockWriter&) = delete;
+  RequestBlockWriter& operator=(const RequestBlockWriter&) = delete;
+
+  // Writes the requests of `block` (a list), each ended by a NUL, into Text(). False, with
+  // no Python error left set, when a request is not a dict or holds a value the Python
+  // writer would convert, refuse or fail on in a way this writer does not reproduce.
+  bool Write(PyObject* block);
+
+  // The written block; valid until the next Write.
+  const std::string& Text() const { return text_; }
+
+ private:
+  enum class Outcome { kWritten, kAbsent, kDeclined };
+
+  bool WriteRequest(PyObject* request);
+  bool WriteObject(PyObject* object, int depth, bool traced);
+  bool WriteArray(PyObject* sequence, PyObject* field, int depth);
+  Outcome WriteValue(PyObject* value, PyObject* field, int depth);
+  Outcome WriteByItemRules(PyObject* value, PyObject* field);
+  bool WriteString(PyObject* text);
+  bool WriteInteger(PyObject* integer);
+  Outcome WriteFloat(PyObject* number);
+  void WriteEscaped(std::string_view bytes);
+  bool IsTraceFlag(PyObject* name, PyObject* value) const;
+
+  const ItemRules& rules_;
+  const bool trace_;  // whether each request gets "Trace": true first in its root
+  std::string text_;  // the block written so far
+};
+
+}  // namespace k7091
+
+#endif  // K7091_NATIVE_REQUEST_BLOCK_WRITER_H_
