@@ -12,11 +12,14 @@ Prints records a second for:
   ... singly    the same through the path for a plug-in without the batch call (1 thread)
   JSON alone    group_many's writing of the dict blocks and reading of their answers, without
                 the grouping: the floor of the dicts' rate, which the GIL keeps to one core
+                (by the native extension where it is built: build/python beside the sources;
+                "Python code only" without it)
   host          `grouper group --threads N -q` on the same requests as JSON Lines, its fixed cost
                 (start and data preparation, timed on a one-record input) taken off
 and the ratios: the host's one-thread rate over group_many's at each thread count (the
-target: at most 1.5), the host's N-thread rate over group_many's, and the scaling of each
-from one thread to N.
+target: at most 1.5), the host's N-thread rate over group_many's, the scaling of each from
+one thread to N, and group_many's rate for texts over its rate for dicts at each thread
+count (the target: at most 2).
 """
 
 import argparse
@@ -113,12 +116,15 @@ def main():
     caller = batches.BatchCall(batch, 1, grouper._call)
     answer_blocks = [caller(grouping._WRITE_BLOCK(part, False), len(part)) for part in dict_blocks]
 
-    def json_alone():
+    def json_alone(write, native):
         for part, answers in zip(dict_blocks, answer_blocks):
-            grouping._WRITE_BLOCK(part, False)
-            batches.decoded_answers(answers, len(part), grouping._decode)
+            write(part, False)
+            batches.decoded_answers(answers, len(part), grouping._decode, native)
 
-    works["json alone, 1"] = json_alone
+    works["json alone, 1"] = lambda: json_alone(grouping._WRITE_BLOCK, grouping.NATIVE)
+    python_writer = batches.BlockWriter(grouping._ENCODER, grouping._encode,
+                                        grouping._encode_traced, grouping.NON_TEXT_VALUE)
+    works["json in python, 1"] = lambda: json_alone(python_writer, None)
 
     def singly(work):
         grouper._batch = None  # as a plug-in without the batch call
@@ -154,6 +160,7 @@ def main():
     rows = [("bare CS_Process calls", "bare C"), ("bare CS_ProcessBatch calls", "bare batch"),
             ("grouper group --threads N", "host"), ("group_many, JSON texts", "text"),
             ("group_many, dicts", "dicts"), ("JSON work of the dicts alone", "json alone"),
+            ("the same, Python code only", "json in python"),
             ("group_many texts, per request", "text singly"),
             ("group_many dicts, per request", "dicts singly")]
     print(f"  {'threads':32}" + "".join(f"{n:>11}" for n in threads))
@@ -173,6 +180,14 @@ def main():
     print(f"dicts, 1 thread: the JSON work alone / group_many: "
           f"{rates['json alone, 1'] / rates['dicts, 1']:.2f}; host 1 thread / the JSON work "
           f"alone: {host_one / rates['json alone, 1']:.2f}")
+    over_texts = " ".join(f"{rates[f'text, {n}'] / rates[f'dicts, {n}']:.2f}" for n in threads)
+    over_floor = " ".join(f"{rates['json alone, 1'] / rates[f'dicts, {n}']:.2f}" for n in threads)
+    native = "the native extension" if grouping.NATIVE is not None else "Python code only"
+    print(f"dicts ({native}): group_many texts / dicts at N threads: {over_texts} "
+          f"(target at most 2)")
+    print(f"dicts: the JSON work alone (1 thread) / group_many dicts at N threads: {over_floor}")
+    print(f"the JSON work alone, with the extension / Python code only: "
+          f"{rates['json alone, 1'] / rates['json in python, 1']:.2f}")
     host_scaling = " ".join(f"{rates[f'host, {n}'] / host_one:.2f}" for n in threads)
     print(f"host scaling from 1 thread: {host_scaling}")
     print(f"per request (old path) / batch, 1 thread: texts "

@@ -30,7 +30,7 @@ PyObject* WriteBlock(PyObject*, PyObject* arguments) {
   try {
     k7091::RequestBlockWriter writer(rules, trace != 0);
     if (!writer.Write(requests)) return None();
-    const std::string& text = writer.Text();
+    std::string_view text = writer.Text();
     return PyBytes_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
   } catch (const std::bad_alloc&) {
     PyErr_Clear();

@@ -3,8 +3,10 @@
 // with every item made text by the values' rules.
 #include "RequestBlockWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "OwnedReference.h"
 
@@ -16,38 +18,57 @@ constexpr int kDeepest = 64;
 // Whole floats below this magnitude convert to a long long exactly.
 constexpr double kLongLongRange = 9.2e18;
 
+// The longest escape the JSON encoder writes for one byte: \u00XX.
+constexpr size_t kLongestEscape = 6;
+
 bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
-// The escape the JSON encoder writes for a byte NeedsEscape accepts.
-void AppendEscape(std::string& text, unsigned char c) {
+// Writes the escape the JSON encoder writes for a byte NeedsEscape accepts; returns its end.
+char* WriteEscape(char* out, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
+  char shortForm = 0;
   switch (c) {
-    case '"': text += "\\\""; return;
-    case '\\': text += "\\\\"; return;
-    case '\n': text += "\\n"; return;
-    case '\r': text += "\\r"; return;
-    case '\t': text += "\\t"; return;
-    case '\b': text += "\\b"; return;
-    case '\f': text += "\\f"; return;
+    case '"': shortForm = '"'; break;
+    case '\\': shortForm = '\\'; break;
+    case '\n': shortForm = 'n'; break;
+    case '\r': shortForm = 'r'; break;
+    case '\t': shortForm = 't'; break;
+    case '\b': shortForm = 'b'; break;
+    case '\f': shortForm = 'f'; break;
     default:
-      text += "\\u00";
-      text += kHex[c >> 4];
-      text += kHex[c & 0xF];
+      std::memcpy(out, "\\u00", 4);
+      out[4] = kHex[c >> 4];
+      out[5] = kHex[c & 0xF];
+      return out + 6;
   }
-}
-
-void AppendDecimal(std::string& text, long long value) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  text += '"';
-  text.append(digits, end);
-  text += '"';
+  out[0] = '\\';
+  out[1] = shortForm;
+  return out + 2;
 }
 
 }  // namespace
 
+char* RequestBlockWriter::Extend(size_t count) {
+  if (text_.size() - used_ < count) text_.resize(std::max(text_.size() * 2, used_ + count));
+  char* room = text_.data() + used_;
+  used_ += count;
+  return room;
+}
+
+void RequestBlockWriter::Append(std::string_view bytes) {
+  std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
+}
+
+void RequestBlockWriter::AppendDecimal(long long value) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  Append('"');
+  Append({digits, static_cast<size_t>(end - digits)});
+  Append('"');
+}
+
 bool RequestBlockWriter::Write(PyObject* block) {
-  text_.clear();
+  used_ = 0;
   // A tuple of the block holds every request while Python code (a value's rules) may run.
   OwnedReference requests(PySequence_Tuple(block));
   if (!requests) {
@@ -64,7 +85,7 @@ bool RequestBlockWriter::Write(PyObject* block) {
 bool RequestBlockWriter::WriteRequest(PyObject* request) {
   if (!PyDict_CheckExact(request)) return false;
   if (!WriteObject(request, 0, trace_)) return false;
-  text_ += '\0';
+  Append('\0');
   return true;
 }
 
@@ -76,10 +97,10 @@ bool RequestBlockWriter::IsTraceFlag(PyObject* name, PyObject* value) const {
 bool RequestBlockWriter::WriteObject(PyObject* object, int depth, bool traced) {
   if (depth > kDeepest) return false;
   OwnedReference held = OwnedReference::Borrowed(object);
-  text_ += '{';
+  Append('{');
   bool first = true;
   if (traced) {
-    text_ += "\"Trace\":true";
+    Append("\"Trace\":true");
     first = false;
   }
   Py_ssize_t position = 0;
@@ -89,40 +110,40 @@ bool RequestBlockWriter::WriteObject(PyObject* object, int depth, bool traced) {
     if (!PyUnicode_CheckExact(key)) return false;
     OwnedReference heldKey = OwnedReference::Borrowed(key);
     OwnedReference heldValue = OwnedReference::Borrowed(value);
-    size_t mark = text_.size();
-    if (!first) text_ += ',';
+    size_t mark = used_;
+    if (!first) Append(',');
     if (!WriteString(key)) return false;
-    text_ += ':';
+    Append(':');
     if (IsTraceFlag(key, value)) {
-      text_ += value == Py_True ? "true" : "false";
+      Append(value == Py_True ? "true" : "false");
       first = false;
       continue;
     }
     Outcome outcome = WriteValue(value, key, depth + 1);
     if (outcome == Outcome::kDeclined) return false;
     if (outcome == Outcome::kAbsent) {
-      text_.resize(mark);
+      CutTo(mark);
       continue;
     }
     first = false;
   }
-  text_ += '}';
+  Append('}');
   return true;
 }
 
 bool RequestBlockWriter::WriteArray(PyObject* sequence, PyObject* field, int depth) {
   if (depth > kDeepest) return false;
   OwnedReference held = OwnedReference::Borrowed(sequence);
-  text_ += '[';
+  Append('[');
   // The size is read again each time: a value's rules may run Python code that changes a list.
   for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(sequence); ++i) {
     OwnedReference entry = OwnedReference::Borrowed(PySequence_Fast_GET_ITEM(sequence, i));
-    if (i > 0) text_ += ',';
+    if (i > 0) Append(',');
     Outcome outcome = WriteValue(entry.Get(), field, depth + 1);
     if (outcome == Outcome::kDeclined) return false;
-    if (outcome == Outcome::kAbsent) text_ += "\"\"";  // a missing entry keeps its position
+    if (outcome == Outcome::kAbsent) Append("\"\"");  // a missing entry keeps its position
   }
-  text_ += ']';
+  Append(']');
   return true;
 }
 
@@ -164,10 +185,8 @@ RequestBlockWriter::Outcome RequestBlockWriter::WriteByItemRules(PyObject* value
 
 bool RequestBlockWriter::WriteString(PyObject* text) {
   if (PyUnicode_IS_ASCII(text)) {
-    text_ += '"';
     WriteEscaped({static_cast<const char*>(PyUnicode_DATA(text)),
                   static_cast<size_t>(PyUnicode_GET_LENGTH(text))});
-    text_ += '"';
     return true;
   }
   // A lone surrogate has no UTF-8: the Python writer's encode() fails on it.
@@ -176,29 +195,33 @@ bool RequestBlockWriter::WriteString(PyObject* text) {
     PyErr_Clear();
     return false;
   }
-  text_ += '"';
   WriteEscaped({PyBytes_AS_STRING(bytes.Get()), static_cast<size_t>(PyBytes_GET_SIZE(bytes.Get()))});
-  text_ += '"';
   return true;
 }
 
 void RequestBlockWriter::WriteEscaped(std::string_view bytes) {
-  size_t start = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    if (!NeedsEscape(c)) continue;
-    text_.append(bytes.data() + start, i - start);
-    AppendEscape(text_, c);
-    start = i + 1;
+  // Room for the quotes and the longest escape of every byte; what is left over is given back.
+  size_t start = used_;
+  char* out = Extend(bytes.size() * kLongestEscape + 2);
+  char* const first = out;
+  *out++ = '"';
+  for (char byte : bytes) {
+    auto c = static_cast<unsigned char>(byte);
+    if (NeedsEscape(c)) {
+      out = WriteEscape(out, c);
+    } else {
+      *out++ = byte;
+    }
   }
-  text_.append(bytes.data() + start, bytes.size() - start);
+  *out++ = '"';
+  CutTo(start + static_cast<size_t>(out - first));
 }
 
 bool RequestBlockWriter::WriteInteger(PyObject* integer) {
   int overflow = 0;
   long long value = PyLong_AsLongLongAndOverflow(integer, &overflow);
   if (overflow == 0 && !(value == -1 && PyErr_Occurred())) {
-    AppendDecimal(text_, value);
+    AppendDecimal(value);
     return true;
   }
   PyErr_Clear();
@@ -217,7 +240,7 @@ RequestBlockWriter::Outcome RequestBlockWriter::WriteFloat(PyObject* number) {
   // An infinity or a fraction is a TypeError of the Python writer.
   if (!std::isfinite(value) || std::floor(value) != value) return Outcome::kDeclined;
   if (std::fabs(value) < kLongLongRange) {
-    AppendDecimal(text_, static_cast<long long>(value));
+    AppendDecimal(static_cast<long long>(value));
     return Outcome::kWritten;
   }
   OwnedReference whole(PyLong_FromDouble(value));

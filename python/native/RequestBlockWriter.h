@@ -32,7 +32,7 @@ class RequestBlockWriter {
   bool Write(PyObject* block);
 
   // The written block; valid until the next Write.
-  const std::string& Text() const { return text_; }
+  std::string_view Text() const { return {text_.data(), used_}; }
 
  private:
   enum class Outcome { kWritten, kAbsent, kDeclined };
@@ -45,12 +45,21 @@ class RequestBlockWriter {
   bool WriteString(PyObject* text);
   bool WriteInteger(PyObject* integer);
   Outcome WriteFloat(PyObject* number);
+  // Writes `bytes` as a JSON text, in quotes.
   void WriteEscaped(std::string_view bytes);
+  void AppendDecimal(long long value);
+  // Room for `count` more bytes at the end of the text, which then counts them as written.
+  char* Extend(size_t count);
+  void Append(std::string_view bytes);
+  void Append(char c) { *Extend(1) = c; }
+  // Forgets what was written past `length`.
+  void CutTo(size_t length) { used_ = length; }
   bool IsTraceFlag(PyObject* name, PyObject* value) const;
 
   const ItemRules& rules_;
   const bool trace_;  // whether each request gets "Trace": true first in its root
-  std::string text_;  // the block written so far
+  std::string text_;  // the block written so far in its first used_ bytes, then room
+  size_t used_ = 0;
 };
 
 }  // namespace k7091
