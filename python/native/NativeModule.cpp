@@ -30,8 +30,9 @@ PyObject* WriteBlock(PyObject*, PyObject* arguments) {
   try {
     k7091::RequestBlockWriter writer(rules, trace != 0);
     if (!writer.Write(requests)) return None();
-    std::string_view text = writer.Text();
-    return PyBytes_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+    PyObject* text = writer.TakeText();
+    if (text == nullptr) PyErr_Clear();
+    return text != nullptr ? text : None();
   } catch (const std::bad_alloc&) {
     PyErr_Clear();
     return None();  // the Python writer meets the same shortage and says so

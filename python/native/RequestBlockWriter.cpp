@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "OwnedReference.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 // Deeper nesting is left to the Python writer, which meets Python's recursion limit.
 constexpr int kDeepest = 64;
+// The first room for a block's text, which grows by doubling.
+constexpr size_t kFirstRoom = 64 * 1024;
 // Whole floats below this magnitude convert to a long long exactly.
 constexpr double kLongLongRange = 9.2e18;
 
@@ -49,10 +52,33 @@ char* WriteEscape(char* out, unsigned char c) {
 }  // namespace
 
 char* RequestBlockWriter::Extend(size_t count) {
-  if (text_.size() - used_ < count) text_.resize(std::max(text_.size() * 2, used_ + count));
-  char* room = text_.data() + used_;
+  if (room_ - used_ < count) {
+    size_t room = std::max({room_ * 2, used_ + count, kFirstRoom});
+    PyObject* text = text_.Release();
+    if (text == nullptr) {
+      text = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(room));
+    } else if (_PyBytes_Resize(&text, static_cast<Py_ssize_t>(room)) != 0) {
+      text = nullptr;
+    }
+    if (text == nullptr) {
+      PyErr_Clear();
+      room_ = used_ = 0;
+      throw std::bad_alloc();
+    }
+    text_ = OwnedReference(text);
+    room_ = room;
+  }
+  char* room = PyBytes_AS_STRING(text_.Get()) + used_;
   used_ += count;
   return room;
+}
+
+PyObject* RequestBlockWriter::TakeText() {
+  PyObject* text = text_.Release();
+  if (text == nullptr) return PyBytes_FromStringAndSize(nullptr, 0);
+  room_ = 0;
+  if (_PyBytes_Resize(&text, static_cast<Py_ssize_t>(used_)) != 0) return nullptr;
+  return text;
 }
 
 void RequestBlockWriter::Append(std::string_view bytes) {

@@ -7,8 +7,9 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include <string>
 #include <string_view>
+
+#include "OwnedReference.h"
 
 namespace k7091 {
 
@@ -26,13 +27,14 @@ class RequestBlockWriter {
   RequestBlockWriter(const RequestBlockWriter&) = delete;
   RequestBlockWriter& operator=(const RequestBlockWriter&) = delete;
 
-  // Writes the requests of `block` (a list), each ended by a NUL, into Text(). False, with
+  // Writes the requests of `block` (a list), each ended by a NUL, for TakeText(). False, with
   // no Python error left set, when a request is not a dict or holds a value the Python
   // writer would convert, refuse or fail on in a way this writer does not reproduce.
   bool Write(PyObject* block);
 
-  // The written block; valid until the next Write.
-  std::string_view Text() const { return {text_.data(), used_}; }
+  // The written block as a bytes object (a new reference), or nullptr with a Python error
+  // set; the writer then holds nothing.
+  PyObject* TakeText();
 
  private:
   enum class Outcome { kWritten, kAbsent, kDeclined };
@@ -58,8 +60,11 @@ class RequestBlockWriter {
 
   const ItemRules& rules_;
   const bool trace_;  // whether each request gets "Trace": true first in its root
-  std::string text_;  // the block written so far in its first used_ bytes, then room
+  // The block written so far in its first used_ bytes, then room: a bytes object that
+  // becomes the result, so that the block is not copied once more.
+  OwnedReference text_;
   size_t used_ = 0;
+  size_t room_ = 0;  // the size of text_
 };
 
 }  // namespace k7091
