@@ -230,3 +230,50 @@ class TestGroupMany:
         monkeypatch.setattr(grouper_module, "_WRITE_BLOCK", PURE_WRITER)
         assert native == outcome(lambda: grouper.group_many(faulty))
         assert native[0] == "raises" and native[1] is TypeError
+
+
+@needs_native
+class TestMutations:
+    """Seeded random cases beyond the tables: what the native code does must never differ
+    from what the Python code does, whichever of them ends up doing it."""
+
+    BYTES = [b"\0", b'"', b"\\", b"{", b"}", b"[", b"]", b",", b":", b" ", b"0", b"-", b".",
+             b"e", b"u", b"\xff", b"\xc3", b"\xed", b"\x01", b"n"]
+
+    def test_damaged_answers_read_as_json_loads_reads_them(self, grouper, examples):
+        import random
+        requests = [r for mode in ("nrd", "acc", "em", "apc") for r in examples(mode)]
+        texts = [grouper.group_json(r).encode() for r in requests]
+        chance = random.Random(7091)
+        for _ in range(400):
+            block = bytearray(answers_block(*chance.sample(texts, 5)))
+            for _ in range(chance.randint(1, 3)):
+                at = chance.randrange(len(block))
+                block[at:at + 1] = chance.choice(self.BYTES)
+            block = bytes(block)
+            count = block.count(b"\0")
+            assert outcome(lambda: read(block, count, NATIVE)) == \
+                outcome(lambda: read(block, count, None)), block
+
+    VALUES = ["A01", "", "Zoë", "\0", '"\\', "\ud800", 7, -2 ** 70, 3.0, 2.5, float("nan"),
+              None, True, numpy.int32(5), numpy.float64(4.0), datetime.date(2023, 4, 1),
+              pandas.NA, b"x", ("a", None), [], {}]
+
+    def random_value(self, chance, depth):
+        roll = chance.random()
+        if depth < 4 and roll < 0.2:
+            return {chance.choice(["Id", "Trace", "Codes", "Ä", "\n"]):
+                    self.random_value(chance, depth + 1) for _ in range(chance.randint(0, 3))}
+        if depth < 4 and roll < 0.35:
+            return [self.random_value(chance, depth + 1) for _ in range(chance.randint(0, 3))]
+        return chance.choice(self.VALUES)
+
+    @pytest.mark.parametrize("trace", [False, True])
+    def test_random_requests_are_written_as_the_python_writer_writes_them(self, trace):
+        import random
+        chance = random.Random(34)
+        for _ in range(400):
+            block = [{"Group": "NRD", "Spell": self.random_value(chance, 0)}
+                     for _ in range(chance.randint(1, 3))]
+            assert outcome(lambda: NATIVE_WRITER(block, trace)) == \
+                outcome(lambda: PURE_WRITER(block, trace)), block
