@@ -119,8 +119,12 @@ constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParse
 }  // namespace
 
 PyObject* ReadAnswerBlock(std::string_view answers, Py_ssize_t count) {
-  // Answers that do not end with a NUL, or are not `count`, are left to json.loads.
-  if (answers.empty() || answers.back() != '\0' || count <= 0) return nullptr;
+  // Answers that do not end with a NUL, or are not `count` (each takes one NUL at least),
+  // are left to json.loads.
+  if (answers.empty() || answers.back() != '\0' || count <= 0 ||
+      static_cast<size_t>(count) > answers.size()) {
+    return nullptr;
+  }
   OwnedReference list(PyList_New(count));
   if (!list) {
     PyErr_Clear();

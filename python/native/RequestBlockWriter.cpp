@@ -210,6 +210,13 @@ RequestBlockWriter::Outcome RequestBlockWriter::WriteByItemRules(PyObject* value
 }
 
 bool RequestBlockWriter::WriteString(PyObject* text) {
+#if PY_VERSION_HEX < 0x030C0000
+  // Before 3.12 a str made by the old C interface may not have its characters in place yet.
+  if (PyUnicode_READY(text) < 0) {
+    PyErr_Clear();
+    return false;
+  }
+#endif
   if (PyUnicode_IS_ASCII(text)) {
     WriteEscaped({static_cast<const char*>(PyUnicode_DATA(text)),
                   static_cast<size_t>(PyUnicode_GET_LENGTH(text))});

@@ -182,6 +182,7 @@ READER_CASES = [
     ("more answers than requests", answers_block(b"{}", b"{}"), 1, False),
     ("no NUL at the end", b'{}\0{"a":1}', 2, False),
     ("nothing", b"", 1, False),
+    ("a count past the bytes", answers_block(b"{}"), 2 ** 40, False),
 ]
 
 
