@@ -15,7 +15,8 @@
 namespace k7091 {
 namespace {
 
-constexpr int kDeepest = 64;
+// Deeper nesting is left to json.loads, which meets Python's recursion limit.
+constexpr size_t kDeepest = 64;
 // Integers of at most this many digits fit a long long.
 constexpr size_t kLongLongDigits = 18;
 
