@@ -13,8 +13,8 @@ namespace k7091 {
 
 // REQUIRES: the GIL is held. The list of `count` answers (a new reference), or nullptr, with
 // no Python error left set, when `answers` does not hold exactly `count` answers of strict
-// JSON that this reader reads as json.loads does (NaN, lone surrogate escapes, nesting
-// deeper than 64 and numbers Python refuses are left to json.loads).
+// JSON (NaN, Infinity, invalid UTF-8, nesting deeper than 64 levels and integers longer than
+// Python converts are left to json.loads, which reads them or names the fault).
 PyObject* ReadAnswerBlock(std::string_view answers, Py_ssize_t count);
 
 }  // namespace k7091
