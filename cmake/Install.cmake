@@ -40,6 +40,9 @@ function(grouper_install_python_package)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/k7091/ DESTINATION ${GROUPER_INSTALL_PYTHONDIR}/k7091
           FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
   install(FILES ${installed} DESTINATION ${GROUPER_INSTALL_PYTHONDIR}/k7091)
+  if(TARGET k7091_native)
+    install(TARGETS k7091_native LIBRARY DESTINATION ${GROUPER_INSTALL_PYTHONDIR}/k7091)
+  endif()
 endfunction()
 
 # Writes the man page and the bash completion of `target` from its own command definitions

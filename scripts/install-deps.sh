@@ -15,7 +15,7 @@ PACKAGES="build-essential cmake pkg-config git python3 \
   rapidjson-dev libboost1.81-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcli11-dev \
   binutils clang-format clang valgrind locales \
   bash-completion dpkg-dev fakeroot libcpp-httplib-dev zlib1g-dev libbrotli-dev \
-  python3-setuptools python3-pip python3-pytest python3-pandas python3-dask python3-distributed \
+  python3-dev python3-setuptools python3-pip python3-pytest python3-pandas python3-dask python3-distributed \
   python3-selenium chromium chromium-driver"
 WINDOWS_PACKAGES="g++-mingw-w64-i686 wine wine32:i386"
 

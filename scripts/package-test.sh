@@ -4,7 +4,7 @@
 # tools' versions and man pages, `grouper check` and grouping the installed examples with
 # the installed plug-in and sample data, the bash completions, a program compiled against
 # the installed header that loads the installed plug-in, and the installed Python package,
-# which finds the plug-in and the sample data by itself.
+# which finds the plug-in and the sample data by itself and its native extension.
 # Usage: scripts/package-test.sh   (GROUPER_PACKAGE_INSTALL=1 also installs the package
 # onto the machine with apt, checks /usr/bin/grouper, and removes it again)
 set -eu
@@ -44,6 +44,8 @@ for path in /usr/bin/grouper /usr/bin/grouper-data /usr/lib/"$ARCH"/libK_7091.so
             /usr/lib/python3/dist-packages/k7091/_installed.py; do
   grep -qx "$path" "$WORK/contents" || fail "the package lacks $path"
 done
+grep -q '^/usr/lib/python3/dist-packages/k7091/_native\..*\.so$' "$WORK/contents" ||
+  fail "the package lacks the Python package's native extension"
 
 # apt must accept the file as it stands: its dependencies resolve on this machine.
 if command -v apt-get >/dev/null 2>&1; then
@@ -134,13 +136,19 @@ if /usr/bin/python3 -c "import pandas" 2>/dev/null; then
   PY=$R/usr/lib/python3/dist-packages
   env -u GROUPER_PLUGIN -u GROUPER_DATA PYTHONPATH="$PY" PYTHONDONTWRITEBYTECODE=1 \
     /usr/bin/python3 -c '
-import sys, k7091
+import json, sys, k7091
+from k7091 import _accelerator
 grouper = k7091.Grouper()
 print(grouper.plugin_path)
 print(grouper.data)
 frame = k7091.read_csv(sys.argv[1])
 print(grouper.group_frame(frame, "NRD")["HRG"].iloc[0])
-' "$EXAMPLES/nrd.csv" >"$WORK/python.out" 2>"$WORK/python.err" ||
+requests = [json.loads(line) for line in open(sys.argv[2]) if line.strip()]
+answers = grouper.group_many(requests)
+print(_accelerator.NATIVE is not None and
+      _accelerator.NATIVE.read_answers(b"{}\0", 1) == [{}] and
+      answers == [grouper.group(request) for request in requests])
+' "$EXAMPLES/nrd.csv" "$EXAMPLES/nrd.jsonl" >"$WORK/python.out" 2>"$WORK/python.err" ||
     { cat "$WORK/python.err" >&2; fail "the installed Python package did not group"; }
   sed -n 1p "$WORK/python.out" | grep -qx "$R/usr/lib/$ARCH/libK_7091.so" ||
     fail "the installed Python package did not load the installed plug-in"
@@ -149,6 +157,8 @@ print(grouper.group_frame(frame, "NRD")["HRG"].iloc[0])
   "$G" group -q --mode nrd "$EXAMPLES/nrd.csv" -o "$WORK/nrd.python.csv"
   [ "$(sed -n 3p "$WORK/python.out")" = "$(sed -n '2p' "$WORK/nrd.python.csv" | cut -d, -f3)" ] ||
     fail "the installed Python package grouped the first NRD row differently from the host"
+  [ "$(sed -n 4p "$WORK/python.out")" = True ] ||
+    fail "the installed Python package did not group many dicts with its native extension"
 fi
 
 if [ "${GROUPER_PACKAGE_INSTALL:-0}" = 1 ]; then

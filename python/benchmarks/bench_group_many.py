@@ -12,16 +12,22 @@ Prints records a second for:
   ... singly    the same through the path for a plug-in without the batch call (1 thread)
   JSON alone    group_many's writing of the dict blocks and reading of their answers, without
                 the grouping: the floor of the dicts' rate, which the GIL keeps to one core
+                (by the native extension where it is built: build/python beside the sources;
+                "Python code only" without it), and each of the two alone
+  making        marshal.loads of the same answers: making their objects and nothing else, the
+                least that reading them can cost
   host          `grouper group --threads N -q` on the same requests as JSON Lines, its fixed cost
                 (start and data preparation, timed on a one-record input) taken off
 and the ratios: the host's one-thread rate over group_many's at each thread count (the
-target: at most 1.5), the host's N-thread rate over group_many's, and the scaling of each
-from one thread to N.
+target: at most 1.5), the host's N-thread rate over group_many's, the scaling of each from
+one thread to N, and group_many's rate for texts over its rate for dicts at each thread
+count (the target: at most 2).
 """
 
 import argparse
 import ctypes
 import json
+import marshal
 import os
 import subprocess
 import sys
@@ -29,10 +35,10 @@ import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-import k7091  # noqa: E402
-
 ROOT = Path(__file__).resolve().parents[2]
+# The package from the sources, with the native extension of the build folder beside it.
+sys.path[:0] = [str(ROOT / "python"), str(ROOT / "build" / "python")]
+import k7091  # noqa: E402
 
 
 def read_requests(modes, records):
@@ -113,12 +119,40 @@ def main():
     caller = batches.BatchCall(batch, 1, grouper._call)
     answer_blocks = [caller(grouping._WRITE_BLOCK(part, False), len(part)) for part in dict_blocks]
 
-    def json_alone():
+    def json_alone(write, native):
         for part, answers in zip(dict_blocks, answer_blocks):
-            grouping._WRITE_BLOCK(part, False)
-            batches.decoded_answers(answers, len(part), grouping._decode)
+            write(part, False)
+            batches.decoded_answers(answers, len(part), grouping._decode, native)
 
-    works["json alone, 1"] = json_alone
+    def writing(write):
+        for part in dict_blocks:
+            write(part, False)
+
+    def reading(native):
+        for part, answers in zip(dict_blocks, answer_blocks):
+            batches.decoded_answers(answers, len(part), grouping._decode, native)
+
+    works["json alone, 1"] = lambda: json_alone(grouping._WRITE_BLOCK, grouping.NATIVE)
+    python_writer = batches.BlockWriter(grouping._ENCODER, grouping._encode,
+                                        grouping._encode_traced, grouping.NON_TEXT_VALUE)
+    works["json in python, 1"] = lambda: json_alone(python_writer, None)
+    works["writing, 1"] = lambda: writing(grouping._WRITE_BLOCK)
+    works["writing in python, 1"] = lambda: writing(python_writer)
+    works["reading, 1"] = lambda: reading(grouping.NATIVE)
+    works["reading in python, 1"] = lambda: reading(None)
+    # The least that reading can cost: making the same answers' objects from marshal's
+    # format, which holds them ready to be made (its texts made once each, as the reader's).
+    decoded_blocks = [batches.decoded_answers(answers, len(part), grouping._decode)
+                      for part, answers in zip(dict_blocks, answer_blocks)]
+    marshalled = [marshal.dumps(answers) for answers in decoded_blocks]
+    del decoded_blocks
+
+    def making():
+        with batches.collection_paused():
+            for block_of_answers in marshalled:
+                marshal.loads(block_of_answers)
+
+    works["making, 1"] = making
 
     def singly(work):
         grouper._batch = None  # as a plug-in without the batch call
@@ -154,6 +188,12 @@ def main():
     rows = [("bare CS_Process calls", "bare C"), ("bare CS_ProcessBatch calls", "bare batch"),
             ("grouper group --threads N", "host"), ("group_many, JSON texts", "text"),
             ("group_many, dicts", "dicts"), ("JSON work of the dicts alone", "json alone"),
+            ("the same, Python code only", "json in python"),
+            ("writing the dict blocks alone", "writing"),
+            ("the same, Python code only", "writing in python"),
+            ("reading the answers alone", "reading"),
+            ("the same, Python code only", "reading in python"),
+            ("making the answers' objects alone", "making"),
             ("group_many texts, per request", "text singly"),
             ("group_many dicts, per request", "dicts singly")]
     print(f"  {'threads':32}" + "".join(f"{n:>11}" for n in threads))
@@ -173,6 +213,17 @@ def main():
     print(f"dicts, 1 thread: the JSON work alone / group_many: "
           f"{rates['json alone, 1'] / rates['dicts, 1']:.2f}; host 1 thread / the JSON work "
           f"alone: {host_one / rates['json alone, 1']:.2f}")
+    over_texts = " ".join(f"{rates[f'text, {n}'] / rates[f'dicts, {n}']:.2f}" for n in threads)
+    over_floor = " ".join(f"{rates['json alone, 1'] / rates[f'dicts, {n}']:.2f}" for n in threads)
+    native = "the native extension" if grouping.NATIVE is not None else "Python code only"
+    print(f"dicts ({native}): group_many texts / dicts at N threads: {over_texts} "
+          f"(target at most 2)")
+    print(f"dicts: the JSON work alone (1 thread) / group_many dicts at N threads: {over_floor}")
+    print(f"with the extension / Python code only, 1 thread: the JSON work "
+          f"{rates['json alone, 1'] / rates['json in python, 1']:.2f}, writing "
+          f"{rates['writing, 1'] / rates['writing in python, 1']:.2f}, reading "
+          f"{rates['reading, 1'] / rates['reading in python, 1']:.2f}; making the answers' "
+          f"objects alone / reading them: {rates['making, 1'] / rates['reading, 1']:.2f}")
     host_scaling = " ".join(f"{rates[f'host, {n}'] / host_one:.2f}" for n in threads)
     print(f"host scaling from 1 thread: {host_scaling}")
     print(f"per request (old path) / batch, 1 thread: texts "

@@ -15,6 +15,7 @@ import threading
 from collections.abc import Mapping
 
 from ._plugin import GrouperError
+from .values import ABSENT, item_text
 
 # The batch call takes its lengths as C ints here (see _plugin._raw_process).
 _LARGEST_BUFFER = 0x7FFFFFFF
@@ -73,16 +74,22 @@ class BlockWriter:
     batch's byte string, each request's text exactly what `encode(request)` gives, or
     `encode_traced(request)` for a traced block; `encoder` is the JSON encoder that
     `encode` writes objects with, and `non_text` finds the values in its output that
-    `encode` rewrites."""
+    `encode` rewrites. `native` (the _native extension, or None) writes blocks of dicts
+    that it can write exactly so."""
 
-    def __init__(self, encoder, encode, encode_traced, non_text):
+    def __init__(self, encoder, encode, encode_traced, non_text, native=None):
         self._fast = _fast_encoder(encoder)
         self._encodes = (encode, encode_traced)
         self._non_text = non_text
+        self._native = native
 
     def __call__(self, block, trace):
         encode = self._encodes[1 if trace else 0]
         kinds = set(map(type, block))
+        if self._native is not None and kinds == {dict}:
+            written = self._native.write_block(block, trace, item_text, ABSENT, Mapping)
+            if written is not None:
+                return written
         written = None
         if not trace:
             if kinds == {str}:
@@ -132,12 +139,15 @@ def collection_paused():
             gc.enable()
 
 
-def decoded_answers(answers, count, decode):
-    """The answers of a block as dicts, read in one pass over them as a JSON array; one by
-    one with `decode` when some answer is not one JSON value, to name it."""
+def decoded_answers(answers, count, decode, native=None):
+    """The answers of a block as dicts, read in one pass over them as a JSON array (by
+    `native`, the _native extension, where it reads them exactly as json.loads does); one
+    by one with `decode` when some answer is not one JSON value, to name it."""
     try:
         with collection_paused():
-            decoded = json.loads(b"[" + answers[:-1].replace(b"\0", b",") + b"]")
+            decoded = native.read_answers(answers, count) if native is not None else None
+            if decoded is None:
+                decoded = json.loads(b"[" + answers[:-1].replace(b"\0", b",") + b"]")
         if len(decoded) == count:
             return decoded
     except ValueError:

@@ -13,6 +13,7 @@ from ._batch import BlockWriter
 from ._batch import collection_paused as _collection_paused
 from ._batch import decoded_answers as _decoded_answers
 from ._batch import text_answers as _text_answers
+from ._accelerator import NATIVE
 from ._plugin import GrouperError, acquire_plugin, find_data, find_plugin, load_plugin
 from .schema import Schema
 from .values import NON_TEXT_VALUE, plain
@@ -100,7 +101,7 @@ def _encode_request(request, trace):
 
 
 # Writes a block of requests for the batch call, each as _encode or _encode_traced would.
-_WRITE_BLOCK = BlockWriter(_ENCODER, _encode, _encode_traced, NON_TEXT_VALUE)
+_WRITE_BLOCK = BlockWriter(_ENCODER, _encode, _encode_traced, NON_TEXT_VALUE, NATIVE)
 
 
 def _decode_all(answers):
@@ -128,7 +129,7 @@ def _read_answers(answers, count, decode, first=0):
     the number of its first request."""
     _check_block_answers(answers, first)
     if decode:
-        return _decoded_answers(answers, count, _decode)
+        return _decoded_answers(answers, count, _decode, NATIVE)
     return _text_answers(answers, count)
 
 
