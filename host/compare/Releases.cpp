@@ -1,5 +1,6 @@
 #include "compare/Releases.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "answer/Answer.h"
@@ -58,28 +59,26 @@ Releases::Releases(const HostOptions& older, const HostOptions& newer) {
   PrepareRelease(older_, older);
   PrepareRelease(newer_, newer);
   for (const ModeSchema& mode : older_.schema.modes()) {
-    modes_.emplace(mode.name, ModeComparison{ComparedItems(&mode),
-                                             NotComparedReason(mode.name, older_, newer_)});
+    modes_.push_back(ModeComparison{mode.name, ComparedItems(&mode),
+                                    NotComparedReason(mode.name, older_, newer_)});
   }
 }
 
 const ModeComparison& Releases::Mode(std::string_view name) const {
   const ModeSchema* mode = older_.schema.FindMode(name);
   if (mode == nullptr) return unknown_;
-  const auto found = modes_.find(mode->name);
-  return found != modes_.end() ? found->second : unknown_;
-}
-
-std::string Releases::ModeName(std::string_view name) const {
-  const ModeSchema* mode = older_.schema.FindMode(name);
-  return mode != nullptr ? mode->name : std::string(name);
+  return modes_[static_cast<std::size_t>(mode - older_.schema.modes().data())];
 }
 
 std::vector<std::string> Releases::Notes() const {
-  std::vector<std::string> notes;
-  for (const auto& entry : modes_) {
-    if (!entry.second.notCompared.empty()) notes.push_back(entry.second.notCompared);
+  std::vector<const ModeComparison*> left;
+  for (const ModeComparison& mode : modes_) {
+    if (!mode.notCompared.empty()) left.push_back(&mode);
   }
+  std::sort(left.begin(), left.end(),
+            [](const ModeComparison* a, const ModeComparison* b) { return a->name < b->name; });
+  std::vector<std::string> notes;
+  for (const ModeComparison* mode : left) notes.push_back(mode->notCompared);
   return notes;
 }
 
