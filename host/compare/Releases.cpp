@@ -1,7 +1,9 @@
 #include "compare/Releases.h"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
+#include <thread>
 
 #include "answer/Answer.h"
 #include "plugin/HostSetup.h"
@@ -22,6 +24,30 @@ void PrepareRelease(Release& release, const HostOptions& options) {
       release.idleModes[mode.name] = mode.reason.empty() ? "the data did not load" : mode.reason;
     }
   }
+}
+
+// Prepares both releases at once, the new one on a thread of its own: two loaded libraries
+// share no state, and preparing a national data set takes long enough to count twice. A
+// failure of the old release is reported before one of the new.
+void PrepareSideBySide(Release& older, const HostOptions& olderOptions, Release& newer,
+                       const HostOptions& newerOptions) {
+  std::exception_ptr newerFailure;
+  std::thread other([&] {
+    try {
+      PrepareRelease(newer, newerOptions);
+    } catch (...) {
+      newerFailure = std::current_exception();
+    }
+  });
+  std::exception_ptr olderFailure;
+  try {
+    PrepareRelease(older, olderOptions);
+  } catch (...) {
+    olderFailure = std::current_exception();
+  }
+  other.join();
+  if (olderFailure) std::rethrow_exception(olderFailure);
+  if (newerFailure) std::rethrow_exception(newerFailure);
 }
 
 bool SameFile(const std::string& named, const std::filesystem::path& loaded) {
@@ -56,8 +82,7 @@ Releases::Releases(const HostOptions& older, const HostOptions& newer) {
   } else {
     newer_.plugin = LoadPlugin(newer);
   }
-  PrepareRelease(older_, older);
-  PrepareRelease(newer_, newer);
+  PrepareSideBySide(older_, older, newer_, newer);
   for (const ModeSchema& mode : older_.schema.modes()) {
     modes_.push_back(ModeComparison{mode.name, ComparedItems(&mode),
                                     NotComparedReason(mode.name, older_, newer_)});

@@ -33,10 +33,11 @@ struct ModeComparison {
 
 class Releases {
  public:
-  // Loads and prepares both releases. The plug-in the second names is loaded as a private
-  // copy when it is the first one's file, since the plug-in keeps one prepared data set per
-  // loaded library. A release whose data loads but leaves some modes uninitialised is used
-  // for the others. Throws HostFailure when a plug-in does not load or groups no mode.
+  // Loads both releases and prepares them at once. The plug-in the second names is loaded
+  // as a private copy when it is the first one's file, since the plug-in keeps one prepared
+  // data set per loaded library. A release whose data loads but leaves some modes
+  // uninitialised is used for the others. Throws HostFailure when a plug-in does not load
+  // or groups no mode.
   Releases(const HostOptions& older, const HostOptions& newer);
 
   const Release& older() const { return older_; }

@@ -263,6 +263,10 @@ TEST(HostCompare, RefusesWhatItCannotCompare) {
        "NCC, PCC, NRD)\n"},
       {{"compare", "--data", SampleData(), "--data", "/nonexistent/k7091", Nrd(), "--mode", "NRD"},
        "grouper: the reference data folder /nonexistent/k7091 does not exist\n"},
+      // Both are prepared at once; the old release's failure is the one named.
+      {{"compare", "--data", "/nonexistent/old", "--data", "/nonexistent/new", Nrd(), "--mode",
+        "NRD"},
+       "grouper: the reference data folder /nonexistent/old does not exist\n"},
       {{"compare", "--data", SampleData(), "--data", SampleData(), "/nonexistent/in.csv"},
        "grouper: the input file /nonexistent/in.csv does not exist\n"},
       {{"compare", "--data", SampleData(), "--data", SampleData(), ExamplesFolder()},
@@ -270,8 +274,8 @@ TEST(HostCompare, RefusesWhatItCannotCompare) {
       {{"compare", "--data", SampleData(), "--data", SampleData(), Nrd(), "--mode", "XYZ"},
        "grouper: the plug-in has no mode \"XYZ\"; its modes are APC, NAC, EM, ACC, NCC, PCC, "
        "NRD\n"},
-      {{"compare", "--data", SampleData(), "--data", SampleData(),
-        ExamplesFolder() + "/nrd.jsonl", "--mode", "XYZ"},
+      {{"compare", "--data", SampleData(), "--data", SampleData(), ExamplesFolder() + "/nrd.jsonl",
+        "--mode", "XYZ"},
        "grouper: the plug-in has no mode \"XYZ\"; its modes are APC, NAC, EM, ACC, NCC, PCC, "
        "NRD\n"},
   };
@@ -297,8 +301,8 @@ TEST(HostCompare, ReadsItsInputAsGroupDoes) {
       {"a byte order mark", {scratch.Write("renal", "\xEF\xBB\xBF" + renal)}},
   };
   const auto compare = [&](const std::vector<std::string>& arguments) {
-    std::vector<std::string> all = {"compare", "--data", SampleData(), "--data", changed.folder(),
-                                    "-q"};
+    std::vector<std::string> all = {"compare", "--data",         SampleData(),
+                                    "--data",  changed.folder(), "-q"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return RunHost(all);
   };
