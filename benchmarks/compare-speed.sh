@@ -1,7 +1,9 @@
 #!/bin/sh
 # grouper compare beside its floor, two `grouper group -q` runs (one per release) over the
 # same input, timed in alternating turns in one run; prints each turn and the ratio of the
-# medians (below 1: the comparison is faster than grouping twice).
+# medians (below 1: the comparison is faster than grouping twice). Every run writes its
+# output to a file of the work folder, as a run of either command does, and the file goes
+# before the next run.
 #
 # Usage: benchmarks/compare-speed.sh [BUILD] [REQUESTS] [TURNS] [THREADS]
 #   BUILD: the build folder (default build); REQUESTS: generated admitted care requests
@@ -22,15 +24,16 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$here/data/sample" "$work/plain"
 sed -i 's/^Renal,RenalMod,HD,RenalFistulaAccess,LD02A,/Renal,RenalMod,HD,RenalFistulaAccess,LD02B,/' \
     "$work/plain/TriggerAndRulesToHrg.csv"
-"$bin/grouper-data" encipher "$work/plain" "$work/new" >/dev/null
+"$bin/grouper-data" encipher "$work/plain" "$work/new" >"$work/encipher.log"
 old=$bin/data/sample
 "$bin/grouper-synthdata" --apc-requests "$requests" "$here/data/sample" >"$work/in.jsonl"
 for i in 1 2 3 4 5 6 7 8 9 10; do cat "$here"/examples/*.jsonl; done >>"$work/in.jsonl"
 
 seconds() {
   start=$(date +%s.%N)
-  "$@" >/dev/null
+  "$@" >"$work/stdout"
   end=$(date +%s.%N)
+  rm -f "$work/out"
   echo "$end - $start" | bc
 }
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
@@ -40,11 +43,11 @@ echo "$(wc -l <"$work/in.jsonl") requests, $threads threads, $turns turns"
 : >"$work/compare"
 turn=1
 while [ "$turn" -le "$turns" ]; do
-  a=$(seconds "$bin/grouper" group -q --threads "$threads" --data "$old" "$work/in.jsonl" -o /dev/null)
-  b=$(seconds "$bin/grouper" group -q --threads "$threads" --data "$work/new" "$work/in.jsonl" -o /dev/null)
+  a=$(seconds "$bin/grouper" group -q --threads "$threads" --data "$old" "$work/in.jsonl" -o "$work/out")
+  b=$(seconds "$bin/grouper" group -q --threads "$threads" --data "$work/new" "$work/in.jsonl" -o "$work/out")
   floor=$(echo "$a + $b" | bc)
   compare=$(seconds "$bin/grouper" compare -q --threads "$threads" --data "$old" --data "$work/new" \
-      "$work/in.jsonl" -o /dev/null)
+      "$work/in.jsonl" -o "$work/out")
   echo "turn $turn: two group runs $floor s, compare $compare s"
   echo "$floor" >>"$work/floor"
   echo "$compare" >>"$work/compare"

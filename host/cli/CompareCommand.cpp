@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "cli/InputFiles.h"
 #include "cli/ThreadsOption.h"
 #include "compare/CompareOutput.h"
 #include "compare/CompareSummary.h"
@@ -21,19 +22,6 @@
 
 namespace grouper::host {
 namespace {
-
-bool IsStandardStream(const std::string& name) { return name.empty() || name == "-"; }
-
-// CSV when the option or the file name says so, or when the input does not start as JSON.
-bool IsCsv(const CompareOptions& options, std::istream& in) {
-  if (!options.inputFormat.empty()) return options.inputFormat == "csv";
-  const std::string extension = std::filesystem::path(options.input).extension().string();
-  if (extension == ".csv" || extension == ".CSV") return true;
-  if (extension == ".jsonl" || extension == ".ndjson" || extension == ".json") return false;
-  const int first = in.rdbuf()->sgetc();
-  return first != std::char_traits<char>::eof() && first != '{' && first != ' ' && first != '\t' &&
-         first != '\r' && first != '\n';
-}
 
 // Each release's settings: its data folder, and its plug-in (both the same when the command
 // names one or none).
@@ -53,18 +41,18 @@ std::pair<HostOptions, HostOptions> ReleaseOptions(const HostOptions& host,
   return {older, newer};
 }
 
-std::unique_ptr<InputFormat> MakeInput(const CompareOptions& options, const Releases& releases,
-                                       std::istream& in) {
-  // The identifiers come from the answers, so the requests go to the plug-in unread.
-  if (!IsCsv(options, in)) return std::make_unique<JsonLinesInput>(in, options.mode, false);
-  const Schema& schema = releases.older().schema;
-  const ModeSchema* mode = options.mode.empty() ? nullptr : schema.FindMode(options.mode);
-  if (mode == nullptr) {
-    throw HostFailure("CSV input needs --mode to name the grouping mode (one of " +
-                      schema.ModeNames() + ")");
-  }
+// The input read as `group` reads it, in `mode` ("" for each request's own). The identifiers
+// come from the answers, so the requests go to the plug-in unread but for the mode each
+// names.
+std::unique_ptr<InputFormat> MakeInput(const CompareOptions& options, const std::string& mode,
+                                       const Schema& schema, std::istream& in) {
+  std::string format = options.inputFormat;
+  if (format.empty()) format = FormatOfName(options.input);
+  if (format.empty()) format = FormatOfContent(in);
+  if (format != kCsv) return std::make_unique<JsonLinesInput>(in, mode, false, /*readModes=*/true);
+  const ModeSchema& csvMode = RequiredMode(schema, mode, "CSV input");
   std::string error;
-  std::unique_ptr<CsvInput> csv = CsvInput::Open(in, schema, *mode, CsvSettings{}, error);
+  std::unique_ptr<CsvInput> csv = CsvInput::Open(in, schema, csvMode, CsvSettings{}, error);
   if (csv == nullptr) throw HostFailure(error);
   if (!csv->warning().empty()) std::cerr << "grouper: warning: " << csv->warning() << "\n";
   return csv;
@@ -127,18 +115,14 @@ CLI::App* AddCompareCommand(CLI::App& app, CompareOptions& options) {
 int CompareReleases(const HostOptions& host, const CompareOptions& options) {
   const auto [olderOptions, newerOptions] = ReleaseOptions(host, options);
   std::ifstream inputFile;
-  if (!IsStandardStream(options.input)) {
-    inputFile.open(options.input, std::ios::binary);
-    if (!inputFile || std::filesystem::is_directory(options.input)) {
-      throw HostFailure("the input file " + options.input + " cannot be read");
-    }
-  }
+  if (!IsStandardStream(options.input)) inputFile = OpenInput(options.input);
   std::istream& in = IsStandardStream(options.input) ? std::cin : inputFile;
   const Releases releases(olderOptions, newerOptions);
   for (const std::string& note : releases.Notes()) std::cerr << "grouper: " << note << "\n";
 
-  const std::unique_ptr<InputFormat> input = MakeInput(options, releases, in);
-  const std::string mode = options.mode.empty() ? "" : releases.ModeName(options.mode);
+  const Schema& schema = releases.older().schema;
+  const std::string mode = options.mode.empty() ? "" : KnownMode(schema, options.mode).name;
+  const std::unique_ptr<InputFormat> input = MakeInput(options, mode, schema, in);
   CompareOutput output(releases, mode, options.all);
   std::ofstream outputFile;
   if (!IsStandardStream(options.output)) {

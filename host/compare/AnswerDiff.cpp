@@ -78,10 +78,10 @@ std::vector<FieldChange> DiffAnswers(const Answer& older, const Answer& newer,
   return changes;
 }
 
-std::string MatrixHrg(const Answer& answer, std::size_t episode) {
+std::string_view MatrixHrg(const Answer& answer, std::size_t episode) {
   const AnswerPart& part =
       episode == FieldChange::kSpell ? answer.spell() : answer.episode(episode);
-  return part.Item("HRG");
+  return part.hrg;
 }
 
 }  // namespace grouper::host

@@ -5,6 +5,7 @@
 #define GROUPER_HOST_COMPARE_ANSWERDIFF_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "answer/Answer.h"
@@ -29,8 +30,8 @@ std::vector<FieldChange> DiffAnswers(const Answer& older, const Answer& newer,
                                      const ComparedItems& items);
 
 // The HRG the migration matrix counts for the part at `episode` (FieldChange::kSpell for
-// the spell).
-std::string MatrixHrg(const Answer& answer, std::size_t episode);
+// the spell): the one its rows show, which any reading keeps. Valid while `answer` is.
+std::string_view MatrixHrg(const Answer& answer, std::size_t episode);
 
 }  // namespace grouper::host
 

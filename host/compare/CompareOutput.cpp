@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "compare/RequestGroup.h"
 #include "csv/CsvWriter.h"
 #include "run/RunSummary.h"
 
@@ -33,12 +32,21 @@ void CountErrors(const AnswerPart& part, MigrationCounts::ReleaseSide side, Migr
   }
 }
 
-// Counts the kind of every error of `answer`, spelt in `kind`.
+// Counts the kind of every error of `answer`, spelt in `kind`, under `side`.
 void CountErrors(const Answer& answer, MigrationCounts::ReleaseSide side, MigrationCounts& counts,
                  std::string& kind) {
   CountErrors(answer.spell(), side, counts, kind);
   for (std::size_t i = 0; i < answer.episodeCount(); ++i) {
     CountErrors(answer.episode(i), side, counts, kind);
+  }
+}
+
+// Counts the kind of every error of `part` under both releases.
+void CountSameErrors(const AnswerPart& part, MigrationCounts& counts, std::string& kind) {
+  for (const AnswerError& error : part.errors) {
+    kind.clear();
+    AppendErrorKind(kind, error.field, error.message);
+    counts.CountSameError(kind);
   }
 }
 
@@ -63,9 +71,11 @@ CompareOutput::Worker& CompareOutput::WorkerOfThisThread() const {
 void CompareOutput::Format(const GroupingCall& call, std::string_view answer,
                            FormatScratch& /*scratch*/, std::string& /*out*/,
                            RunSummary& summary) const {
-  std::string mode = releases_.ModeName(mode_.empty() ? RequestGroup(call.request()) : mode_);
+  // The input reads each request's mode when no mode is given for all.
+  const std::string_view named = mode_.empty() ? std::string_view(call.mode) : mode_;
+  const ModeComparison& comparison = releases_.Mode(named);
+  std::string_view mode = comparison.name.empty() ? named : comparison.name;
   if (mode.empty()) mode = kNoMode;
-  const ModeComparison& comparison = releases_.Mode(mode);
   Worker& worker = WorkerOfThisThread();
   // The run summary only feeds the progress line: the comparison counts for itself.
   summary.CountSpell(mode, Outcome::kGrouped, {});
@@ -76,7 +86,7 @@ void CompareOutput::Format(const GroupingCall& call, std::string_view answer,
   if (call.source == nullptr) held.built = call.built;
   held.oldAnswer.assign(answer);
   held.line = call.line;
-  held.mode = mode;
+  held.mode.assign(mode);
   held.comparison = &comparison;
   held.spellId = call.spellId;
   held.episodeIds = call.episodeIds;
@@ -124,18 +134,25 @@ bool CompareOutput::Compare(const Held& held, Worker& worker, std::string& out) 
   if (held.oldAnswer == newAnswer) {
     // Most records come out of a new release as they went in: the same text needs reading
     // once, and only for what the matrix counts (and the rows of --all show).
-    const Answer both(newAnswer, all_ ? items.wanted() : items.matrixWanted());
+    Answer& both = worker.older;
+    both.Read(newAnswer, all_ ? items.wanted() : items.matrixWanted());
     worker.counts.CountRecord(held.mode, false);
-    CountMigration(both, both, held.mode, items, worker);
-    WriteRows(held, both, {}, out);
+    CountUnchanged(both, held.mode, items, worker);
+    if (all_) WriteUnchangedRows(held, both, out);
     return true;
   }
-  const Answer older(held.oldAnswer, items.wanted());
-  const Answer newer(newAnswer, items.wanted());
+  Answer& older = worker.older;
+  Answer& newer = worker.newer;
+  older.Read(held.oldAnswer, items.wanted());
+  newer.Read(newAnswer, items.wanted());
   const std::vector<FieldChange> changes = DiffAnswers(older, newer, items);
   worker.counts.CountRecord(held.mode, !changes.empty());
   CountMigration(older, newer, held.mode, items, worker);
-  WriteRows(held, older, changes, out);
+  if (!changes.empty()) {
+    WriteChangedRows(held, older, changes, out);
+  } else if (all_) {
+    WriteUnchangedRows(held, older, out);
+  }
   return true;
 }
 
@@ -156,20 +173,47 @@ void CompareOutput::CountMigration(const Answer& older, const Answer& newer,
   CountErrors(newer, MigrationCounts::kNew, counts, worker.errorKind);
 }
 
-void CompareOutput::WriteRows(const Held& held, const Answer& older,
-                              const std::vector<FieldChange>& changes, std::string& out) const {
-  const std::string spellId = !held.spellId.empty() ? held.spellId : older.spell().Item("Id");
+void CompareOutput::CountUnchanged(const Answer& both, const std::string& mode,
+                                   const ComparedItems& items, Worker& worker) {
+  MigrationCounts& counts = worker.counts;
+  if (items.matrixOnSpell()) {
+    const std::string_view hrg = MatrixHrg(both, FieldChange::kSpell);
+    counts.CountMove(mode, hrg, hrg);
+  } else {
+    for (std::size_t i = 0; i < both.episodeCount(); ++i) {
+      const std::string_view hrg = MatrixHrg(both, i);
+      counts.CountMove(mode, hrg, hrg);
+    }
+  }
+  CountSameErrors(both.spell(), counts, worker.errorKind);
+  for (std::size_t i = 0; i < both.episodeCount(); ++i) {
+    CountSameErrors(both.episode(i), counts, worker.errorKind);
+  }
+}
+
+std::string CompareOutput::SpellIdOf(const Held& held, const Answer& older) {
+  return !held.spellId.empty() ? held.spellId : older.spell().Item("Id");
+}
+
+void CompareOutput::WriteChangedRows(const Held& held, const Answer& older,
+                                     const std::vector<FieldChange>& changes,
+                                     std::string& out) const {
+  const std::string spellId = SpellIdOf(held, older);
   for (const FieldChange& change : changes) {
     const std::string id = change.episode == FieldChange::kSpell
                                ? ""
                                : EpisodeId(held.episodeIds, older, change.episode);
     AppendCsvRow({held.mode, spellId, id, change.field, change.oldValue, change.newValue}, out);
   }
-  if (!changes.empty() || !all_) return;
+}
+
+void CompareOutput::WriteUnchangedRows(const Held& held, const Answer& both,
+                                       std::string& out) const {
   // An unchanged record shows each episode with its HRG under both releases.
-  for (std::size_t i = 0; i < older.episodeCount(); ++i) {
-    const std::string hrg = older.episode(i).Item("HRG");
-    AppendCsvRow({held.mode, spellId, EpisodeId(held.episodeIds, older, i), "", hrg, hrg}, out);
+  const std::string spellId = SpellIdOf(held, both);
+  for (std::size_t i = 0; i < both.episodeCount(); ++i) {
+    const std::string hrg = both.episode(i).Item("HRG");
+    AppendCsvRow({held.mode, spellId, EpisodeId(held.episodeIds, both, i), "", hrg, hrg}, out);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "answer/Answer.h"
 #include "compare/AnswerDiff.h"
 #include "compare/MigrationCounts.h"
 #include "compare/Releases.h"
@@ -21,8 +22,9 @@ namespace grouper::host {
 
 class CompareOutput : public OutputFormat {
  public:
-  // `mode`: the mode of every record, or "" to read each request's own "Group"; `all`:
-  // whether unchanged records get rows too. REQUIRES: `releases` outlives this object.
+  // `mode`: the mode of every record, or "" for the mode each call names (the input reads
+  // it from each request's "Group"); `all`: whether unchanged records get rows too.
+  // REQUIRES: `releases` outlives this object.
   CompareOutput(const Releases& releases, std::string mode, bool all)
       : releases_(releases), mode_(std::move(mode)), all_(all) {}
 
@@ -60,12 +62,15 @@ class CompareOutput : public OutputFormat {
     std::vector<std::string> episodeIds;
   };
   // What one worker thread keeps: its totals, the records of its batch held back (the first
-  // `heldCount`, the others kept for their buffers) and its buffer for the new answers.
+  // `heldCount`, the others kept for their buffers), its buffer for the new answers and its
+  // readings of both answers, whose buffers serve record after record.
   struct Worker {
     MigrationCounts counts;
     std::vector<Held> held;
     std::size_t heldCount = 0;
     std::vector<char> buffer;
+    Answer older;           // the old answer's reading, or both's when they are the same text
+    Answer newer;           // the new answer's reading when the texts differ
     std::string errorKind;  // room in which the errors' kinds are spelt
   };
 
@@ -77,9 +82,16 @@ class CompareOutput : public OutputFormat {
   // Counts the matrix cells and the errors of one compared record.
   static void CountMigration(const Answer& older, const Answer& newer, const std::string& mode,
                              const ComparedItems& items, Worker& worker);
-  // Appends the rows of one record: its changes, or (with `all_`) one row saying none.
-  void WriteRows(const Held& held, const Answer& older, const std::vector<FieldChange>& changes,
-                 std::string& out) const;
+  // The same for a record whose two answers are the same text, read once into `both`.
+  static void CountUnchanged(const Answer& both, const std::string& mode,
+                             const ComparedItems& items, Worker& worker);
+  // The spell's identifier the rows show: the request's, else the answer's.
+  static std::string SpellIdOf(const Held& held, const Answer& older);
+  // Appends one row per change of one record.
+  void WriteChangedRows(const Held& held, const Answer& older,
+                        const std::vector<FieldChange>& changes, std::string& out) const;
+  // Appends the rows --all gives a record without changes: each episode with its HRG.
+  void WriteUnchangedRows(const Held& held, const Answer& both, std::string& out) const;
 
   const Releases& releases_;
   const std::string mode_;

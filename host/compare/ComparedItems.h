@@ -19,7 +19,8 @@ class ComparedItems {
 
   // Every item name an answer is read for.
   const std::vector<std::string>& wanted() const { return wanted_; }
-  // The item names the migration matrix reads.
+  // The item names the migration matrix reads besides what every reading keeps: none, for
+  // it counts each part's HRG.
   const std::vector<std::string>& matrixWanted() const { return matrixWanted_; }
   const std::vector<std::string>& spellItems() const { return spellItems_; }
   const std::vector<std::string>& episodeItems() const { return episodeItems_; }
@@ -31,7 +32,7 @@ class ComparedItems {
 
  private:
   std::vector<std::string> wanted_;  // "Id" and the compared items
-  std::vector<std::string> matrixWanted_{"HRG"};
+  std::vector<std::string> matrixWanted_;
   std::vector<std::string> spellItems_;    // compared on the spell
   std::vector<std::string> episodeItems_;  // compared on each episode
   bool showsSpell_ = false;

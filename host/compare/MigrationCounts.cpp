@@ -56,6 +56,12 @@ void MigrationCounts::CountError(ReleaseSide side, std::string_view kind) {
   ++Entry(errors_, kind)[side];
 }
 
+void MigrationCounts::CountSameError(std::string_view kind) {
+  std::array<uint64_t, 2>& counts = Entry(errors_, kind);
+  ++counts[kOld];
+  ++counts[kNew];
+}
+
 void MigrationCounts::Merge(const MigrationCounts& other) {
   for (const auto& [mode, totals] : other.modes_) {
     ModeTotals& mine = modes_[mode];

@@ -38,6 +38,8 @@ class MigrationCounts {
   void CountUnreadable() { ++unreadable_; }
   void CountMove(std::string_view mode, std::string_view oldHrg, std::string_view newHrg);
   void CountError(ReleaseSide side, std::string_view kind);
+  // An error of a kind both releases give to the same part.
+  void CountSameError(std::string_view kind);
   void Merge(const MigrationCounts& other);
 
   const std::map<std::string, ModeTotals, std::less<>>& modes() const { return modes_; }

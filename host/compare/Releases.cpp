@@ -1,6 +1,9 @@
 #include "compare/Releases.h"
 
+#include <algorithm>
+#include <exception>
 #include <system_error>
+#include <thread>
 
 #include "answer/Answer.h"
 #include "plugin/HostSetup.h"
@@ -21,6 +24,30 @@ void PrepareRelease(Release& release, const HostOptions& options) {
       release.idleModes[mode.name] = mode.reason.empty() ? "the data did not load" : mode.reason;
     }
   }
+}
+
+// Prepares both releases at once, the new one on a thread of its own: two loaded libraries
+// share no state, and preparing a national data set takes long enough to count twice. A
+// failure of the old release is reported before one of the new.
+void PrepareSideBySide(Release& older, const HostOptions& olderOptions, Release& newer,
+                       const HostOptions& newerOptions) {
+  std::exception_ptr newerFailure;
+  std::thread other([&] {
+    try {
+      PrepareRelease(newer, newerOptions);
+    } catch (...) {
+      newerFailure = std::current_exception();
+    }
+  });
+  std::exception_ptr olderFailure;
+  try {
+    PrepareRelease(older, olderOptions);
+  } catch (...) {
+    olderFailure = std::current_exception();
+  }
+  other.join();
+  if (olderFailure) std::rethrow_exception(olderFailure);
+  if (newerFailure) std::rethrow_exception(newerFailure);
 }
 
 bool SameFile(const std::string& named, const std::filesystem::path& loaded) {
@@ -55,31 +82,28 @@ Releases::Releases(const HostOptions& older, const HostOptions& newer) {
   } else {
     newer_.plugin = LoadPlugin(newer);
   }
-  PrepareRelease(older_, older);
-  PrepareRelease(newer_, newer);
+  PrepareSideBySide(older_, older, newer_, newer);
   for (const ModeSchema& mode : older_.schema.modes()) {
-    modes_.emplace(mode.name, ModeComparison{ComparedItems(&mode),
-                                             NotComparedReason(mode.name, older_, newer_)});
+    modes_.push_back(ModeComparison{mode.name, ComparedItems(&mode),
+                                    NotComparedReason(mode.name, older_, newer_)});
   }
 }
 
 const ModeComparison& Releases::Mode(std::string_view name) const {
   const ModeSchema* mode = older_.schema.FindMode(name);
   if (mode == nullptr) return unknown_;
-  const auto found = modes_.find(mode->name);
-  return found != modes_.end() ? found->second : unknown_;
-}
-
-std::string Releases::ModeName(std::string_view name) const {
-  const ModeSchema* mode = older_.schema.FindMode(name);
-  return mode != nullptr ? mode->name : std::string(name);
+  return modes_[static_cast<std::size_t>(mode - older_.schema.modes().data())];
 }
 
 std::vector<std::string> Releases::Notes() const {
-  std::vector<std::string> notes;
-  for (const auto& entry : modes_) {
-    if (!entry.second.notCompared.empty()) notes.push_back(entry.second.notCompared);
+  std::vector<const ModeComparison*> left;
+  for (const ModeComparison& mode : modes_) {
+    if (!mode.notCompared.empty()) left.push_back(&mode);
   }
+  std::sort(left.begin(), left.end(),
+            [](const ModeComparison* a, const ModeComparison* b) { return a->name < b->name; });
+  std::vector<std::string> notes;
+  for (const ModeComparison* mode : left) notes.push_back(mode->notCompared);
   return notes;
 }
 

@@ -81,25 +81,26 @@ class Scanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scanner> 
   std::vector<Frame> frames_;
 };
 
-// Follows the root object's members until its "Group" is read.
+// Follows the root object's members to its first "Group" and stops at that member's value,
+// as the plug-in reads only the first: a value that is no text names no mode.
 class GroupFinder {
  public:
   explicit GroupFinder(std::string& group) : group_(group) {}
-  bool StartObject() { return Open(); }
-  bool StartArray() { return depth_ > 0 && Open(); }
+  bool StartObject() { return !atGroup_ && Open(); }
+  bool StartArray() { return !atGroup_ && depth_ > 0 && Open(); }
   bool EndObject() { return Close(); }
   bool EndArray() { return Close(); }
   bool Key(std::string_view key) {
-    if (depth_ == 1) atGroup_ = key == names::kGroup;
+    atGroup_ = depth_ == 1 && key == names::kGroup;
     return true;
   }
   bool String(std::string_view text) {
-    if (depth_ != 1 || !atGroup_) return depth_ > 0;
+    if (!atGroup_) return depth_ > 0;
     group_ = text;
     return false;  // found: read no further
   }
-  bool Bool(bool) { return depth_ > 0; }
-  bool Other() { return depth_ > 0; }
+  bool Bool(bool) { return !atGroup_ && depth_ > 0; }
+  bool Other() { return !atGroup_ && depth_ > 0; }
 
  private:
   bool Open() {
@@ -112,7 +113,7 @@ class GroupFinder {
   }
   std::string& group_;
   std::size_t depth_ = 0;
-  bool atGroup_ = false;
+  bool atGroup_ = false;  // the value read next is the root's first "Group"
 };
 
 // RapidJSON's reason in the middle of a sentence: "missing a comma ... at character 17".

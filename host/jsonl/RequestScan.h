@@ -22,8 +22,9 @@ struct RequestScan {
 // (every spell member whose name starts with "Episodes"), as the plug-in reads them.
 RequestScan ScanRequest(std::string_view text);
 
-// The text of the root's "Group" member, read no further than that member; "" when the
-// request has none before a fault, or it is no text.
+// The text of the root's first "Group" member, read no further than that member; "" when
+// the request has none before a fault, or its first is no text (the plug-in reads only the
+// first).
 std::string RequestGroup(std::string_view text);
 
 }  // namespace grouper::host

@@ -87,5 +87,29 @@ TEST(AnswerDiff, TheMatrixCountsTheSpellWhereItShowsItsHrg) {
   EXPECT_FALSE(ComparedItems(&hidden).matrixOnSpell());
 }
 
+// The matrix reads an answer without its rows' items, so it must find the HRG they show.
+TEST(AnswerDiff, TheMatrixCountsTheHrgTheRowsShow) {
+  const struct {
+    const char* name;
+    const char* answer;
+  } cases[] = {
+      {"a text", R"({"HRG":"A","Episodes":[{"HRG":"B"}]})"},
+      {"a list", R"({"HRG":["A","C"],"Episodes":[{"HRG":[]}]})"},
+      {"the first of two", R"({"HRG":"A","HRG":"X","Episodes":[{"HRG":["B"],"HRG":"Y"}]})"},
+      {"a first that is no text", R"({"HRG":1,"HRG":"A","Episodes":[{"HRG":{"x":"y"}}]})"},
+      {"with escapes", R"({"HRG":"AB","Episodes":[{"HRG":[""B""]}]})"},
+      {"none", R"({"Episodes":[{}]})"},
+  };
+  const ModeSchema mode = Mode(false);
+  const ComparedItems items(&mode);
+  for (const auto& test : cases) {
+    const Answer rows(test.answer, items.wanted());
+    const Answer matrix(test.answer, items.matrixWanted());
+    EXPECT_EQ(MatrixHrg(matrix, FieldChange::kSpell), rows.spell().Item("HRG")) << test.name;
+    EXPECT_EQ(MatrixHrg(matrix, 0), rows.episode(0).Item("HRG")) << test.name;
+    EXPECT_EQ(MatrixHrg(matrix, 1), rows.episode(1).Item("HRG")) << test.name;
+  }
+}
+
 }  // namespace
 }  // namespace grouper::host

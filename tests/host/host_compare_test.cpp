@@ -263,8 +263,21 @@ TEST(HostCompare, RefusesWhatItCannotCompare) {
        "NCC, PCC, NRD)\n"},
       {{"compare", "--data", SampleData(), "--data", "/nonexistent/k7091", Nrd(), "--mode", "NRD"},
        "grouper: the reference data folder /nonexistent/k7091 does not exist\n"},
+      // Both are prepared at once; the old release's failure is the one named.
+      {{"compare", "--data", "/nonexistent/old", "--data", "/nonexistent/new", Nrd(), "--mode",
+        "NRD"},
+       "grouper: the reference data folder /nonexistent/old does not exist\n"},
       {{"compare", "--data", SampleData(), "--data", SampleData(), "/nonexistent/in.csv"},
-       "grouper: the input file /nonexistent/in.csv cannot be read\n"},
+       "grouper: the input file /nonexistent/in.csv does not exist\n"},
+      {{"compare", "--data", SampleData(), "--data", SampleData(), ExamplesFolder()},
+       "grouper: the input " + ExamplesFolder() + " is a folder, not a file\n"},
+      {{"compare", "--data", SampleData(), "--data", SampleData(), Nrd(), "--mode", "XYZ"},
+       "grouper: the plug-in has no mode \"XYZ\"; its modes are APC, NAC, EM, ACC, NCC, PCC, "
+       "NRD\n"},
+      {{"compare", "--data", SampleData(), "--data", SampleData(), ExamplesFolder() + "/nrd.jsonl",
+        "--mode", "XYZ"},
+       "grouper: the plug-in has no mode \"XYZ\"; its modes are APC, NAC, EM, ACC, NCC, PCC, "
+       "NRD\n"},
   };
   for (const auto& test : cases) {
     const HostRun run = RunHost(test.arguments);
@@ -272,6 +285,49 @@ TEST(HostCompare, RefusesWhatItCannotCompare) {
     EXPECT_EQ(run.err, test.message);
     EXPECT_EQ(run.out, "");
   }
+}
+
+// The input is told and read as group reads it: the mode named in any case, JSON Lines
+// after a byte order mark in a file whose name does not tell.
+TEST(HostCompare, ReadsItsInputAsGroupDoes) {
+  const FixtureData changed(ChangedRenalRelease());
+  ScratchFolder scratch;
+  const std::string renal = ReadFile(ExamplesFolder() + "/nrd.jsonl");
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"the mode in another case", {ExamplesFolder() + "/nrd.jsonl", "--mode", "nrd"}},
+      {"a byte order mark", {scratch.Write("renal", "\xEF\xBB\xBF" + renal)}},
+  };
+  const auto compare = [&](const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"compare", "--data",         SampleData(),
+                                    "--data",  changed.folder(), "-q"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunHost(all);
+  };
+  const HostRun expected = compare({ExamplesFolder() + "/nrd.jsonl", "--mode", "NRD"});
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  ASSERT_EQ(expected.OutLines().size(), 6u) << expected.out;
+  for (const auto& test : cases) {
+    const HostRun run = compare(test.arguments);
+    EXPECT_EQ(run.status, 0) << test.name << ": " << run.err;
+    EXPECT_EQ(run.out, expected.out) << test.name;
+  }
+}
+
+// The plug-in reads a request's first "Group" only: when that is no text, the request names
+// no mode, whatever a later one says.
+TEST(HostCompare, ARequestWhoseFirstGroupIsNoTextCountsUnderNoMode) {
+  ScratchFolder scratch;
+  const std::string line = SplitLines(ReadFile(ExamplesFolder() + "/nrd.jsonl"))[0];
+  ASSERT_EQ(line.rfind("{\"Group\":\"NRD\",", 0), 0u) << line;
+  const std::string input =
+      scratch.Write("first.jsonl", "{\"Group\":5," + line.substr(1) + "\n" + line + "\n");
+  const HostRun run = RunHost({"compare", "--data", SampleData(), "--data", SampleData(), input});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("  (no mode): 1 records, 0 changed"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("  NRD: 1 records, 0 changed"), std::string::npos) << run.err;
 }
 
 TEST(HostCompare, AnEmptyDataFolderGroupsNoModeAndStopsTheRun) {
