@@ -47,7 +47,7 @@ std::string NoHeaderSentence(const CsvLayout::Row& first, const ModeSchema& mode
 }  // namespace
 
 CsvInput::CsvInput(std::istream& in, char delimiter, std::string mode)
-    : in_(in), delimiter_(delimiter), reader_(in, delimiter), mode_(std::move(mode)) {}
+    : delimiter_(delimiter), reader_(in, delimiter), mode_(std::move(mode)) {}
 
 std::unique_ptr<CsvInput> CsvInput::Open(std::istream& in, const Schema& schema,
                                          const ModeSchema& mode, const CsvSettings& settings,

@@ -60,9 +60,8 @@ class CsvInput : public InputFormat {
   // Starts Next on `block_`, the block the blocks gave last.
   void StartBlock();
 
-  std::istream& in_;     // not owned
   const char delimiter_;
-  CsvReader reader_;     // the header's reader
+  CsvReader reader_;  // the header's reader
   CsvLayout layout_;
   const std::string mode_;  // the mode of every request
   std::string warning_;
