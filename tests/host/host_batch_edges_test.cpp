@@ -187,6 +187,47 @@ TEST(HostInputEdges, UTF8AcrossTheReadersChunksIsKept) {
   EXPECT_NE(run.out.find("x\xC3\xA9NRD01"), std::string::npos);
 }
 
+// A CSV extract of several blocks: identifiers with quoted line breaks now and then, CRLF
+// rows among LF ones, and a malformed row now and then, whose fault names its line, on any
+// number of threads.
+TEST(HostInputEdges, ACsvErrorRowNamesItsLineAfterQuotedLineBreaks) {
+  std::string csv = "SpellId,Id,RenalMod,RenalSite,RenalAccess,HCV,HBV,HIV,Age\n";
+  uint64_t line = 2;
+  std::vector<uint64_t> faultLines;
+  for (int n = 0; csv.size() < 300 * 1024; ++n) {
+    const std::string spell = "NRD" + std::to_string(n);
+    if (n % 97 == 0) {
+      faultLines.push_back(line);
+      csv += spell + ",1,H\"D,HOSP,AVF,NEG,NEG,NEG,64\n";
+    } else if (n % 13 == 0) {
+      csv += spell + ",\"1\n\r\n2\",HD,HOSP,AVF,NEG,NEG,NEG,64\r\n";
+      line += 2;
+    } else {
+      csv += spell + ",1,HD,HOSP,AVF,NEG,NEG,NEG,64\n";
+    }
+    ++line;
+  }
+  const std::vector<std::string> grouping = {"group", "-q", "--mode", "NRD", "--format", "csv"};
+  std::string one;
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    std::vector<std::string> arguments = grouping;
+    arguments.insert(arguments.end(), {"--threads", threads});
+    const HostRun run = RunHost(arguments, csv);
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::size_t at = 0;
+    for (const uint64_t faultLine : faultLines) {
+      const std::string fault = "line " + std::to_string(faultLine) +
+                                ": a quotation mark stands inside a field that does not start";
+      at = run.out.find(fault, at);
+      ASSERT_NE(at, std::string::npos) << fault;
+    }
+    EXPECT_EQ(run.out.find("line ", at + 1), std::string::npos) << "a fault more than there are";
+    if (one.empty()) one = run.out;
+    EXPECT_EQ(run.out, one);
+  }
+}
+
 struct SlowRun {
   bool answeredEarly = false;  // `early` came out while the input was still open
   std::string out;             // the whole output
