@@ -1,8 +1,6 @@
 #include "csv/CsvBlocks.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 #include "csv/CsvReader.h"
 
@@ -56,26 +54,22 @@ std::size_t CsvBlocks::RowStartBefore(std::size_t target) const {
 
 std::optional<std::size_t> CsvBlocks::FindCut(std::size_t from, std::size_t target) const {
   CsvReader rows(std::string_view(pending_).substr(from), delimiter_, 1, 0);
+  // Without a spell identifier column every row is a spell of its own.
+  const std::size_t column = spellIdColumn_.value_or(columns_);
   std::string text;
-  std::vector<std::size_t> ends;
+  std::size_t fields = 0;
   std::string problem;
   std::optional<std::size_t> cut;
   bool first = true;
   std::string spell;  // the spell identifier of the row before, "" for a row alone
   std::size_t rowEnd = from;
   for (;;) {
-    text.clear();
-    ends.clear();
-    const CsvReader::Status status = rows.NextInto(text, ends, problem);
+    const CsvReader::Status status = rows.NextField(column, text, fields, problem);
     // A row that reaches the end of the bytes may go on in those to come.
     if (rows.SawEnd() || status == CsvReader::Status::kEnd) return cut;
     // A row joins the spell before only when both are whole rows of one spell identifier.
     std::string_view id;
-    if (status == CsvReader::Status::kRecord && ends.size() == columns_ && spellIdColumn_) {
-      const std::size_t column = *spellIdColumn_;
-      const std::size_t begin = column == 0 ? 0 : ends[column - 1];
-      id = std::string_view(text).substr(begin, ends[column] - begin);
-    }
+    if (status == CsvReader::Status::kRecord && fields == columns_) id = text;
     if (!first && (id.empty() || id != spell)) {
       cut = rowEnd;
       if (rowEnd >= target) return cut;
@@ -100,15 +94,25 @@ bool CsvBlocks::Next(InputBlock& block) {
       cut = full ? FindCut(RowStartBefore(kBlockSize), kBlockSize) : FindCut(0, pending_.size());
     }
     if (cut) {
-      block.bytes.assign(pending_, 0, *cut);
       block.line = line_;
       block.offset = offset_;
       line_ += CsvLineBreaks(std::string_view(pending_).substr(0, *cut));
       offset_ += *cut;
-      pending_.erase(0, *cut);
+      if (*cut == pending_.size()) {
+        block.bytes.swap(pending_);  // all of it, as at the end of the input
+        pending_.clear();
+      } else {
+        block.bytes.assign(pending_, 0, *cut);
+        pending_.erase(0, *cut);
+      }
       return true;
     }
+    // No spell ends in the bytes there are: wait for more, and take what is at hand up to
+    // twice as many, so that a spell (or a quotation mark never closed) of any length is
+    // read through a number of times that grows with the log of its length only.
+    const std::size_t goal = 2 * pending_.size();
     Read();
+    while (!ended_ && pending_.size() < goal && in_.in_avail() > 0) Read();
   }
 }
 

@@ -50,6 +50,32 @@ class FieldsInText {
   std::size_t firstEnd_;  // where in `ends_` the record's fields start
 };
 
+// Where NextField puts them: the text of one field only, the others counted.
+class OneField {
+ public:
+  OneField(std::size_t wanted, std::string& text) : wanted_(wanted), text_(text) { text_.clear(); }
+  bool AtFieldStart() const { return !started_; }
+  std::size_t count() const { return count_; }  // fields ended so far
+  void Push(char c) {
+    started_ = true;
+    if (count_ == wanted_) text_.push_back(c);
+  }
+  void Append(const char* bytes, std::size_t count) {
+    started_ = true;
+    if (count_ == wanted_) text_.append(bytes, count);
+  }
+  void EndField() {
+    ++count_;
+    started_ = false;
+  }
+
+ private:
+  const std::size_t wanted_;
+  std::string& text_;
+  std::size_t count_ = 0;
+  bool started_ = false;  // the field being read has a byte
+};
+
 }  // namespace
 
 CsvReader::CsvReader(std::istream& in, char delimiter)
@@ -132,6 +158,14 @@ CsvReader::Status CsvReader::NextInto(std::string& text, std::vector<std::size_t
                                       std::string& problem) {
   FieldsInText sink(text, ends);
   return Read(sink, problem);
+}
+
+CsvReader::Status CsvReader::NextField(std::size_t wanted, std::string& text, std::size_t& count,
+                                       std::string& problem) {
+  OneField sink(wanted, text);
+  const Status status = Read(sink, problem);
+  count = sink.count();
+  return status;
 }
 
 template <class Sink>

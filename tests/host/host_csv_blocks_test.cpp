@@ -171,6 +171,16 @@ TEST(CsvBlocks, CutQuotedRowsWhereverTheyEnd) {
   EXPECT_EQ(ReadInBlocks(csv, {4093, 0}), expected);
 }
 
+// A quotation mark never closed makes the rest of the input one malformed row, however
+// many blocks it spans.
+TEST(CsvBlocks, ReadAQuotationMarkNeverClosedToTheEnd) {
+  const std::string csv = FillTo("SpellId,Id,Age\nS1,\"E1,1\n", 10 * kEdge, "\n");
+  const std::vector<std::string> expected = ReadRowByRow(csv, 3);
+  ASSERT_EQ(expected.size(), 1u);
+  EXPECT_EQ(ReadInBlocks(csv, {}), expected);
+  EXPECT_EQ(ReadInBlocks(csv, {8191, 0}), expected);
+}
+
 TEST(CsvBlocks, CountLineBreaksAsTheReaderDoes) {
   const struct {
     std::string bytes;
