@@ -47,7 +47,7 @@ std::string NoHeaderSentence(const CsvLayout::Row& first, const ModeSchema& mode
 }  // namespace
 
 CsvInput::CsvInput(std::istream& in, char delimiter, std::string mode)
-    : reader_(in, delimiter), mode_(std::move(mode)) {}
+    : delimiter_(delimiter), reader_(in, delimiter), mode_(std::move(mode)) {}
 
 std::unique_ptr<CsvInput> CsvInput::Open(std::istream& in, const Schema& schema,
                                          const ModeSchema& mode, const CsvSettings& settings,
@@ -82,87 +82,58 @@ std::unique_ptr<CsvInput> CsvInput::Open(std::istream& in, const Schema& schema,
                       " not grouped (a misspelt name, or a field of another mode?)";
   }
   input->layout_ = std::move(*layout);
+  const uint64_t line = input->reader_.nextLine();
+  const uint64_t offset = input->reader_.bytesRead();
+  const std::string_view buffered = input->reader_.TakeBuffered();
+  input->blocks_.emplace(*in.rdbuf(), settings.delimiter, input->layout_.columnCount(),
+                         input->layout_.spellIdColumn(), buffered, line, offset);
   return input;
 }
 
-bool CsvInput::TakeRow(Row& row, std::string& store, std::vector<std::size_t>& ends) {
-  if (hasAhead_) {
-    hasAhead_ = false;
-    row = std::move(ahead_.row);
-    const std::size_t base = store.size();
-    store += ahead_.text;
-    for (std::size_t end : ahead_.ends) ends.push_back(base + end);
-    return true;
-  }
-  row.fault.clear();
-  const std::size_t textFrom = store.size();
-  const std::size_t endsFrom = ends.size();
-  std::string problem;
-  const CsvReader::Status status = reader_.NextInto(store, ends, problem);
-  if (status == CsvReader::Status::kEnd) return false;
-  row.line = reader_.line();
-  row.endOffset = reader_.bytesRead();
-  if (status == CsvReader::Status::kMalformed) {
-    row.fault = problem;
-  } else if (ends.size() - endsFrom != layout_.columnCount()) {
-    row.fault = "the row has " + std::to_string(ends.size() - endsFrom) +
-                " fields but the header has " + std::to_string(layout_.columnCount());
-  }
-  if (!row.fault.empty()) {
-    store.resize(textFrom);
-    ends.resize(endsFrom);
-  }
-  return true;
-}
-
-void CsvInput::PutBack(Row& row, std::string& store, std::vector<std::size_t>& ends,
-                       std::size_t textFrom, std::size_t endsFrom) {
-  ahead_.row = std::move(row);
-  ahead_.text.assign(store, textFrom);
-  ahead_.ends.clear();
-  for (std::size_t i = endsFrom; i < ends.size(); ++i) ahead_.ends.push_back(ends[i] - textFrom);
-  store.resize(textFrom);
-  ends.resize(endsFrom);
-  hasAhead_ = true;
-}
-
-std::string_view CsvInput::SpellIdOf(const InputRecord& record, const std::string& store,
-                                     std::size_t endsFrom) const {
-  const std::optional<std::size_t> column = layout_.spellIdColumn();
-  if (!column) return {};
-  const std::size_t cell = endsFrom + *column;
-  const std::size_t begin = cell == 0 ? record.textAt : record.cellEnds[cell - 1];
-  return std::string_view(store).substr(begin, record.cellEnds[cell] - begin);
+void CsvInput::StartBlock() {
+  blockSpells_.reset();
+  blockReader_.emplace(block_.bytes, delimiter_, block_.line, block_.offset);
+  blockSpells_.emplace(*blockReader_, layout_.columnCount(), layout_.spellIdColumn());
+  consumed_ = 0;
 }
 
 bool CsvInput::Next(InputRecord& record, std::string& store) {
-  record.store = &store;
-  record.textAt = store.size();
-  record.textLength = 0;
-  record.cellEnds.clear();
-  record.fault.clear();
-  Row row;
-  if (!TakeRow(row, store, record.cellEnds)) return false;
-  record.line = row.line;
-  record.endOffset = row.endOffset;
-  if (!row.fault.empty()) {
-    record.fault = std::move(row.fault);
-    return true;
-  }
-  spell_ = SpellIdOf(record, store, 0);
-  // A row without spell identifier is a spell of its own.
-  while (!spell_.empty()) {
-    const std::size_t textFrom = store.size();
-    const std::size_t endsFrom = record.cellEnds.size();
-    if (!TakeRow(row, store, record.cellEnds)) break;
-    if (!row.fault.empty() || SpellIdOf(record, store, endsFrom) != spell_) {
-      PutBack(row, store, record.cellEnds, textFrom, endsFrom);
-      break;
+  for (;;) {
+    if (blockSpells_ && blockSpells_->Next(record, store)) {
+      consumed_ = static_cast<std::size_t>(record.endOffset - block_.offset);
+      return true;
     }
-    record.endOffset = row.endOffset;
+    blockSpells_.reset();
+    blockReader_.reset();
+    if (!blocks_->Next(block_)) return false;
+    StartBlock();
   }
-  record.textLength = store.size() - record.textAt;
-  return true;
+}
+
+bool CsvInput::WaitsForInput() const {
+  return !(blockSpells_ && consumed_ < block_.bytes.size()) && blocks_->WaitsForInput();
+}
+
+bool CsvInput::NextBlock(InputBlock& block) {
+  if (blockSpells_) {
+    // The rows of the block that Next has not given yet come first.
+    blockSpells_.reset();
+    blockReader_.reset();
+    if (consumed_ < block_.bytes.size()) blocks_->PutBack(block_, consumed_);
+  }
+  return blocks_->Next(block);
+}
+
+void CsvInput::RecordsOf(const InputBlock& block, std::vector<InputRecord>& records,
+                         std::size_t& count, std::string& store) const {
+  CsvReader reader(block.bytes, delimiter_, block.line, block.offset);
+  CsvSpells spells(reader, layout_.columnCount(), layout_.spellIdColumn());
+  count = 0;
+  for (;;) {
+    if (count == records.size()) records.emplace_back();
+    if (!spells.Next(records[count], store)) return;
+    ++count;
+  }
 }
 
 std::vector<std::string_view> CsvInput::CellsOf(const InputRecord& record) const {

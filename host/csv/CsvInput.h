@@ -7,10 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "csv/CsvBlocks.h"
 #include "csv/CsvLayout.h"
 #include "csv/CsvReader.h"
 #include "csv/CsvSettings.h"
+#include "csv/CsvSpells.h"
 #include "plugin/Schema.h"
 #include "run/InputFormat.h"
 
@@ -34,6 +37,12 @@ class CsvInput : public InputFormat {
   // Writes the spell's rows as a request of the chosen mode. REQUIRES: the store that
   // Next filled still holds the record.
   bool Build(const InputRecord& record, GroupingCall& call, std::string& fault) const override;
+  bool WaitsForInput() const override;
+  // Blocks of whole spells, the rows after those Next read.
+  bool ReadsBlocks() const override { return true; }
+  bool NextBlock(InputBlock& block) override;
+  void RecordsOf(const InputBlock& block, std::vector<InputRecord>& records, std::size_t& count,
+                 std::string& store) const override;
   std::string_view mode() const override { return mode_; }
 
   // How many rows a record that Next read holds.
@@ -45,41 +54,24 @@ class CsvInput : public InputFormat {
   const std::string& warning() const { return warning_; }
 
  private:
-  // Where a row ended and what was wrong with it.
-  struct Row {
-    uint64_t line = 0;
-    uint64_t endOffset = 0;
-    std::string fault;
-  };
-  // The row read ahead, that ended the previous spell: its cells, where each ends in
-  // `text`, and its fault.
-  struct Ahead {
-    Row row;
-    std::string text;
-    std::vector<std::size_t> ends;
-  };
-
   CsvInput(std::istream& in, char delimiter, std::string mode);
-  // Takes the row read ahead, or reads one: its cells go onto the end of `store`, where
-  // each ends onto `ends`, and nothing of a row with a fault. False at the end of the input.
-  bool TakeRow(Row& row, std::string& store, std::vector<std::size_t>& ends);
-  // Moves `row`, whose cells are what `store` and `ends` hold from `textFrom` and
-  // `endsFrom` on, back for the next spell.
-  void PutBack(Row& row, std::string& store, std::vector<std::size_t>& ends, std::size_t textFrom,
-               std::size_t endsFrom);
   // The cells of the rows of `record`, row after row: views of its store.
   std::vector<std::string_view> CellsOf(const InputRecord& record) const;
-  // The spell identifier of the row whose cells' ends start at `endsFrom` in `record`.
-  std::string_view SpellIdOf(const InputRecord& record, const std::string& store,
-                             std::size_t endsFrom) const;
+  // Starts Next on `block_`, the block the blocks gave last.
+  void StartBlock();
 
-  CsvReader reader_;
+  const char delimiter_;
+  CsvReader reader_;  // the header's reader
   CsvLayout layout_;
   const std::string mode_;  // the mode of every request
-  Ahead ahead_;             // the row that ended the previous spell, when `hasAhead_`
-  bool hasAhead_ = false;
-  std::string spell_;  // the spell identifier of the spell being read
   std::string warning_;
+  std::optional<CsvBlocks> blocks_;  // the rows after the header, once it is read
+  // Next reads the records of `block_` through these, when they are there; `consumed_`
+  // of its bytes end its records that Next gave.
+  InputBlock block_;
+  std::optional<CsvReader> blockReader_;
+  std::optional<CsvSpells> blockSpells_;
+  std::size_t consumed_ = 0;
 };
 
 }  // namespace grouper::host

@@ -50,30 +50,74 @@ class FieldsInText {
   std::size_t firstEnd_;  // where in `ends_` the record's fields start
 };
 
+// Where NextField puts them: the text of one field only, the others counted.
+class OneField {
+ public:
+  OneField(std::size_t wanted, std::string& text) : wanted_(wanted), text_(text) { text_.clear(); }
+  bool AtFieldStart() const { return !started_; }
+  std::size_t count() const { return count_; }  // fields ended so far
+  void Push(char c) {
+    started_ = true;
+    if (count_ == wanted_) text_.push_back(c);
+  }
+  void Append(const char* bytes, std::size_t count) {
+    started_ = true;
+    if (count_ == wanted_) text_.append(bytes, count);
+  }
+  void EndField() {
+    ++count_;
+    started_ = false;
+  }
+
+ private:
+  const std::size_t wanted_;
+  std::string& text_;
+  std::size_t count_ = 0;
+  bool started_ = false;  // the field being read has a byte
+};
+
 }  // namespace
 
 CsvReader::CsvReader(std::istream& in, char delimiter)
     : in_(in.rdbuf()),
       delimiter_(static_cast<unsigned char>(delimiter)),
       buffer_(kBufferSize),
+      base_(buffer_.data()),
       next_(buffer_.data()),
       end_(buffer_.data()) {
   // Before the buffer takes any byte, so that the mark is read from the input itself.
   taken_ = SkipByteOrderMark(*in_);
 }
 
+CsvReader::CsvReader(std::string_view bytes, char delimiter, uint64_t firstLine, uint64_t offset)
+    : in_(nullptr),
+      delimiter_(static_cast<unsigned char>(delimiter)),
+      base_(bytes.data()),
+      next_(bytes.data()),
+      end_(bytes.data() + bytes.size()),
+      taken_(offset),
+      line_(firstLine) {}
+
 bool CsvReader::Refill() {
-  taken_ += static_cast<uint64_t>(end_ - buffer_.data());
-  next_ = end_ = buffer_.data();
+  if (in_ == nullptr) {
+    sawEnd_ = true;
+    return false;
+  }
+  taken_ += static_cast<uint64_t>(end_ - base_);
+  base_ = next_ = end_ = buffer_.data();
   std::streamsize available = in_->in_avail();
   if (available <= 0) {
-    if (in_->sgetc() == kEof) return false;
+    if (in_->sgetc() == kEof) {
+      sawEnd_ = true;
+      return false;
+    }
     available = std::max<std::streamsize>(in_->in_avail(), 1);
   }
   const std::streamsize count =
       in_->sgetn(buffer_.data(), std::min(available, static_cast<std::streamsize>(buffer_.size())));
   end_ = buffer_.data() + std::max<std::streamsize>(count, 0);
-  return end_ != next_;
+  sawEnd_ = end_ == next_;
+  return !sawEnd_;
 }
 
 int CsvReader::Get() {
@@ -114,6 +158,14 @@ CsvReader::Status CsvReader::NextInto(std::string& text, std::vector<std::size_t
                                       std::string& problem) {
   FieldsInText sink(text, ends);
   return Read(sink, problem);
+}
+
+CsvReader::Status CsvReader::NextField(std::size_t wanted, std::string& text, std::size_t& count,
+                                       std::string& problem) {
+  OneField sink(wanted, text);
+  const Status status = Read(sink, problem);
+  count = sink.count();
+  return status;
 }
 
 template <class Sink>

@@ -5,6 +5,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "answer/AnswerNames.h"
@@ -110,6 +111,23 @@ std::string WithGroup(std::string_view text, const std::string& mode) {
 
 }  // namespace
 
+// A pipe gives what its writer has written so far: the lines there are grouped without
+// waiting for a whole chunk, or a run fed slowly (`tail -f`) would show nothing.
+std::streamsize JsonLinesInput::ReadAvailable() {
+  std::streambuf& in = *in_.rdbuf();
+  std::streamsize available = in.in_avail();
+  if (available <= 0) {
+    if (std::char_traits<char>::eq_int_type(in.sgetc(), std::char_traits<char>::eof())) return 0;
+    available = std::max<std::streamsize>(in.in_avail(), 1);
+  }
+  return in.sgetn(chunk_.data(),
+                  std::min(available, static_cast<std::streamsize>(chunk_.size())));
+}
+
+bool JsonLinesInput::WaitsForInput() const {
+  return next_ == end_ && in_.rdbuf()->in_avail() <= 0;
+}
+
 bool JsonLinesInput::ReadLine(std::string& store) {
   // Lines are cut out of large chunks: reading runs on one thread for all the workers.
   constexpr std::size_t kChunkSize = 256 * 1024;
@@ -117,8 +135,7 @@ bool JsonLinesInput::ReadLine(std::string& store) {
   bool any = false;
   for (;;) {
     if (next_ == end_) {
-      const std::streamsize got =
-          in_.rdbuf()->sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+      const std::streamsize got = ReadAvailable();
       if (got <= 0) return any;
       next_ = 0;
       end_ = static_cast<std::size_t>(got);

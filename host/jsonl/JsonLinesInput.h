@@ -28,6 +28,7 @@ class JsonLinesInput : public InputFormat {
 
   // Blank lines are skipped; a CR before the line feed is dropped.
   bool Next(InputRecord& record, std::string& store) override;
+  bool WaitsForInput() const override;
   // Accepts a line that is a JSON object with a "Group" (or any object when a mode is
   // set) and reads the identifiers of its spell and episodes. Without a mode and without
   // identifiers to read, the line goes to the plug-in unread: the plug-in's own answer to
@@ -41,6 +42,9 @@ class JsonLinesInput : public InputFormat {
   bool Scan(const InputRecord& record, GroupingCall& call, std::string& fault) const;
   // Appends the next line, without its line feed, to `store`; false at the end.
   bool ReadLine(std::string& store);
+  // Reads into chunk_ what the input has at hand, waiting only when it has nothing yet;
+  // 0 at its end.
+  std::streamsize ReadAvailable();
 
   std::istream& in_;        // not owned
   const std::string mode_;  // the mode that replaces every "Group"; "" for none

@@ -26,6 +26,9 @@ constexpr std::string_view kNoRequestAnswer = "{}";
 }  // namespace
 
 struct BatchRunner::Batch {
+  // The bytes the worker cuts into the records, when the input is read in blocks.
+  InputBlock block;
+  bool fromBlock = false;
   std::vector<InputRecord> inputs;  // the first `count` are this batch's records
   std::size_t count = 0;
   std::string store;   // the text of the records, side by side
@@ -45,6 +48,7 @@ struct BatchRunner::Pipeline {
   std::deque<std::unique_ptr<Batch>> inFlight;  // not yet written, in input order
   std::vector<std::unique_ptr<Batch>> spare;    // written, to be filled again
   bool inputEnded = false;
+  std::exception_ptr cutFailure;  // why a worker could not cut a block into records
 };
 
 void BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer,
@@ -72,6 +76,16 @@ void BatchRunner::Group(const InputRecord& record, std::vector<char>& buffer,
   }
 }
 
+void BatchRunner::CutBlock(Pipeline& pipeline, Batch& batch) const {
+  try {
+    input_.RecordsOf(batch.block, batch.inputs, batch.count, batch.store);
+  } catch (...) {
+    batch.count = 0;
+    std::lock_guard<std::mutex> lock(pipeline.mutex);
+    if (!pipeline.cutFailure) pipeline.cutFailure = std::current_exception();
+  }
+}
+
 void BatchRunner::Work(Pipeline& pipeline) const {
   std::vector<char> buffer;
   const std::unique_ptr<FormatScratch> scratch = output_.NewScratch();
@@ -85,6 +99,7 @@ void BatchRunner::Work(Pipeline& pipeline) const {
       batch = pipeline.waiting.front();
       pipeline.waiting.pop_front();
     }
+    if (batch->fromBlock) CutBlock(pipeline, *batch);
     for (std::size_t i = 0; i < batch->count; ++i) {
       Group(batch->inputs[i], buffer, *scratch, batch->output, batch->summary);
     }
@@ -98,22 +113,35 @@ void BatchRunner::Work(Pipeline& pipeline) const {
 }
 
 void BatchRunner::Write(Pipeline& pipeline, RunSummary& summary, ProgressMeter* progress) const {
+  bool unflushed = false;  // output written since the last flush
   for (;;) {
     std::unique_ptr<Batch> batch;
     {
       std::unique_lock<std::mutex> lock(pipeline.mutex);
-      pipeline.batchDone.wait(lock, [&] {
+      const auto ready = [&] {
         return (!pipeline.inFlight.empty() && pipeline.inFlight.front()->done) ||
                (pipeline.inFlight.empty() && pipeline.inputEnded);
-      });
+      };
+      if (!ready() && unflushed) {
+        // What is written goes out before the writer waits, so that a run fed slowly
+        // shows each answer as it comes.
+        lock.unlock();
+        out_.flush();
+        unflushed = false;
+        lock.lock();
+      }
+      pipeline.batchDone.wait(lock, ready);
       if (pipeline.inFlight.empty()) return;
       batch = std::move(pipeline.inFlight.front());
       pipeline.inFlight.pop_front();
     }
     out_.write(batch->output.data(), static_cast<std::streamsize>(batch->output.size()));
+    unflushed = true;
     summary.Merge(batch->summary);
     if (progress != nullptr) {
-      progress->Update(summary.spells().total(), batch->inputs[batch->count - 1].endOffset);
+      progress->Update(summary.spells().total(),
+                       batch->fromBlock ? batch->block.offset + batch->block.bytes.size()
+                                        : batch->inputs[batch->count - 1].endOffset);
     }
     batch->output.clear();
     batch->summary.Clear();
@@ -140,8 +168,24 @@ void BatchRunner::Skip() {
   }
 }
 
+bool BatchRunner::ReadBlock(Batch& batch) {
+  if (stopped_ != nullptr && stopped_()) {
+    stoppedEarly_ = true;
+    return false;
+  }
+  if (!input_.NextBlock(batch.block)) return false;
+  // A block read while the stop came may have been cut short by it: it is left for the
+  // run that resumes.
+  if (stopped_ != nullptr && stopped_()) {
+    stoppedEarly_ = true;
+    return false;
+  }
+  return true;
+}
+
 void BatchRunner::Read(Pipeline& pipeline, std::size_t maxInFlight) {
   Skip();
+  const bool blocks = input_.ReadsBlocks();
   while (!stoppedEarly_) {
     std::unique_ptr<Batch> batch;
     {
@@ -156,7 +200,9 @@ void BatchRunner::Read(Pipeline& pipeline, std::size_t maxInFlight) {
     if (batch == nullptr) batch = std::make_unique<Batch>();
     batch->count = 0;
     batch->store.clear();
-    while (batch->count < kBatchSize) {
+    batch->fromBlock = blocks;
+    if (blocks && !ReadBlock(*batch)) return;
+    while (!blocks && batch->count < kBatchSize) {
       if (stopped_ != nullptr && stopped_()) {
         stoppedEarly_ = true;
         break;
@@ -170,8 +216,10 @@ void BatchRunner::Read(Pipeline& pipeline, std::size_t maxInFlight) {
         break;
       }
       ++batch->count;
+      // What was read is grouped now rather than after a wait for the rest of the batch.
+      if (input_.WaitsForInput()) break;
     }
-    if (batch->count == 0) return;
+    if (!blocks && batch->count == 0) return;
     {
       std::lock_guard<std::mutex> lock(pipeline.mutex);
       pipeline.waiting.push_back(batch.get());
@@ -216,6 +264,7 @@ RunSummary BatchRunner::Run(unsigned threads, ProgressMeter* progress) {
     stoppedEarly_ = true;
     failure = nullptr;
   }
+  if (!failure) failure = pipeline.cutFailure;
   if (failure) std::rethrow_exception(failure);
   return summary;
 }

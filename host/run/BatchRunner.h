@@ -46,9 +46,13 @@ class BatchRunner {
   // order and stops at the end of the input; each worker groups whole batches; the writer
   // writes them in input order and adds their counts to `summary`.
   void Read(Pipeline& pipeline, std::size_t maxInFlight);
+  // Reads the next block of the input into `batch`; false at the end or at a stop.
+  bool ReadBlock(Batch& batch);
   // Reads and drops the records to skip.
   void Skip();
   void Work(Pipeline& pipeline) const;
+  // Cuts the block of `batch` into its records, on the worker that groups them.
+  void CutBlock(Pipeline& pipeline, Batch& batch) const;
   void Write(Pipeline& pipeline, RunSummary& summary, ProgressMeter* progress) const;
   // Lets the workers and the writer finish once what was read is done.
   static void EndInput(Pipeline& pipeline);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/Records.h"
 #include "run/RunSummary.h"
@@ -21,6 +22,25 @@ class InputFormat {
   // that reads text keeps it in `store`, after what is there already, so that the records
   // of one batch lie side by side. Called from one thread only.
   virtual bool Next(InputRecord& record, std::string& store) = 0;
+
+  // Whether reading the next record would wait for the input to give more bytes (a pipe
+  // fed slowly): the run then groups what it has read instead of waiting for a whole
+  // batch. Called from the thread that calls Next.
+  virtual bool WaitsForInput() const { return false; }
+
+  // Whether the input is read in blocks, which the workers cut into records (NextBlock,
+  // RecordsOf) so that the one reading thread only finds where records end.
+  virtual bool ReadsBlocks() const { return false; }
+  // Reads the block of records after those Next or NextBlock gave; false at the end of
+  // the input. Called from the thread that calls Next.
+  virtual bool NextBlock(InputBlock& /*block*/) { return false; }
+  // Cuts `block` into its records, the first `count` of `records` (which grows as needed),
+  // their text in `store` after what it holds: the records Next would have read. Safe to
+  // call from several threads at once.
+  virtual void RecordsOf(const InputBlock& /*block*/, std::vector<InputRecord>& /*records*/,
+                         std::size_t& count, std::string& /*store*/) const {
+    count = 0;
+  }
 
   // Turns a record without fault into a grouping request; false with `fault` set when
   // the record is not one. Safe to call from several threads at once.

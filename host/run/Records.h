@@ -29,6 +29,14 @@ struct InputRecord {
   std::string fault;  // why the record cannot be read; "" when it can
 };
 
+// Input bytes read whole on the reading thread, to be cut into records on a worker: they
+// start where a record starts and end where one ends.
+struct InputBlock {
+  std::string bytes;
+  uint64_t line = 0;    // the input line on which the bytes start
+  uint64_t offset = 0;  // bytes of input before them
+};
+
 // One grouping request for the plug-in, with the identifiers that the output echoes.
 struct GroupingCall {
   // The JSON request text, NUL-terminated: the input record's own text when it goes to

@@ -23,6 +23,13 @@ class TracingInput : public InputFormat {
     return inner_->Next(record, store);
   }
   bool Build(const InputRecord& record, GroupingCall& call, std::string& fault) const override;
+  bool WaitsForInput() const override { return inner_->WaitsForInput(); }
+  bool ReadsBlocks() const override { return inner_->ReadsBlocks(); }
+  bool NextBlock(InputBlock& block) override { return inner_->NextBlock(block); }
+  void RecordsOf(const InputBlock& block, std::vector<InputRecord>& records, std::size_t& count,
+                 std::string& store) const override {
+    inner_->RecordsOf(block, records, count, store);
+  }
   std::string_view mode() const override { return inner_->mode(); }
   bool Diagnose(const InputRecord& record, std::string& fault) const override {
     return inner_->Diagnose(record, fault);

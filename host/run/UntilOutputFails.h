@@ -26,6 +26,13 @@ class UntilOutputFails : public InputFormat {
   bool Diagnose(const InputRecord& record, std::string& fault) const override {
     return inner_->Diagnose(record, fault);
   }
+  bool WaitsForInput() const override { return inner_->WaitsForInput(); }
+  bool ReadsBlocks() const override { return inner_->ReadsBlocks(); }
+  bool NextBlock(InputBlock& block) override { return !output_.failed() && inner_->NextBlock(block); }
+  void RecordsOf(const InputBlock& block, std::vector<InputRecord>& records, std::size_t& count,
+                 std::string& store) const override {
+    inner_->RecordsOf(block, records, count, store);
+  }
   std::string_view mode() const override { return inner_->mode(); }
 
  private:

@@ -168,6 +168,8 @@ Utf8Mending::int_type Utf8Mending::underflow() {
   return traits_type::to_int_type(*gptr());
 }
 
+std::streamsize Utf8Mending::showmanyc() { return source_.in_avail() > 0 ? 1 : 0; }
+
 std::string Utf8Mending::Warning() const {
   if (mendedLines_ == 0) return {};
   std::string text =

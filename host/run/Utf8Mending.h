@@ -30,6 +30,9 @@ class Utf8Mending : public std::streambuf {
 
  protected:
   int_type underflow() override;
+  // At least one byte when the source has one at hand, so that a reader that takes what
+  // is at hand reads on past a chunk's end without waiting.
+  std::streamsize showmanyc() override;
 
  private:
   // Reads the next chunk of the source; false at its end with nothing left over.

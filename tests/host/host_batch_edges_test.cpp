@@ -1,11 +1,14 @@
 // The batch host at the edges of its input and output: a write that fails ends the run at
 // once with the system's reason, a byte order mark is passed over, a NUL in CSV is named,
-// and bytes that are not UTF-8 never reach the output.
+// bytes that are not UTF-8 never reach the output, and a pipe fed slowly is answered as
+// it comes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -182,6 +185,143 @@ TEST(HostInputEdges, UTF8AcrossTheReadersChunksIsKept) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("x\xC3\xA9NRD01"), std::string::npos);
+}
+
+// A CSV extract of several blocks: identifiers with quoted line breaks now and then, CRLF
+// rows among LF ones, and a malformed row now and then, whose fault names its line, on any
+// number of threads.
+TEST(HostInputEdges, ACsvErrorRowNamesItsLineAfterQuotedLineBreaks) {
+  std::string csv = "SpellId,Id,RenalMod,RenalSite,RenalAccess,HCV,HBV,HIV,Age\n";
+  uint64_t line = 2;
+  std::vector<uint64_t> faultLines;
+  for (int n = 0; csv.size() < 300 * 1024; ++n) {
+    const std::string spell = "NRD" + std::to_string(n);
+    if (n % 97 == 0) {
+      faultLines.push_back(line);
+      csv += spell + ",1,H\"D,HOSP,AVF,NEG,NEG,NEG,64\n";
+    } else if (n % 13 == 0) {
+      csv += spell + ",\"1\n\r\n2\",HD,HOSP,AVF,NEG,NEG,NEG,64\r\n";
+      line += 2;
+    } else {
+      csv += spell + ",1,HD,HOSP,AVF,NEG,NEG,NEG,64\n";
+    }
+    ++line;
+  }
+  const std::vector<std::string> grouping = {"group", "-q", "--mode", "NRD", "--format", "csv"};
+  std::string one;
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    std::vector<std::string> arguments = grouping;
+    arguments.insert(arguments.end(), {"--threads", threads});
+    const HostRun run = RunHost(arguments, csv);
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::size_t at = 0;
+    for (const uint64_t faultLine : faultLines) {
+      const std::string fault = "line " + std::to_string(faultLine) +
+                                ": a quotation mark stands inside a field that does not start";
+      at = run.out.find(fault, at);
+      ASSERT_NE(at, std::string::npos) << fault;
+    }
+    EXPECT_EQ(run.out.find("line ", at + 1), std::string::npos) << "a fault more than there are";
+    if (one.empty()) one = run.out;
+    EXPECT_EQ(run.out, one);
+  }
+}
+
+struct SlowRun {
+  bool answeredEarly = false;  // `early` came out while the input was still open
+  std::string out;             // the whole output
+};
+
+// Runs grouper with `arguments` on a pipe: writes `first`, waits (10 s at most) for the
+// output to start with `early` while the pipe stays open, then writes `rest` and closes it.
+SlowRun FeedInTwoParts(const std::vector<std::string>& arguments, const std::string& first,
+                       const std::string& early, const std::string& rest) {
+  int input[2];
+  int output[2];
+  SlowRun run;
+  if (pipe(input) != 0 || pipe(output) != 0) return run;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(input[0], 0);
+    dup2(output[1], 1);
+    close(input[1]);
+    close(output[0]);
+    const std::string host = HostPath();
+    std::vector<char*> argv{const_cast<char*>(host.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(host.c_str(), argv.data());
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  const auto readSome = [&](int milliseconds) {
+    pollfd ready{output[0], POLLIN, 0};
+    if (poll(&ready, 1, milliseconds) <= 0) return false;
+    char buffer[4096];
+    const ssize_t got = read(output[0], buffer, sizeof buffer);
+    if (got <= 0) return false;
+    run.out.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  };
+  bool written = write(input[1], first.data(), first.size()) == static_cast<ssize_t>(first.size());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (written && run.out.size() < early.size() && std::chrono::steady_clock::now() < deadline) {
+    readSome(100);
+  }
+  run.answeredEarly = run.out.starts_with(early);
+  written = written && write(input[1], rest.data(), rest.size()) == static_cast<ssize_t>(rest.size());
+  close(input[1]);
+  std::signal(SIGPIPE, previous);
+  while (readSome(10000)) {
+  }
+  close(output[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return run;
+}
+
+// `tail -f log | grouper group`: what has come through the pipe is grouped and written
+// without waiting for a batch to fill or the pipe to close, and the output is the same as
+// when the input comes at once. A CSV spell is whole once a row of the next one is read.
+TEST(HostInputEdges, APipeFedSlowlyIsAnsweredAsItComes) {
+  const std::vector<std::string> requests = SplitLines(NrdRequests());
+  ASSERT_GE(requests.size(), 3u);
+  const std::vector<std::string> rows = SplitLines(ReadFile(ExamplesFolder() + "/nrd.csv"));
+  ASSERT_GE(rows.size(), 4u);
+  std::string restOfRequests;
+  for (std::size_t i = 1; i < requests.size(); ++i) restOfRequests += requests[i] + "\n";
+  std::string restOfRows;
+  for (std::size_t i = 3; i < rows.size(); ++i) restOfRows += rows[i] + "\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string first;
+    std::size_t earlyLines;  // output lines that answer `first`
+    std::string rest;
+  } cases[] = {
+      {"JSON Lines", {"group", "-q", "--threads", "2", "-"}, requests[0] + "\n", 1,
+       restOfRequests},
+      {"CSV",
+       {"group", "-q", "--mode", "NRD", "--format", "csv", "--threads", "2", "-"},
+       rows[0] + "\n" + rows[1] + "\n" + rows[2] + "\n",
+       2,  // the header and the first spell's row
+       restOfRows},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HostRun whole = RunHost(c.arguments, c.first + c.rest);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::vector<std::string> lines = whole.OutLines();
+    ASSERT_GT(lines.size(), c.earlyLines);
+    std::string early;
+    for (std::size_t i = 0; i < c.earlyLines; ++i) early += lines[i] + "\n";
+    const SlowRun slow = FeedInTwoParts(c.arguments, c.first, early, c.rest);
+    EXPECT_TRUE(slow.answeredEarly) << "before the pipe closed it wrote: " << slow.out;
+    EXPECT_EQ(slow.out, whole.out);
+  }
 }
 
 }  // namespace

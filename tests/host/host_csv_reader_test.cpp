@@ -9,29 +9,12 @@
 
 #include "csv/CsvReader.h"
 #include "csv/CsvWriter.h"
+#include "host/Trickle.h"
 
 namespace grouper::host {
 namespace {
 
-// Hands out the bytes of a text a few at a time, as a pipe does.
-class Trickle : public std::streambuf {
- public:
-  Trickle(const std::string& text, std::size_t piece) : text_(text), piece_(piece) {}
-
- private:
-  int_type underflow() override {
-    if (at_ == text_.size()) return traits_type::eof();
-    const std::size_t count = std::min(piece_, text_.size() - at_);
-    char* begin = text_.data() + at_;
-    setg(begin, begin, begin + count);
-    at_ += count;
-    return traits_type::to_int_type(*begin);
-  }
-
-  std::string text_;
-  std::size_t piece_;
-  std::size_t at_ = 0;
-};
+using grouper::testing::Trickle;
 
 // How a test reads the records: from a stream of the whole text or one that trickles,
 // into separate fields (Next) or fields side by side in one text (NextInto).
