@@ -128,7 +128,7 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
     Scalar(Kind::kOther, {}, 0);
     return true;
   }
-  // A member name is looked up in the item catalogue here, once; only the spell's and
+  // A member name is matched to its catalogue id here, once; only the spell's and
   // the episodes' members are items.
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     if (skipped_ > 0) return true;
