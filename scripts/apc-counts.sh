@@ -31,6 +31,10 @@ LL_BYTES=${LL_BYTES:-1048576}
 LIB=$BUILD/bin/libK_7091.so
 [ -x "$BUILD/bin/apc_counts" ] || { echo "apc-counts: build $BUILD/bin/apc_counts first" >&2; exit 1; }
 command -v valgrind >/dev/null || { echo "apc-counts: valgrind is not installed" >&2; exit 1; }
+# Each run swaps libraries in and out of BUILD/bin: a second run on the same build at the
+# same time would count, and leave behind, the other's library.
+exec 9>"$BUILD/apc-counts.lock"
+flock -n 9 || { echo "apc-counts: another run is counting in $BUILD; wait for it to end" >&2; exit 1; }
 
 WORK=$(mktemp -d)
 cp "$LIB" "$WORK/own.so"
@@ -65,7 +69,7 @@ count() {  # LABEL N: counts the library now in place, the Nth
       {
         phase("f", "CountedFloor"); phase("g", "CountedGrouping")
         phase("parse", "grouper::ParseRequest[(]")
-        phase("mode", "grouper::APCProcessor::Process[(]")
+        phase("mode", "grouper::ModeProcessorBase::Process[(]")
         phase("write", "grouper::WriteResponseBody[(]")
       }
       END {

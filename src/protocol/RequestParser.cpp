@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "protocol/MemberOrder.h"
 #include "protocol/PooledJson.h"
 #include "records/NumberText.h"
 
@@ -127,14 +128,16 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
     Scalar(Kind::kOther, {}, 0);
     return true;
   }
-  // A member name is looked up in the item catalogue here, once; only the spell's and
+  // A member name is matched to its catalogue id here, once; only the spell's and
   // the episodes' members are items.
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     if (skipped_ > 0) return true;
     Frame& frame = frames_[depth_ - 1];
     frame.key = TextOf(text, length);
-    if (frame.role == Role::kSpell || frame.role == Role::kEpisode) {
-      frame.keyId = FindItemId(frame.key);
+    if (frame.role == Role::kEpisode) {
+      frame.keyId = episodeMembers_.IdOf(frame.key, frame.position++);
+    } else if (frame.role == Role::kSpell) {
+      frame.keyId = ItemIdOrNone(frame.key);
     }
     return true;
   }
@@ -159,12 +162,12 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
   struct Frame {
     Role role = Role::kRoot;
     std::string_view key;          // objects: the member whose value comes next
-    std::optional<ItemId> keyId;   // kSpell, kEpisode: the key's catalogue id, if it has one
+    ItemId keyId = kNoItemId;      // kSpell, kEpisode: the key's catalogue id, if it has one
     DataRecord* record = nullptr;  // kSpell, kEpisode: the record filled
     ItemList* list = nullptr;      // kList: the list appended to
     FieldNames* names = nullptr;   // kNames: the names appended to
     std::string_view name;         // kEpisodes: the member's name, for faults
-    std::size_t position = 0;      // kEpisodes: elements so far
+    std::size_t position = 0;      // kEpisodes: elements so far; kEpisode: members so far
   };
 
   static Frame Followed(Role role) {
@@ -351,8 +354,8 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
 
   // The member of the spell or episode in `frame` becomes the single item `text`.
   static void SetMember(const Frame& frame, std::string_view text) {
-    if (frame.keyId) {
-      frame.record->SetItem(*frame.keyId, text);
+    if (frame.keyId != kNoItemId) {
+      frame.record->SetItem(frame.keyId, text);
     } else {
       frame.record->SetItem(frame.key, text);
     }
@@ -379,7 +382,8 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
       return;
     }
     Frame list = Followed(Role::kList);
-    list.list = frame.keyId ? &frame.record->List(*frame.keyId) : &frame.record->List(frame.key);
+    list.list = frame.keyId != kNoItemId ? &frame.record->List(frame.keyId)
+                                         : &frame.record->List(frame.key);
     Push(list);
   }
 
@@ -410,6 +414,7 @@ class RequestReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Req
 
   GroupingRequest& request_;
   RequestHeader& header_;
+  MemberOrder episodeMembers_;                  // the members of the last episode read
   std::array<Frame, kDeepestFollowed> frames_;  // the followed containers, outermost first
   std::size_t depth_ = 0;                       // of them, those open
   std::size_t skipped_ = 0;    // containers open inside one that holds nothing of the request

@@ -69,13 +69,7 @@ DataRecord::NamedItems& DataRecord::Named() {
 
 // Out of line: inlined into its callers, the assignment draws a false overlap warning from
 // some compilers.
-void DataRecord::SetItem(ItemId id, std::string_view text) {
-  if (std::string* existing = FindItem(id)) {
-    *existing = text;
-  } else {
-    AddItem(id, text);
-  }
-}
+void DataRecord::ReplaceItem(ItemId id, std::string_view text) { texts_[textAt_[id] - 1] = text; }
 
 void DataRecord::SetItem(std::string_view name, std::string_view text) { Item(name) = text; }
 

@@ -126,6 +126,8 @@ class DataRecord {
   // than made empty and then overwritten. REQUIRES: the item is absent.
   template <typename... Text>
   std::string& AddItem(ItemId id, Text&&... text);
+  // Overwrites the present catalogued single item `id`. REQUIRES: the item is present.
+  void ReplaceItem(ItemId id, std::string_view text);
 
   bool grouped_ = false;               // written as "Success"
   std::vector<GroupingError> errors_;  // in the order they arose
@@ -161,6 +163,16 @@ std::string& DataRecord::AddItem(ItemId id, Text&&... text) {
 inline std::string& DataRecord::Item(ItemId id) {
   const uint8_t at = textAt_[id];
   return at != 0 ? texts_[at - 1] : AddItem(id);
+}
+
+// A request's reader sets each item once, mostly into a fresh record: adding it is the
+// path taken in line.
+inline void DataRecord::SetItem(ItemId id, std::string_view text) {
+  if (textAt_[id] == 0) {
+    AddItem(id, text);
+  } else {
+    ReplaceItem(id, text);
+  }
 }
 
 inline void DataRecord::InsertItem(ItemId id, std::string_view text) {

@@ -121,6 +121,57 @@ TEST(RequestParser, ValueRulesForSpellAndEpisodes) {
   EXPECT_EQ(*parsed->request.episodes[2].FindItem("Id"), "E3");
 }
 
+// Episodes mostly repeat the member order of the one before; each must still get exactly
+// its own members when the order changes, a member is unknown or repeated, or an episode
+// has more members than any mode's.
+TEST(RequestParser, EpisodesKeepTheirOwnMembersWhateverTheirOrder) {
+  std::string many = R"({"Id":"E7")";
+  for (int i = 0; i < 70; ++i) many += ",\"x" + std::to_string(i) + "\":\"v\"";
+  many += R"(,"SEX":"2","Age":"70"})";
+  const auto parsed = Parse(R"({"Group":"APC","Spell":{"Episodes":[
+      {"Id":"E1","Age":"30","SEX":"1","Diagnosis":["A01"]},
+      {"Id":"E2","Age":"31","SEX":"2","Diagnosis":["A02"]},
+      {"Age":"32","Id":"E3","Diagnosis":["A03"],"SEX":"1"},
+      {"Id":"E4","Mystery":"m","SEX":"2","Age":"34"},
+      {"Id":"E5","Age":"35","Age":"36","Diagnosis":"A05"},
+      {"Diagnosis":["A06"],"Age":"37","SEX":"1","Id":"E6"},)" +
+                            many + "]}}");
+  ASSERT_EQ(parsed->outcome, ParseOutcome::kParsed);
+  EXPECT_TRUE(parsed->header.faults.empty());
+  struct Expected {
+    const char* id;
+    const char* age;  // null: absent
+    const char* sex;
+    const char* diagnosisItem;  // the single item "Diagnosis"
+    ItemList diagnoses;         // the list item "Diagnosis"; empty: absent
+  };
+  const Expected cases[] = {
+      {"E1", "30", "1", nullptr, {"A01"}}, {"E2", "31", "2", nullptr, {"A02"}},
+      {"E3", "32", "1", nullptr, {"A03"}}, {"E4", "34", "2", nullptr, {}},
+      {"E5", "36", nullptr, "A05", {}},    {"E6", "37", "1", nullptr, {"A06"}},
+      {"E7", "70", "2", nullptr, {}},
+  };
+  const auto& episodes = parsed->request.episodes;
+  ASSERT_EQ(episodes.size(), std::size(cases));
+  const auto text = [](const std::string* item) { return item == nullptr ? "-" : item->c_str(); };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Expected& want = cases[i];
+    const DataRecord& episode = episodes[i];
+    SCOPED_TRACE(want.id);
+    EXPECT_STREQ(text(episode.FindItem("Id")), want.id);
+    EXPECT_STREQ(text(episode.FindItem("Age")), want.age ? want.age : "-");
+    EXPECT_STREQ(text(episode.FindItem("SEX")), want.sex ? want.sex : "-");
+    EXPECT_STREQ(text(episode.FindItem("Diagnosis")),
+                 want.diagnosisItem ? want.diagnosisItem : "-");
+    const ItemList* diagnoses = episode.FindList("Diagnosis");
+    EXPECT_EQ(diagnoses != nullptr ? *diagnoses : ItemList{}, want.diagnoses);
+  }
+  EXPECT_STREQ(text(episodes[3].FindItem("Mystery")), "m");  // kept by name
+  EXPECT_EQ(episodes[4].ItemCount(), 3u);                    // Id, Age once, Diagnosis
+  EXPECT_EQ(episodes[6].ItemCount(), 73u);
+  EXPECT_STREQ(text(episodes[6].FindItem("x69")), "v");
+}
+
 TEST(RequestParser, TextsStopAtTheirFirstNul) {
   const auto parsed =
       Parse(R"({"Group":"NR\u0000D","Spell":{"Id":"ab\u0000cd","Na\u0000me":"v"}})");
