@@ -39,8 +39,7 @@ class CsvReader {
   Status NextInto(std::string& text, std::vector<std::size_t>& ends, std::string& problem);
   // Reads the next record as Next does, but keeps only the text of field `wanted` (from
   // 0; "" when the record has fewer) in `text`, and how many fields it has in `count`.
-  Status NextField(std::size_t wanted, std::string& text, std::size_t& count,
-                   std::string& problem);
+  Status NextField(std::size_t wanted, std::string& text, std::size_t& count, std::string& problem);
 
   // Hands over the bytes the reader took from the input and has not consumed: the reading
   // goes on elsewhere from there.

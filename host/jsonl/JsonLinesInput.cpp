@@ -120,13 +120,10 @@ std::streamsize JsonLinesInput::ReadAvailable() {
     if (std::char_traits<char>::eq_int_type(in.sgetc(), std::char_traits<char>::eof())) return 0;
     available = std::max<std::streamsize>(in.in_avail(), 1);
   }
-  return in.sgetn(chunk_.data(),
-                  std::min(available, static_cast<std::streamsize>(chunk_.size())));
+  return in.sgetn(chunk_.data(), std::min(available, static_cast<std::streamsize>(chunk_.size())));
 }
 
-bool JsonLinesInput::WaitsForInput() const {
-  return next_ == end_ && in_.rdbuf()->in_avail() <= 0;
-}
+bool JsonLinesInput::WaitsForInput() const { return next_ == end_ && in_.rdbuf()->in_avail() <= 0; }
 
 bool JsonLinesInput::ReadLine(std::string& store) {
   // Lines are cut out of large chunks: reading runs on one thread for all the workers.

@@ -28,7 +28,9 @@ class UntilOutputFails : public InputFormat {
   }
   bool WaitsForInput() const override { return inner_->WaitsForInput(); }
   bool ReadsBlocks() const override { return inner_->ReadsBlocks(); }
-  bool NextBlock(InputBlock& block) override { return !output_.failed() && inner_->NextBlock(block); }
+  bool NextBlock(InputBlock& block) override {
+    return !output_.failed() && inner_->NextBlock(block);
+  }
   void RecordsOf(const InputBlock& block, std::vector<InputRecord>& records, std::size_t& count,
                  std::string& store) const override {
     inner_->RecordsOf(block, records, count, store);

@@ -102,13 +102,20 @@ class AnswerParser {
   PyObject* Value(int depth) {
     SkipBlanks();
     switch (*at_) {
-      case '{': return depth < kDeepest ? Object(depth) : nullptr;
-      case '[': return depth < kDeepest ? Array(depth) : nullptr;
-      case '"': return Text();
-      case 't': return Literal("true") ? Py_NewRef(Py_True) : nullptr;
-      case 'f': return Literal("false") ? Py_NewRef(Py_False) : nullptr;
-      case 'n': return Literal("null") ? Py_NewRef(Py_None) : nullptr;
-      default: return Number();  // NaN and Infinity are left to json.loads
+      case '{':
+        return depth < kDeepest ? Object(depth) : nullptr;
+      case '[':
+        return depth < kDeepest ? Array(depth) : nullptr;
+      case '"':
+        return Text();
+      case 't':
+        return Literal("true") ? Py_NewRef(Py_True) : nullptr;
+      case 'f':
+        return Literal("false") ? Py_NewRef(Py_False) : nullptr;
+      case 'n':
+        return Literal("null") ? Py_NewRef(Py_None) : nullptr;
+      default:
+        return Number();  // NaN and Infinity are left to json.loads
     }
   }
 
@@ -190,14 +197,30 @@ class AnswerParser {
       ++at_;
       char escape = *at_++;
       switch (escape) {
-        case '"': scratch_ += '"'; break;
-        case '\\': scratch_ += '\\'; break;
-        case '/': scratch_ += '/'; break;
-        case 'b': scratch_ += '\b'; break;
-        case 'f': scratch_ += '\f'; break;
-        case 'n': scratch_ += '\n'; break;
-        case 'r': scratch_ += '\r'; break;
-        case 't': scratch_ += '\t'; break;
+        case '"':
+          scratch_ += '"';
+          break;
+        case '\\':
+          scratch_ += '\\';
+          break;
+        case '/':
+          scratch_ += '/';
+          break;
+        case 'b':
+          scratch_ += '\b';
+          break;
+        case 'f':
+          scratch_ += '\f';
+          break;
+        case 'n':
+          scratch_ += '\n';
+          break;
+        case 'r':
+          scratch_ += '\r';
+          break;
+        case 't':
+          scratch_ += '\t';
+          break;
         case 'u': {
           int code = CodeUnit();
           if (code < 0) return nullptr;
@@ -216,7 +239,8 @@ class AnswerParser {
           AppendUtf8(scratch_, static_cast<unsigned>(code));
           break;
         }
-        default: return nullptr;
+        default:
+          return nullptr;
       }
     }
     ++at_;

@@ -56,23 +56,27 @@ PyObject* ReadAnswers(PyObject*, PyObject* arguments) {
   return read != nullptr ? read : None();
 }
 
-PyMethodDef kMethods[] = {
-    {"write_block", WriteBlock, METH_VARARGS,
-     "The block's request dicts as the batch's byte string, or None."},
-    {"read_answers", ReadAnswers, METH_VARARGS,
-     "The block's answers as json.loads reads them, or None."},
-    {nullptr, nullptr, 0, nullptr}};
+PyMethodDef kMethods[] = {{"write_block", WriteBlock, METH_VARARGS,
+                           "The block's request dicts as the batch's byte string, or None."},
+                          {"read_answers", ReadAnswers, METH_VARARGS,
+                           "The block's answers as json.loads reads them, or None."},
+                          {nullptr, nullptr, 0, nullptr}};
 
 int AddInterface(PyObject* module) {
   return PyModule_AddIntConstant(module, "INTERFACE", kInterface);
 }
 
-PyModuleDef_Slot kSlots[] = {{Py_mod_exec, reinterpret_cast<void*>(AddInterface)},
-                             {0, nullptr}};
+PyModuleDef_Slot kSlots[] = {{Py_mod_exec, reinterpret_cast<void*>(AddInterface)}, {0, nullptr}};
 
-PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "k7091._native",
-                       "Native writing and reading of group_many's blocks.", 0, kMethods,
-                       kSlots, nullptr, nullptr, nullptr};
+PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
+                       "k7091._native",
+                       "Native writing and reading of group_many's blocks.",
+                       0,
+                       kMethods,
+                       kSlots,
+                       nullptr,
+                       nullptr,
+                       nullptr};
 
 }  // namespace
 

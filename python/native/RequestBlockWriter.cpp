@@ -31,13 +31,27 @@ char* WriteEscape(char* out, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
   char shortForm = 0;
   switch (c) {
-    case '"': shortForm = '"'; break;
-    case '\\': shortForm = '\\'; break;
-    case '\n': shortForm = 'n'; break;
-    case '\r': shortForm = 'r'; break;
-    case '\t': shortForm = 't'; break;
-    case '\b': shortForm = 'b'; break;
-    case '\f': shortForm = 'f'; break;
+    case '"':
+      shortForm = '"';
+      break;
+    case '\\':
+      shortForm = '\\';
+      break;
+    case '\n':
+      shortForm = 'n';
+      break;
+    case '\r':
+      shortForm = 'r';
+      break;
+    case '\t':
+      shortForm = 't';
+      break;
+    case '\b':
+      shortForm = 'b';
+      break;
+    case '\f':
+      shortForm = 'f';
+      break;
     default:
       std::memcpy(out, "\\u00", 4);
       out[4] = kHex[c >> 4];
@@ -188,8 +202,7 @@ RequestBlockWriter::Outcome RequestBlockWriter::WriteValue(PyObject* value, PyOb
   return WriteByItemRules(value, field);
 }
 
-RequestBlockWriter::Outcome RequestBlockWriter::WriteByItemRules(PyObject* value,
-                                                                 PyObject* field) {
+RequestBlockWriter::Outcome RequestBlockWriter::WriteByItemRules(PyObject* value, PyObject* field) {
   // Subclasses of dict, list and tuple and other mappings are left to the Python writer.
   if (PyDict_Check(value) || PyList_Check(value) || PyTuple_Check(value)) {
     return Outcome::kDeclined;
@@ -228,7 +241,8 @@ bool RequestBlockWriter::WriteString(PyObject* text) {
     PyErr_Clear();
     return false;
   }
-  WriteEscaped({PyBytes_AS_STRING(bytes.Get()), static_cast<size_t>(PyBytes_GET_SIZE(bytes.Get()))});
+  WriteEscaped(
+      {PyBytes_AS_STRING(bytes.Get()), static_cast<size_t>(PyBytes_GET_SIZE(bytes.Get()))});
   return true;
 }
 

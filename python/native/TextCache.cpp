@@ -23,8 +23,7 @@ uint64_t TextCache::HashOf(std::string_view bytes) {
 }
 
 PyObject* TextCache::Make(std::string_view bytes) {
-  return PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()),
-                              "surrogatepass");
+  return PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogatepass");
 }
 
 PyObject* TextCache::Find(std::string_view bytes) {

@@ -249,7 +249,8 @@ SlowRun FeedInTwoParts(const std::vector<std::string>& arguments, const std::str
     close(output[0]);
     const std::string host = HostPath();
     std::vector<char*> argv{const_cast<char*>(host.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(host.c_str(), argv.data());
     _exit(127);
@@ -272,7 +273,8 @@ SlowRun FeedInTwoParts(const std::vector<std::string>& arguments, const std::str
     readSome(100);
   }
   run.answeredEarly = run.out.starts_with(early);
-  written = written && write(input[1], rest.data(), rest.size()) == static_cast<ssize_t>(rest.size());
+  written =
+      written && write(input[1], rest.data(), rest.size()) == static_cast<ssize_t>(rest.size());
   close(input[1]);
   std::signal(SIGPIPE, previous);
   while (readSome(10000)) {
@@ -302,8 +304,7 @@ TEST(HostInputEdges, APipeFedSlowlyIsAnsweredAsItComes) {
     std::size_t earlyLines;  // output lines that answer `first`
     std::string rest;
   } cases[] = {
-      {"JSON Lines", {"group", "-q", "--threads", "2", "-"}, requests[0] + "\n", 1,
-       restOfRequests},
+      {"JSON Lines", {"group", "-q", "--threads", "2", "-"}, requests[0] + "\n", 1, restOfRequests},
       {"CSV",
        {"group", "-q", "--mode", "NRD", "--format", "csv", "--threads", "2", "-"},
        rows[0] + "\n" + rows[1] + "\n" + rows[2] + "\n",

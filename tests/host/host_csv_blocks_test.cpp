@@ -13,8 +13,8 @@
 #include "csv/CsvInput.h"
 #include "csv/CsvReader.h"
 #include "csv/CsvSpells.h"
-#include "plugin/Schema.h"
 #include "host/Trickle.h"
+#include "plugin/Schema.h"
 
 namespace grouper::host {
 namespace {
@@ -111,17 +111,15 @@ std::string FillTo(std::string text, std::size_t size, const std::string& lineBr
 TEST(CsvBlocks, CutRecordsAsTheRowsOneAfterAnotherAreRead) {
   struct Case {
     const char* name;
-    std::string head;    // the header and anything before the filler
-    std::string edge;    // what stands across the block's edge
-    std::string tail;    // after it, at the very end
+    std::string head;  // the header and anything before the filler
+    std::string edge;  // what stands across the block's edge
+    std::string tail;  // after it, at the very end
     std::string lineBreak = "\n";
   };
   const Case cases[] = {
       {"a quoted field with line breaks", "SpellId,Id,Age\n", "S9,\"E\n\n\nx\",1\n", "T,E,1\n"},
-      {"a spell of several rows", "SpellId,Id,Age\n", "S9,E1,1\nS9,E2,2\nS9,E3,3\n",
-       "T,E,1\n"},
-      {"CRLF line breaks", "SpellId,Id,Age\r\n", "S9,E1,1\r\nS9,E2,2\r\n", "T,E,1\r\n",
-       "\r\n"},
+      {"a spell of several rows", "SpellId,Id,Age\n", "S9,E1,1\nS9,E2,2\nS9,E3,3\n", "T,E,1\n"},
+      {"CRLF line breaks", "SpellId,Id,Age\r\n", "S9,E1,1\r\nS9,E2,2\r\n", "T,E,1\r\n", "\r\n"},
       {"lone carriage returns", "SpellId,Id,Age\r", "S9,E1,1\rS9,E2,2\r", "T,E,1\r", "\r"},
       {"a byte order mark and blank lines", "\xEF\xBB\xBFSpellId,Id,Age\n",
        "S9,E1,1\n\n\r\n\nS9,E2,2\n", "T,E,1\n"},
@@ -130,10 +128,8 @@ TEST(CsvBlocks, CutRecordsAsTheRowsOneAfterAnotherAreRead) {
        "S9,\"E\n1\",1\nS9,E\"2,2\nS9,E3,\"3\"x\nS9,E4,4\n", "T,E,1\n"},
       {"rows of the wrong width and empty spell identifiers", "SpellId,Id,Age\n",
        "S9,E1\n,E2,2\n,E3,3\nS9,E4,4,4\n", "T,E,1\n"},
-      {"a quotation mark never closed at the end", "SpellId,Id,Age\n", "S9,E1,1\n",
-       "T,\"E\n,1\n"},
-      {"a NUL in a field", "SpellId,Id,Age\n", std::string("S9,E\0,1\nS9,E2,2\n", 16),
-       "T,E,1\n"},
+      {"a quotation mark never closed at the end", "SpellId,Id,Age\n", "S9,E1,1\n", "T,\"E\n,1\n"},
+      {"a NUL in a field", "SpellId,Id,Age\n", std::string("S9,E\0,1\nS9,E2,2\n", 16), "T,E,1\n"},
   };
   // The first block ends about kEdge bytes after the header, which is shorter than this.
   constexpr std::size_t kHeaderRoom = 24;
@@ -186,8 +182,8 @@ TEST(CsvBlocks, CountLineBreaksAsTheReaderDoes) {
     std::string bytes;
     uint64_t breaks;
   } cases[] = {
-      {"", 0}, {"a\nb\n", 2}, {"a\r\nb\r\n", 2}, {"a\rb\r", 2}, {"\r\n\r\r\n\n", 4},
-      {"\"a\r\nb\rc\nd\"\n", 4},
+      {"", 0},       {"a\nb\n", 2},       {"a\r\nb\r\n", 2},
+      {"a\rb\r", 2}, {"\r\n\r\r\n\n", 4}, {"\"a\r\nb\rc\nd\"\n", 4},
   };
   for (const auto& c : cases) EXPECT_EQ(CsvLineBreaks(c.bytes), c.breaks) << c.bytes;
 }
