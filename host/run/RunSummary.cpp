@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "protocol/ReadableError.h"
+
 namespace grouper::host {
 namespace {
 
@@ -46,11 +48,7 @@ std::string Partition(const OutcomeCounts& counts) {
 }  // namespace
 
 void AppendErrorKind(std::string& text, std::string_view field, std::string_view message) {
-  text.append(field);
-  if (!field.empty() && !message.empty()) {
-    text += message.front() >= 'a' && message.front() <= 'z' ? " " : ": ";
-  }
-  text.append(message);
+  AppendReadableError(text, ErrorParts{field, message, {}, {}});
 }
 
 void OutcomeCounts::Add(Outcome outcome, uint64_t count) {
