@@ -17,9 +17,9 @@ std::string OnLine(uint64_t line, const std::string& fault) {
 
 // The identifier the rows show for the episode at `index`: the request's, else the
 // answer's.
-std::string EpisodeId(const std::vector<std::string>& ids, const Answer& answer,
+std::string EpisodeId(const std::vector<std::string_view>& ids, const Answer& answer,
                       std::size_t index) {
-  if (index < ids.size()) return ids[index];
+  if (index < ids.size()) return std::string(ids[index]);
   return answer.episode(index).Item("Id");
 }
 
@@ -96,70 +96,110 @@ void CompareOutput::Format(const GroupingCall& call, std::string_view answer,
 void CompareOutput::Fault(const GroupingCall& call, const std::string& fault, std::string& out,
                           RunSummary& summary) const {
   Worker& worker = WorkerOfThisThread();
-  CompareHeld(worker, out, summary);  // the records before this one keep their place
+  GroupHeld(worker, out);  // the records before this one keep their place
   summary.CountSpell(mode_, Outcome::kUnreadable, {});
   worker.counts.CountUnreadable();
   const std::string text = OnLine(call.line, fault);
-  AppendCsvRow({mode_, call.spellId, "", kInputField, text, text}, out);
+  std::string row;
+  AppendCsvRow({mode_, call.spellId, "", kInputField, text, text}, row);
+  AppendReadyRows(row, out);
 }
 
-void CompareOutput::EndBatch(std::string& out, RunSummary& summary) const {
-  CompareHeld(WorkerOfThisThread(), out, summary);
+void CompareOutput::EndBatch(std::string& out, RunSummary& /*summary*/) const {
+  GroupHeld(WorkerOfThisThread(), out);
 }
 
-void CompareOutput::CompareHeld(Worker& worker, std::string& out, RunSummary& /*summary*/) const {
+void CompareOutput::GroupHeld(Worker& worker, std::string& out) const {
+  PendingRecord& pending = worker.pending;
   for (std::size_t i = 0; i < worker.heldCount; ++i) {
     const Held& held = worker.held[i];
-    const std::size_t start = out.size();
-    std::string fault;
+    std::string_view newAnswer;
+    std::string fault = "the new release gave no complete answer";
     try {
-      if (Compare(held, worker, out)) continue;
-      fault = "the new release gave no complete answer";
+      newAnswer = releases_.newer().plugin->Process(held.request(), worker.buffer);
     } catch (const std::exception& failure) {
-      out.resize(start);  // whatever part of the record's rows was written goes
       fault = std::string("the record could not be compared: ") + failure.what();
     }
-    worker.counts.CountUnreadable();
-    fault = OnLine(held.line, fault);
-    AppendCsvRow({held.mode, held.spellId, "", kInputField, fault, fault}, out);
+    if (newAnswer.empty()) {
+      worker.counts.CountUnreadable();
+      fault = OnLine(held.line, fault);
+      std::string row;
+      AppendCsvRow({held.mode, held.spellId, "", kInputField, fault, fault}, row);
+      AppendReadyRows(row, out);
+      continue;
+    }
+    pending.line = held.line;
+    pending.comparison = held.comparison;
+    pending.mode = held.mode;
+    pending.spellId = held.spellId;
+    pending.episodeIds.assign(held.episodeIds.begin(), held.episodeIds.end());
+    pending.oldAnswer = held.oldAnswer;
+    pending.newAnswer = newAnswer;
+    AppendPendingRecord(pending, out);
   }
   worker.heldCount = 0;
 }
 
-bool CompareOutput::Compare(const Held& held, Worker& worker, std::string& out) const {
-  const std::string_view newAnswer =
-      releases_.newer().plugin->Process(held.request(), worker.buffer);
-  if (newAnswer.empty()) return false;
-  const ComparedItems& items = held.comparison->items;
-  if (held.oldAnswer == newAnswer) {
+void CompareOutput::BeforeWrite(std::string& out) const {
+  Writer& writer = writer_;
+  writer.rows.clear();
+  std::string_view packed = out;
+  while (TakePendingEntry(packed, writer.entry)) {
+    if (writer.entry.ready) {
+      writer.rows += writer.entry.rows;
+    } else {
+      ComparePending(writer.entry.record, writer, writer.rows);
+    }
+  }
+  out.swap(writer.rows);
+}
+
+void CompareOutput::ComparePending(const PendingRecord& record, Writer& writer,
+                                   std::string& out) const {
+  const std::size_t start = out.size();
+  try {
+    return Compare(record, writer, out);
+  } catch (const std::exception& failure) {
+    out.resize(start);  // whatever part of the record's rows was written goes
+    writer.counts.CountUnreadable();
+    const std::string fault =
+        OnLine(record.line, std::string("the record could not be compared: ") + failure.what());
+    AppendCsvRow({std::string(record.mode), std::string(record.spellId), "", kInputField, fault,
+                  fault},
+                 out);
+  }
+}
+
+void CompareOutput::Compare(const PendingRecord& record, Writer& writer, std::string& out) const {
+  const ComparedItems& items = record.comparison->items;
+  if (record.oldAnswer == record.newAnswer) {
     // Most records come out of a new release as they went in: the same text needs reading
     // once, and only for what the matrix counts (and the rows of --all show).
-    Answer& both = worker.older;
-    both.Read(newAnswer, all_ ? items.wanted() : items.matrixWanted());
-    worker.counts.CountRecord(held.mode, false);
-    CountUnchanged(both, held.mode, items, worker);
-    if (all_) WriteUnchangedRows(held, both, out);
-    return true;
+    Answer& both = writer.older;
+    both.Read(record.newAnswer, all_ ? items.wanted() : items.matrixWanted());
+    writer.counts.CountRecord(record.mode, false);
+    CountUnchanged(both, record.mode, items, writer);
+    if (all_) WriteUnchangedRows(record, both, out);
+    return;
   }
-  Answer& older = worker.older;
-  Answer& newer = worker.newer;
-  older.Read(held.oldAnswer, items.wanted());
-  newer.Read(newAnswer, items.wanted());
+  Answer& older = writer.older;
+  Answer& newer = writer.newer;
+  older.Read(record.oldAnswer, items.wanted());
+  newer.Read(record.newAnswer, items.wanted());
   const std::vector<FieldChange> changes = DiffAnswers(older, newer, items);
-  worker.counts.CountRecord(held.mode, !changes.empty());
-  CountMigration(older, newer, held.mode, items, worker);
+  writer.counts.CountRecord(record.mode, !changes.empty());
+  CountMigration(older, newer, record.mode, items, writer);
   if (!changes.empty()) {
-    WriteChangedRows(held, older, changes, out);
+    WriteChangedRows(record, older, changes, out);
   } else if (all_) {
-    WriteUnchangedRows(held, older, out);
+    WriteUnchangedRows(record, older, out);
   }
-  return true;
 }
 
 void CompareOutput::CountMigration(const Answer& older, const Answer& newer,
-                                   const std::string& mode, const ComparedItems& items,
-                                   Worker& worker) {
-  MigrationCounts& counts = worker.counts;
+                                   std::string_view mode, const ComparedItems& items,
+                                   Writer& writer) {
+  MigrationCounts& counts = writer.counts;
   if (items.matrixOnSpell()) {
     counts.CountMove(mode, MatrixHrg(older, FieldChange::kSpell),
                      MatrixHrg(newer, FieldChange::kSpell));
@@ -169,13 +209,13 @@ void CompareOutput::CountMigration(const Answer& older, const Answer& newer,
       counts.CountMove(mode, MatrixHrg(older, i), MatrixHrg(newer, i));
     }
   }
-  CountErrors(older, MigrationCounts::kOld, counts, worker.errorKind);
-  CountErrors(newer, MigrationCounts::kNew, counts, worker.errorKind);
+  CountErrors(older, MigrationCounts::kOld, counts, writer.errorKind);
+  CountErrors(newer, MigrationCounts::kNew, counts, writer.errorKind);
 }
 
-void CompareOutput::CountUnchanged(const Answer& both, const std::string& mode,
-                                   const ComparedItems& items, Worker& worker) {
-  MigrationCounts& counts = worker.counts;
+void CompareOutput::CountUnchanged(const Answer& both, std::string_view mode,
+                                   const ComparedItems& items, Writer& writer) {
+  MigrationCounts& counts = writer.counts;
   if (items.matrixOnSpell()) {
     const std::string_view hrg = MatrixHrg(both, FieldChange::kSpell);
     counts.CountMove(mode, hrg, hrg);
@@ -185,41 +225,43 @@ void CompareOutput::CountUnchanged(const Answer& both, const std::string& mode,
       counts.CountMove(mode, hrg, hrg);
     }
   }
-  CountSameErrors(both.spell(), counts, worker.errorKind);
+  CountSameErrors(both.spell(), counts, writer.errorKind);
   for (std::size_t i = 0; i < both.episodeCount(); ++i) {
-    CountSameErrors(both.episode(i), counts, worker.errorKind);
+    CountSameErrors(both.episode(i), counts, writer.errorKind);
   }
 }
 
-std::string CompareOutput::SpellIdOf(const Held& held, const Answer& older) {
-  return !held.spellId.empty() ? held.spellId : older.spell().Item("Id");
+std::string CompareOutput::SpellIdOf(const PendingRecord& record, const Answer& older) {
+  return !record.spellId.empty() ? std::string(record.spellId) : older.spell().Item("Id");
 }
 
-void CompareOutput::WriteChangedRows(const Held& held, const Answer& older,
+void CompareOutput::WriteChangedRows(const PendingRecord& record, const Answer& older,
                                      const std::vector<FieldChange>& changes,
                                      std::string& out) const {
-  const std::string spellId = SpellIdOf(held, older);
+  const std::string mode(record.mode);
+  const std::string spellId = SpellIdOf(record, older);
   for (const FieldChange& change : changes) {
     const std::string id = change.episode == FieldChange::kSpell
                                ? ""
-                               : EpisodeId(held.episodeIds, older, change.episode);
-    AppendCsvRow({held.mode, spellId, id, change.field, change.oldValue, change.newValue}, out);
+                               : EpisodeId(record.episodeIds, older, change.episode);
+    AppendCsvRow({mode, spellId, id, change.field, change.oldValue, change.newValue}, out);
   }
 }
 
-void CompareOutput::WriteUnchangedRows(const Held& held, const Answer& both,
+void CompareOutput::WriteUnchangedRows(const PendingRecord& record, const Answer& both,
                                        std::string& out) const {
   // An unchanged record shows each episode with its HRG under both releases.
-  const std::string spellId = SpellIdOf(held, both);
+  const std::string mode(record.mode);
+  const std::string spellId = SpellIdOf(record, both);
   for (std::size_t i = 0; i < both.episodeCount(); ++i) {
     const std::string hrg = both.episode(i).Item("HRG");
-    AppendCsvRow({held.mode, spellId, EpisodeId(held.episodeIds, both, i), "", hrg, hrg}, out);
+    AppendCsvRow({mode, spellId, EpisodeId(record.episodeIds, both, i), "", hrg, hrg}, out);
   }
 }
 
 MigrationCounts CompareOutput::Totals() const {
   std::lock_guard<std::mutex> lock(workersMutex_);
-  MigrationCounts totals;
+  MigrationCounts totals = writer_.counts;
   for (const std::unique_ptr<Worker>& worker : workers_) totals.Merge(worker->counts);
   return totals;
 }
