@@ -67,9 +67,10 @@ CompareOutput::Worker& CompareOutput::WorkerOfThisThread() const {
   return *mine;
 }
 
-// Keeps the record back: its rows follow at the end of the batch.
+// Leaves the record with its old answer for the writer and keeps its request back for the
+// new release: its rows follow once the batch is written.
 void CompareOutput::Format(const GroupingCall& call, std::string_view answer,
-                           FormatScratch& /*scratch*/, std::string& /*out*/,
+                           FormatScratch& /*scratch*/, std::string& out,
                            RunSummary& summary) const {
   // The input reads each request's mode when no mode is given for all.
   const std::string_view named = mode_.empty() ? std::string_view(call.mode) : mode_;
@@ -80,16 +81,18 @@ void CompareOutput::Format(const GroupingCall& call, std::string_view answer,
   // The run summary only feeds the progress line: the comparison counts for itself.
   summary.CountSpell(mode, Outcome::kGrouped, {});
   if (!comparison.notCompared.empty()) return worker.counts.CountNotCompared(mode);
+  PendingRecord& pending = worker.pending;
+  pending.line = call.line;
+  pending.comparison = &comparison;
+  pending.mode = mode;
+  pending.spellId = call.spellId;
+  pending.episodeIds.assign(call.episodeIds.begin(), call.episodeIds.end());
+  pending.oldAnswer = answer;
+  AppendPendingRecord(pending, out);
   if (worker.heldCount == worker.held.size()) worker.held.emplace_back();
   Held& held = worker.held[worker.heldCount];
   held.source = call.source;
   if (call.source == nullptr) held.built = call.built;
-  held.oldAnswer.assign(answer);
-  held.line = call.line;
-  held.mode.assign(mode);
-  held.comparison = &comparison;
-  held.spellId = call.spellId;
-  held.episodeIds = call.episodeIds;
   ++worker.heldCount;
 }
 
@@ -110,32 +113,19 @@ void CompareOutput::EndBatch(std::string& out, RunSummary& /*summary*/) const {
 }
 
 void CompareOutput::GroupHeld(Worker& worker, std::string& out) const {
-  PendingRecord& pending = worker.pending;
   for (std::size_t i = 0; i < worker.heldCount; ++i) {
-    const Held& held = worker.held[i];
     std::string_view newAnswer;
     std::string fault = "the new release gave no complete answer";
     try {
-      newAnswer = releases_.newer().plugin->Process(held.request(), worker.buffer);
+      newAnswer = releases_.newer().plugin->Process(worker.held[i].request(), worker.buffer);
     } catch (const std::exception& failure) {
       fault = std::string("the record could not be compared: ") + failure.what();
     }
     if (newAnswer.empty()) {
-      worker.counts.CountUnreadable();
-      fault = OnLine(held.line, fault);
-      std::string row;
-      AppendCsvRow({held.mode, held.spellId, "", kInputField, fault, fault}, row);
-      AppendReadyRows(row, out);
-      continue;
+      AppendNoNewAnswer(fault, out);
+    } else {
+      AppendNewAnswer(newAnswer, out);
     }
-    pending.line = held.line;
-    pending.comparison = held.comparison;
-    pending.mode = held.mode;
-    pending.spellId = held.spellId;
-    pending.episodeIds.assign(held.episodeIds.begin(), held.episodeIds.end());
-    pending.oldAnswer = held.oldAnswer;
-    pending.newAnswer = newAnswer;
-    AppendPendingRecord(pending, out);
   }
   worker.heldCount = 0;
 }
@@ -143,15 +133,40 @@ void CompareOutput::GroupHeld(Worker& worker, std::string& out) const {
 void CompareOutput::BeforeWrite(std::string& out) const {
   Writer& writer = writer_;
   writer.rows.clear();
+  writer.waitingCount = writer.answered = 0;
   std::string_view packed = out;
   while (TakePendingEntry(packed, writer.entry)) {
-    if (writer.entry.ready) {
-      writer.rows += writer.entry.rows;
-    } else {
-      ComparePending(writer.entry.record, writer, writer.rows);
+    const PendingEntry& entry = writer.entry;
+    if (entry.kind == PendingEntry::kReadyRows) {
+      writer.rows += entry.text;
+    } else if (entry.kind == PendingEntry::kRecord) {
+      if (writer.waitingCount == writer.waiting.size()) writer.waiting.emplace_back();
+      writer.waiting[writer.waitingCount++] = entry.record;
+    } else if (PendingRecord* record = AnsweredBy(entry, writer); record != nullptr) {
+      if (entry.kind == PendingEntry::kNewAnswer) {
+        ComparePending(*record, writer, writer.rows);
+      } else {
+        writer.counts.CountUnreadable();
+        WriteFaultRow(*record, OnLine(record->line, std::string(entry.text)), writer.rows);
+      }
     }
   }
   out.swap(writer.rows);
+}
+
+PendingRecord* CompareOutput::AnsweredBy(const PendingEntry& entry, Writer& writer) {
+  if (writer.answered == writer.waitingCount) return nullptr;
+  PendingRecord& record = writer.waiting[writer.answered++];
+  record.newAnswer = entry.text;
+  if (writer.answered == writer.waitingCount) writer.answered = writer.waitingCount = 0;
+  return &record;
+}
+
+void CompareOutput::WriteFaultRow(const PendingRecord& record, const std::string& fault,
+                                  std::string& out) {
+  AppendCsvRow({std::string(record.mode), std::string(record.spellId), "", kInputField, fault,
+                fault},
+               out);
 }
 
 void CompareOutput::ComparePending(const PendingRecord& record, Writer& writer,
@@ -162,11 +177,10 @@ void CompareOutput::ComparePending(const PendingRecord& record, Writer& writer,
   } catch (const std::exception& failure) {
     out.resize(start);  // whatever part of the record's rows was written goes
     writer.counts.CountUnreadable();
-    const std::string fault =
-        OnLine(record.line, std::string("the record could not be compared: ") + failure.what());
-    AppendCsvRow({std::string(record.mode), std::string(record.spellId), "", kInputField, fault,
-                  fault},
-                 out);
+    WriteFaultRow(record,
+                  OnLine(record.line, std::string("the record could not be compared: ") +
+                                          failure.what()),
+                  out);
   }
 }
 

@@ -50,21 +50,14 @@ class CompareOutput : public OutputFormat {
   MigrationCounts Totals() const;
 
  private:
-  // A record kept back until the end of its batch: what the new release groups and what
-  // the rows show.
+  // A record kept back until the end of its batch, for the new release to group: its
+  // request text, the input's own, which stays in its batch until the batch is written,
+  // else the copy of the one built for it.
   struct Held {
-    // The request text: the input's own, which stays in its batch until the batch is
-    // written, else the copy of the one built for it.
     const char* request() const { return source != nullptr ? source : built.c_str(); }
 
     const char* source = nullptr;
     std::string built;
-    std::string oldAnswer;
-    uint64_t line = 0;  // where the record starts in the input
-    std::string mode;
-    const ModeComparison* comparison = nullptr;
-    std::string spellId;
-    std::vector<std::string> episodeIds;
   };
   // What one worker thread keeps: its totals, the records of its batch held back (the first
   // `heldCount`, the others kept for their buffers) and its buffer for the new answers.
@@ -73,23 +66,34 @@ class CompareOutput : public OutputFormat {
     std::vector<Held> held;
     std::size_t heldCount = 0;
     std::vector<char> buffer;
-    PendingRecord pending;  // room in which a held record is packed
+    PendingRecord pending;  // room in which a record is packed
   };
   // What the writer thread keeps: its totals, the rows it writes in place of a batch's
-  // output and its readings of both answers, whose buffers serve record after record.
+  // output, the records unpacked that wait for their new answers (the first
+  // `waitingCount`, of which `answered` have had theirs) and its readings of both answers,
+  // whose buffers serve record after record.
   struct Writer {
     MigrationCounts counts;
     std::string rows;
     PendingEntry entry;
+    std::vector<PendingRecord> waiting;
+    std::size_t waitingCount = 0;
+    std::size_t answered = 0;
     Answer older;           // the old answer's reading, or both's when they are the same text
     Answer newer;           // the new answer's reading when the texts differ
     std::string errorKind;  // room in which the errors' kinds are spelt
   };
 
   Worker& WorkerOfThisThread() const;
-  // Groups the held records under the new release and leaves them in `out` for the writer,
-  // in input order.
+  // Groups the held records under the new release and leaves their new answers in `out`
+  // for the writer, in input order.
   void GroupHeld(Worker& worker, std::string& out) const;
+  // The record waiting longest for its new answer, which `entry` brings; null when none
+  // waits.
+  static PendingRecord* AnsweredBy(const PendingEntry& entry, Writer& writer);
+  // Appends the row that stands for a record that could not be compared.
+  static void WriteFaultRow(const PendingRecord& record, const std::string& fault,
+                            std::string& out);
   // Compares one record left by a worker, appending its rows to `out`.
   void ComparePending(const PendingRecord& record, Writer& writer, std::string& out) const;
   // Compares the two answers of one record.

@@ -5,8 +5,8 @@
 namespace grouper::host {
 namespace {
 
-constexpr char kReady = 'R';
-constexpr char kRecord = 'C';
+// The first byte of each entry: its kind.
+constexpr char kKinds[] = {'C', 'N', 'F', 'R'};
 
 template <typename Value>
 void AppendValue(Value value, std::string& out) {
@@ -18,6 +18,11 @@ void AppendValue(Value value, std::string& out) {
 void AppendText(std::string_view text, std::string& out) {
   AppendValue<std::size_t>(text.size(), out);
   out.append(text);
+}
+
+void AppendTextEntry(PendingEntry::Kind kind, std::string_view text, std::string& out) {
+  out += kKinds[kind];
+  AppendText(text, out);
 }
 
 template <typename Value>
@@ -35,10 +40,17 @@ std::string_view TakeText(std::string_view& packed) {
   return text;
 }
 
+PendingEntry::Kind KindOf(char first) {
+  for (std::size_t kind = 0; kind < std::size(kKinds); ++kind) {
+    if (kKinds[kind] == first) return static_cast<PendingEntry::Kind>(kind);
+  }
+  return PendingEntry::kReadyRows;
+}
+
 }  // namespace
 
 void AppendPendingRecord(const PendingRecord& record, std::string& out) {
-  out += kRecord;
+  out += kKinds[PendingEntry::kRecord];
   AppendValue(record.line, out);
   AppendValue(record.comparison, out);
   AppendText(record.mode, out);
@@ -46,21 +58,26 @@ void AppendPendingRecord(const PendingRecord& record, std::string& out) {
   AppendValue<std::size_t>(record.episodeIds.size(), out);
   for (const std::string_view id : record.episodeIds) AppendText(id, out);
   AppendText(record.oldAnswer, out);
-  AppendText(record.newAnswer, out);
+}
+
+void AppendNewAnswer(std::string_view answer, std::string& out) {
+  AppendTextEntry(PendingEntry::kNewAnswer, answer, out);
+}
+
+void AppendNoNewAnswer(std::string_view fault, std::string& out) {
+  AppendTextEntry(PendingEntry::kNoNewAnswer, fault, out);
 }
 
 void AppendReadyRows(std::string_view rows, std::string& out) {
-  out += kReady;
-  AppendText(rows, out);
+  AppendTextEntry(PendingEntry::kReadyRows, rows, out);
 }
 
 bool TakePendingEntry(std::string_view& packed, PendingEntry& entry) {
   if (packed.empty()) return false;
-  const char kind = packed.front();
+  entry.kind = KindOf(packed.front());
   packed.remove_prefix(1);
-  entry.ready = kind == kReady;
-  if (entry.ready) {
-    entry.rows = TakeText(packed);
+  if (entry.kind != PendingEntry::kRecord) {
+    entry.text = TakeText(packed);
     return true;
   }
   PendingRecord& record = entry.record;
@@ -71,7 +88,7 @@ bool TakePendingEntry(std::string_view& packed, PendingEntry& entry) {
   record.episodeIds.resize(TakeValue<std::size_t>(packed));
   for (std::string_view& id : record.episodeIds) id = TakeText(packed);
   record.oldAnswer = TakeText(packed);
-  record.newAnswer = TakeText(packed);
+  record.newAnswer = {};
   return true;
 }
 

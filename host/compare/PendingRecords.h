@@ -1,6 +1,7 @@
-// How a worker leaves the records of a batch for the writer thread to compare: each record's
-// answers under both releases with what its rows show, or rows written already, packed one
-// after another into the batch's output text, which the writer unpacks in input order.
+// How a worker leaves the records of a batch for the writer thread to compare, packed one
+// after another into the batch's output text, which the writer unpacks in input order:
+// each record with its old answer as it is grouped, the new answers of the records held
+// back after them once they are grouped again, and rows written already.
 #ifndef GROUPER_HOST_COMPARE_PENDINGRECORDS_H_
 #define GROUPER_HOST_COMPARE_PENDINGRECORDS_H_
 
@@ -22,19 +23,24 @@ struct PendingRecord {
   std::string_view spellId;  // the request's; "" when it names none
   std::vector<std::string_view> episodeIds;
   std::string_view oldAnswer;
-  std::string_view newAnswer;
+  std::string_view newAnswer;  // not packed with the record: it follows on its own
 };
 
-// Packs a record to compare at the end of `out`.
+// Packs a record with its old answer at the end of `out`.
 void AppendPendingRecord(const PendingRecord& record, std::string& out);
+// Packs the new answer to the first record packed before it that has none yet.
+void AppendNewAnswer(std::string_view answer, std::string& out);
+// Packs, in place of that new answer, why the new release gave none.
+void AppendNoNewAnswer(std::string_view fault, std::string& out);
 // Packs rows that need no comparison (those of a record that could not be grouped).
 void AppendReadyRows(std::string_view rows, std::string& out);
 
-// One unpacked entry: rows to write as they stand, or a record to compare.
+// One unpacked entry.
 struct PendingEntry {
-  bool ready = false;
-  std::string_view rows;  // when `ready`
-  PendingRecord record;   // when not
+  enum Kind { kRecord, kNewAnswer, kNoNewAnswer, kReadyRows };
+  Kind kind = kRecord;
+  std::string_view text;  // the new answer, the fault or the rows
+  PendingRecord record;   // when kRecord
 };
 
 // Unpacks the entry at the front of `packed` into `entry` and drops it from `packed`; false
