@@ -62,6 +62,7 @@ CompareOutput::Worker& CompareOutput::WorkerOfThisThread() const {
   if (owner == this) return *mine;
   std::lock_guard<std::mutex> lock(workersMutex_);
   workers_.push_back(std::make_unique<Worker>());
+  workerCount_.store(workers_.size(), std::memory_order_relaxed);
   owner = this;
   mine = workers_.back().get();
   return *mine;
@@ -80,7 +81,7 @@ void CompareOutput::Format(const GroupingCall& call, std::string_view answer,
   Worker& worker = WorkerOfThisThread();
   // The run summary only feeds the progress line: the comparison counts for itself.
   summary.CountSpell(mode, Outcome::kGrouped, {});
-  if (!comparison.notCompared.empty()) return worker.counts.CountNotCompared(mode);
+  if (!comparison.notCompared.empty()) return worker.comparer.counts.CountNotCompared(mode);
   PendingRecord& pending = worker.pending;
   pending.line = call.line;
   pending.comparison = &comparison;
@@ -101,7 +102,7 @@ void CompareOutput::Fault(const GroupingCall& call, const std::string& fault, st
   Worker& worker = WorkerOfThisThread();
   GroupHeld(worker, out);  // the records before this one keep their place
   summary.CountSpell(mode_, Outcome::kUnreadable, {});
-  worker.counts.CountUnreadable();
+  worker.comparer.counts.CountUnreadable();
   const std::string text = OnLine(call.line, fault);
   std::string row;
   AppendCsvRow({mode_, call.spellId, "", kInputField, text, text}, row);
@@ -109,7 +110,21 @@ void CompareOutput::Fault(const GroupingCall& call, const std::string& fault, st
 }
 
 void CompareOutput::EndBatch(std::string& out, RunSummary& /*summary*/) const {
-  GroupHeld(WorkerOfThisThread(), out);
+  Worker& worker = WorkerOfThisThread();
+  GroupHeld(worker, out);
+  if (!WriterIsBehind()) return;
+  Comparer& comparer = worker.comparer;
+  CompareBatch(out, comparer);
+  comparer.rows.clear();
+  AppendReadyRows(out, comparer.rows);
+  out.swap(comparer.rows);
+}
+
+bool CompareOutput::WriterIsBehind() const {
+  // A few batches wait because one before them takes long: more than there are workers
+  // wait because the writer cannot keep up.
+  return unwritten_.fetch_add(1, std::memory_order_relaxed) >
+         workerCount_.load(std::memory_order_relaxed);
 }
 
 void CompareOutput::GroupHeld(Worker& worker, std::string& out) const {
@@ -131,34 +146,38 @@ void CompareOutput::GroupHeld(Worker& worker, std::string& out) const {
 }
 
 void CompareOutput::BeforeWrite(std::string& out) const {
-  Writer& writer = writer_;
-  writer.rows.clear();
-  writer.waitingCount = writer.answered = 0;
+  CompareBatch(out, writer_);
+  unwritten_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void CompareOutput::CompareBatch(std::string& out, Comparer& comparer) const {
+  comparer.rows.clear();
+  comparer.waitingCount = comparer.answered = 0;
   std::string_view packed = out;
-  while (TakePendingEntry(packed, writer.entry)) {
-    const PendingEntry& entry = writer.entry;
+  while (TakePendingEntry(packed, comparer.entry)) {
+    const PendingEntry& entry = comparer.entry;
     if (entry.kind == PendingEntry::kReadyRows) {
-      writer.rows += entry.text;
+      comparer.rows += entry.text;
     } else if (entry.kind == PendingEntry::kRecord) {
-      if (writer.waitingCount == writer.waiting.size()) writer.waiting.emplace_back();
-      writer.waiting[writer.waitingCount++] = entry.record;
-    } else if (PendingRecord* record = AnsweredBy(entry, writer); record != nullptr) {
+      if (comparer.waitingCount == comparer.waiting.size()) comparer.waiting.emplace_back();
+      comparer.waiting[comparer.waitingCount++] = entry.record;
+    } else if (PendingRecord* record = AnsweredBy(entry, comparer); record != nullptr) {
       if (entry.kind == PendingEntry::kNewAnswer) {
-        ComparePending(*record, writer, writer.rows);
+        ComparePending(*record, comparer, comparer.rows);
       } else {
-        writer.counts.CountUnreadable();
-        WriteFaultRow(*record, OnLine(record->line, std::string(entry.text)), writer.rows);
+        comparer.counts.CountUnreadable();
+        WriteFaultRow(*record, OnLine(record->line, std::string(entry.text)), comparer.rows);
       }
     }
   }
-  out.swap(writer.rows);
+  out.swap(comparer.rows);
 }
 
-PendingRecord* CompareOutput::AnsweredBy(const PendingEntry& entry, Writer& writer) {
-  if (writer.answered == writer.waitingCount) return nullptr;
-  PendingRecord& record = writer.waiting[writer.answered++];
+PendingRecord* CompareOutput::AnsweredBy(const PendingEntry& entry, Comparer& comparer) {
+  if (comparer.answered == comparer.waitingCount) return nullptr;
+  PendingRecord& record = comparer.waiting[comparer.answered++];
   record.newAnswer = entry.text;
-  if (writer.answered == writer.waitingCount) writer.answered = writer.waitingCount = 0;
+  if (comparer.answered == comparer.waitingCount) comparer.answered = comparer.waitingCount = 0;
   return &record;
 }
 
@@ -169,14 +188,14 @@ void CompareOutput::WriteFaultRow(const PendingRecord& record, const std::string
                out);
 }
 
-void CompareOutput::ComparePending(const PendingRecord& record, Writer& writer,
+void CompareOutput::ComparePending(const PendingRecord& record, Comparer& comparer,
                                    std::string& out) const {
   const std::size_t start = out.size();
   try {
-    return Compare(record, writer, out);
+    return Compare(record, comparer, out);
   } catch (const std::exception& failure) {
     out.resize(start);  // whatever part of the record's rows was written goes
-    writer.counts.CountUnreadable();
+    comparer.counts.CountUnreadable();
     WriteFaultRow(record,
                   OnLine(record.line, std::string("the record could not be compared: ") +
                                           failure.what()),
@@ -184,25 +203,25 @@ void CompareOutput::ComparePending(const PendingRecord& record, Writer& writer,
   }
 }
 
-void CompareOutput::Compare(const PendingRecord& record, Writer& writer, std::string& out) const {
+void CompareOutput::Compare(const PendingRecord& record, Comparer& comparer, std::string& out) const {
   const ComparedItems& items = record.comparison->items;
   if (record.oldAnswer == record.newAnswer) {
     // Most records come out of a new release as they went in: the same text needs reading
     // once, and only for what the matrix counts (and the rows of --all show).
-    Answer& both = writer.older;
+    Answer& both = comparer.older;
     both.Read(record.newAnswer, all_ ? items.wanted() : items.matrixWanted());
-    writer.counts.CountRecord(record.mode, false);
-    CountUnchanged(both, record.mode, items, writer);
+    comparer.counts.CountRecord(record.mode, false);
+    CountUnchanged(both, record.mode, items, comparer);
     if (all_) WriteUnchangedRows(record, both, out);
     return;
   }
-  Answer& older = writer.older;
-  Answer& newer = writer.newer;
+  Answer& older = comparer.older;
+  Answer& newer = comparer.newer;
   older.Read(record.oldAnswer, items.wanted());
   newer.Read(record.newAnswer, items.wanted());
   const std::vector<FieldChange> changes = DiffAnswers(older, newer, items);
-  writer.counts.CountRecord(record.mode, !changes.empty());
-  CountMigration(older, newer, record.mode, items, writer);
+  comparer.counts.CountRecord(record.mode, !changes.empty());
+  CountMigration(older, newer, record.mode, items, comparer);
   if (!changes.empty()) {
     WriteChangedRows(record, older, changes, out);
   } else if (all_) {
@@ -212,8 +231,8 @@ void CompareOutput::Compare(const PendingRecord& record, Writer& writer, std::st
 
 void CompareOutput::CountMigration(const Answer& older, const Answer& newer,
                                    std::string_view mode, const ComparedItems& items,
-                                   Writer& writer) {
-  MigrationCounts& counts = writer.counts;
+                                   Comparer& comparer) {
+  MigrationCounts& counts = comparer.counts;
   if (items.matrixOnSpell()) {
     counts.CountMove(mode, MatrixHrg(older, FieldChange::kSpell),
                      MatrixHrg(newer, FieldChange::kSpell));
@@ -223,13 +242,13 @@ void CompareOutput::CountMigration(const Answer& older, const Answer& newer,
       counts.CountMove(mode, MatrixHrg(older, i), MatrixHrg(newer, i));
     }
   }
-  CountErrors(older, MigrationCounts::kOld, counts, writer.errorKind);
-  CountErrors(newer, MigrationCounts::kNew, counts, writer.errorKind);
+  CountErrors(older, MigrationCounts::kOld, counts, comparer.errorKind);
+  CountErrors(newer, MigrationCounts::kNew, counts, comparer.errorKind);
 }
 
 void CompareOutput::CountUnchanged(const Answer& both, std::string_view mode,
-                                   const ComparedItems& items, Writer& writer) {
-  MigrationCounts& counts = writer.counts;
+                                   const ComparedItems& items, Comparer& comparer) {
+  MigrationCounts& counts = comparer.counts;
   if (items.matrixOnSpell()) {
     const std::string_view hrg = MatrixHrg(both, FieldChange::kSpell);
     counts.CountMove(mode, hrg, hrg);
@@ -239,9 +258,9 @@ void CompareOutput::CountUnchanged(const Answer& both, std::string_view mode,
       counts.CountMove(mode, hrg, hrg);
     }
   }
-  CountSameErrors(both.spell(), counts, writer.errorKind);
+  CountSameErrors(both.spell(), counts, comparer.errorKind);
   for (std::size_t i = 0; i < both.episodeCount(); ++i) {
-    CountSameErrors(both.episode(i), counts, writer.errorKind);
+    CountSameErrors(both.episode(i), counts, comparer.errorKind);
   }
 }
 
@@ -276,7 +295,7 @@ void CompareOutput::WriteUnchangedRows(const PendingRecord& record, const Answer
 MigrationCounts CompareOutput::Totals() const {
   std::lock_guard<std::mutex> lock(workersMutex_);
   MigrationCounts totals = writer_.counts;
-  for (const std::unique_ptr<Worker>& worker : workers_) totals.Merge(worker->counts);
+  for (const std::unique_ptr<Worker>& worker : workers_) totals.Merge(worker->comparer.counts);
   return totals;
 }
 
