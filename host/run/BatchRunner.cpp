@@ -135,6 +135,7 @@ void BatchRunner::Write(Pipeline& pipeline, RunSummary& summary, ProgressMeter* 
       batch = std::move(pipeline.inFlight.front());
       pipeline.inFlight.pop_front();
     }
+    output_.BeforeWrite(batch->output);
     out_.write(batch->output.data(), static_cast<std::streamsize>(batch->output.size()));
     unflushed = true;
     summary.Merge(batch->summary);

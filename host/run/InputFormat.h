@@ -88,6 +88,10 @@ class OutputFormat {
   // batch's output and summary: a format that keeps records back appends their output here.
   // Must not throw.
   virtual void EndBatch(std::string& /*out*/, RunSummary& /*summary*/) const {}
+  // Called on the writer thread with each batch's output, in input order, just before it is
+  // written: a format whose workers leave part of their work to the writer (work that
+  // would otherwise hold up the grouping) turns `out` into what is written. Must not throw.
+  virtual void BeforeWrite(std::string& /*out*/) const {}
 };
 
 }  // namespace grouper::host

@@ -189,6 +189,55 @@ TEST(HostCompare, ManyThreadsWriteWhatOneThreadWrites) {
   EXPECT_EQ(outputs[0], outputs[1]);
 }
 
+// Records that cannot be read, among others in every batch, keep their rows' places and
+// their counts on any number of threads, with and without the unchanged records' rows.
+TEST(HostCompare, UnreadableRecordsKeepTheirPlacesOnManyThreads) {
+  ScratchFolder scratch;
+  std::string mixed;
+  int line = 0;
+  for (int i = 0; i < 20; ++i) {
+    for (const std::string& request : SplitLines(ReadFile(AllExamples(scratch)))) {
+      if (++line % 97 == 0) mixed += "not json\n";
+      if (line % 211 == 0) mixed += "{\"Spell\":{}}\n";
+      mixed += request + "\n";
+    }
+  }
+  const std::string input = scratch.Write("mixed.jsonl", mixed);
+  const FixtureData changed(ChangedRenalRelease());
+  for (const std::vector<std::string>& extra :
+       std::vector<std::vector<std::string>>{{}, {"--all"}}) {
+    std::vector<std::string> outputs;
+    for (const char* threads : {"1", "4", "15"}) {
+      const std::string matrix = scratch.Path(std::string("m") + threads);
+      std::vector<std::string> args{"compare", "--data",  SampleData(), "--data",
+                                    changed.folder(), input, "-q", "--threads",
+                                    threads, "--matrix", matrix};
+      args.insert(args.end(), extra.begin(), extra.end());
+      const HostRun run = RunHost(args);
+      ASSERT_EQ(run.status, 1) << run.err;
+      outputs.push_back(run.out + ReadFile(matrix));
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(outputs[0], outputs[2]);
+    if (extra.empty()) continue;
+    // With every record's rows, the first unreadable line's row follows the rows of the 96
+    // records before it.
+    std::string before;
+    for (const std::string& request : SplitLines(mixed)) {
+      if (request == "not json") break;
+      before += request + "\n";
+    }
+    const HostRun first = RunHost({"compare", "--data", SampleData(), "--data",
+                                   changed.folder(), scratch.Write("first.jsonl", before), "-q",
+                                   "--all"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::vector<std::string> rows = SplitLines(outputs[2]);
+    const std::size_t at = first.OutLines().size();
+    ASSERT_GT(rows.size(), at);
+    EXPECT_EQ(rows[at].rfind(",,,INPUT,line 97: the line is not valid JSON", 0), 0u) << rows[at];
+  }
+}
+
 TEST(HostCompare, AModeOneReleaseDoesNotInitialiseIsNamedAndTheRestCompared) {
   ScratchFolder scratch;
   const std::string input =
