@@ -183,9 +183,8 @@ PendingRecord* CompareOutput::AnsweredBy(const PendingEntry& entry, Comparer& co
 
 void CompareOutput::WriteFaultRow(const PendingRecord& record, const std::string& fault,
                                   std::string& out) {
-  AppendCsvRow({std::string(record.mode), std::string(record.spellId), "", kInputField, fault,
-                fault},
-               out);
+  AppendCsvRow(
+      {std::string(record.mode), std::string(record.spellId), "", kInputField, fault, fault}, out);
 }
 
 void CompareOutput::ComparePending(const PendingRecord& record, Comparer& comparer,
@@ -196,14 +195,15 @@ void CompareOutput::ComparePending(const PendingRecord& record, Comparer& compar
   } catch (const std::exception& failure) {
     out.resize(start);  // whatever part of the record's rows was written goes
     comparer.counts.CountUnreadable();
-    WriteFaultRow(record,
-                  OnLine(record.line, std::string("the record could not be compared: ") +
-                                          failure.what()),
-                  out);
+    WriteFaultRow(
+        record,
+        OnLine(record.line, std::string("the record could not be compared: ") + failure.what()),
+        out);
   }
 }
 
-void CompareOutput::Compare(const PendingRecord& record, Comparer& comparer, std::string& out) const {
+void CompareOutput::Compare(const PendingRecord& record, Comparer& comparer,
+                            std::string& out) const {
   const ComparedItems& items = record.comparison->items;
   if (record.oldAnswer == record.newAnswer) {
     // Most records come out of a new release as they went in: the same text needs reading
@@ -229,9 +229,8 @@ void CompareOutput::Compare(const PendingRecord& record, Comparer& comparer, std
   }
 }
 
-void CompareOutput::CountMigration(const Answer& older, const Answer& newer,
-                                   std::string_view mode, const ComparedItems& items,
-                                   Comparer& comparer) {
+void CompareOutput::CountMigration(const Answer& older, const Answer& newer, std::string_view mode,
+                                   const ComparedItems& items, Comparer& comparer) {
   MigrationCounts& counts = comparer.counts;
   if (items.matrixOnSpell()) {
     counts.CountMove(mode, MatrixHrg(older, FieldChange::kSpell),

@@ -111,23 +111,22 @@ class CompareOutput : public OutputFormat {
   static void CountMigration(const Answer& older, const Answer& newer, std::string_view mode,
                              const ComparedItems& items, Comparer& comparer);
   // The same for a record whose two answers are the same text, read once into `both`.
-  static void CountUnchanged(const Answer& both, std::string_view mode,
-                             const ComparedItems& items, Comparer& comparer);
+  static void CountUnchanged(const Answer& both, std::string_view mode, const ComparedItems& items,
+                             Comparer& comparer);
   // The spell's identifier the rows show: the request's, else the answer's.
   static std::string SpellIdOf(const PendingRecord& record, const Answer& older);
   // Appends one row per change of one record.
   void WriteChangedRows(const PendingRecord& record, const Answer& older,
                         const std::vector<FieldChange>& changes, std::string& out) const;
   // Appends the rows --all gives a record without changes: each episode with its HRG.
-  void WriteUnchangedRows(const PendingRecord& record, const Answer& both,
-                          std::string& out) const;
+  void WriteUnchangedRows(const PendingRecord& record, const Answer& both, std::string& out) const;
 
   const Releases& releases_;
   const std::string mode_;
   const bool all_;
   mutable std::mutex workersMutex_;                       // guards workers_
   mutable std::vector<std::unique_ptr<Worker>> workers_;  // one per thread that formatted
-  mutable Comparer writer_;  // used on the writer thread only
+  mutable Comparer writer_;                               // used on the writer thread only
   // The batches the workers have grouped and the writer has yet to write, and the worker
   // threads.
   mutable std::atomic<std::size_t> unwritten_{0};

@@ -209,9 +209,9 @@ TEST(HostCompare, UnreadableRecordsKeepTheirPlacesOnManyThreads) {
     std::vector<std::string> outputs;
     for (const char* threads : {"1", "4", "15"}) {
       const std::string matrix = scratch.Path(std::string("m") + threads);
-      std::vector<std::string> args{"compare", "--data",  SampleData(), "--data",
-                                    changed.folder(), input, "-q", "--threads",
-                                    threads, "--matrix", matrix};
+      std::vector<std::string> args{"compare",        "--data",   SampleData(), "--data",
+                                    changed.folder(), input,      "-q",         "--threads",
+                                    threads,          "--matrix", matrix};
       args.insert(args.end(), extra.begin(), extra.end());
       const HostRun run = RunHost(args);
       ASSERT_EQ(run.status, 1) << run.err;
@@ -227,9 +227,8 @@ TEST(HostCompare, UnreadableRecordsKeepTheirPlacesOnManyThreads) {
       if (request == "not json") break;
       before += request + "\n";
     }
-    const HostRun first = RunHost({"compare", "--data", SampleData(), "--data",
-                                   changed.folder(), scratch.Write("first.jsonl", before), "-q",
-                                   "--all"});
+    const HostRun first = RunHost({"compare", "--data", SampleData(), "--data", changed.folder(),
+                                   scratch.Write("first.jsonl", before), "-q", "--all"});
     ASSERT_EQ(first.status, 0) << first.err;
     const std::vector<std::string> rows = SplitLines(outputs[2]);
     const std::size_t at = first.OutLines().size();
