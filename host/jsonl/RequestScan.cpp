@@ -38,7 +38,11 @@ class Scanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scanner> 
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     Frame& frame = frames_.back();
     frame.key.assign(text, length);
-    if (frame.role == kRoot && frame.key == names::kGroup) scan_.hasGroup = true;
+    if (frame.role == kRoot && frame.key == names::kGroup) {
+      // The plug-in reads the root's first "Group" only: a later one names nothing.
+      if (scan_.hasGroup) frame.key.clear();
+      scan_.hasGroup = true;
+    }
     return true;
   }
   bool String(const char* text, rapidjson::SizeType length, bool) {

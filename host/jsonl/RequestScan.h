@@ -13,7 +13,7 @@ struct RequestScan {
   bool valid = false;                   // a JSON object
   std::string problem;                  // why it is not, when it is not
   bool hasGroup = false;                // the root has a "Group" member
-  std::string group;                    // its text, when it is one
+  std::string group;                    // the first one's text, when it is one
   std::string spellId;                  // the spell's "Id"
   std::vector<std::string> episodeIds;  // the "Id" of each element of the episode arrays
 };

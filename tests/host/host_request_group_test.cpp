@@ -37,5 +37,25 @@ TEST(RequestGroup, IsTheTextOfTheRootsFirstGroup) {
   }
 }
 
+TEST(ScanRequest, TakesTheModeFromTheRootsFirstGroupAsRequestGroupDoes) {
+  const struct {
+    const char* name;
+    const char* request;
+    const char* group;
+  } cases[] = {
+      {"named first", R"({"Group":"APC","Spell":{}})", "APC"},
+      {"the first of two", R"({"Group":"NAC","Group":"NRD"})", "NAC"},
+      {"a first that is a number", R"({"Group":5,"Group":"NRD"})", ""},
+      {"a first that is null", R"({"Group":null,"Group":"NRD"})", ""},
+      {"only within the spell", R"({"Spell":{"Group":"EM"}})", ""},
+  };
+  for (const auto& test : cases) {
+    const RequestScan scan = ScanRequest(test.request);
+    EXPECT_TRUE(scan.valid) << test.name;
+    EXPECT_EQ(scan.group, test.group) << test.name;
+    EXPECT_EQ(scan.group, RequestGroup(test.request)) << test.name;
+  }
+}
+
 }  // namespace
 }  // namespace grouper::host
